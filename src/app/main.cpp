@@ -1,0 +1,7 @@
+#include "app/CQuillboxApp.h"
+
+int main(int argc, char* argv[])
+{
+    CQuillboxApp app(argc, argv);
+    return app.InitInstance();
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QPoint>
+#include "common/ScreenRect.h"
+#include <QString>
+#include <optional>
+
+// A top-level window of any application; 0 is "none".
+using WindowId = unsigned long long;
+
+// Global keyboard state, other applications' windows and synthesised input.
+// Everything here may fail quietly: a vanished window is an answer, never a crash.
+class InputPlatform {
+public:
+    virtual ~InputPlatform() = default;
+
+    // False when this session offers no global keys or synthesised input (no X display, say).
+    virtual bool available() const = 0;
+    // Why it is not available, in one line for the user; empty when it is.
+    virtual QString unavailableReason() const { return {}; }
+
+    // Bit 0x8000: the key is down now; bit 0x0001: it was pressed since the last query of this key.
+    virtual unsigned asyncKeyState(int virtualKey) = 0;
+
+    virtual WindowId foregroundWindow() = 0;
+    // Whether the window belongs to this program.
+    virtual bool isOwnWindow(WindowId window) = 0;
+    // Joins this program's input with the window's owner for a focus change; true on success.
+    virtual bool attachInput(WindowId window, bool attach) = 0;
+    virtual void setFocus(WindowId window) = 0;
+    // Activates the window and answers the window that was active before (0 when unknown).
+    virtual WindowId setActiveWindow(WindowId window) = 0;
+    // The window's frame rectangle on the screen; nullopt when it no longer exists.
+    virtual std::optional<ScreenRect> windowRect(WindowId window) = 0;
+
+    virtual QPoint cursorPos() = 0;
+    virtual void setCursorPos(QPoint point) = 0;
+    virtual void sendLeftButton(bool down) = 0;
+    virtual void sendKey(int virtualKey, bool down) = 0;
+};

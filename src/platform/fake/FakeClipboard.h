@@ -1,0 +1,16 @@
+#pragma once
+
+#include "platform/ClipboardService.h"
+
+// An in-memory clipboard that a test can make refuse to open, to empty or to take the data.
+class FakeClipboard final : public ClipboardService {
+public:
+    ClipboardPut putText(const QString& text) override;
+    std::optional<QString> readText() override;
+
+    QString text;  // what the clipboard holds now
+    bool refuseOpen = false;
+    bool refuseEmpty = false;
+    bool refuseSet = false;
+    int puts = 0;  // successful hand-overs
+};

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Keys of the message table, in table order.
+enum class Msg {
+    AltGrRecognized,
+    WindowCoversEditor,
+    FoundSnippetFiles,
+    WrongInputHead,
+    WrongInputTail,
+    FileModifiedQuestion,
+    FileOpenError,
+    WindowsErrorCode,
+    ShellExecuteError,
+    StartXCorrected,
+    StartYCorrected,
+    SeparatorSelected,
+};
+
+// Keys of the command table: the ten fixed entries of the commands box, then the load prefix.
+enum class Cmd {
+    OpenHelpPdf,
+    OpenHilfePdf,
+    CommandSeparator,
+    OpenAppFolder,
+    OpenHelpFolder,
+    OpenSettingsFolder,
+    OpenSnippetFilesFolder,
+    OpenUserFilesFolder,
+    CommandSeparator2,
+    RereadSnippetFiles,
+    LoadSnippetFilePrefix,
+};
+
+constexpr int MessageTableSize = 12;
+constexpr int CommandTableSize = 11;
+constexpr int FixedCommandCount = 10;
+constexpr int ToolTipTableSize = 15;
+constexpr int CaptionTableSize = 8;
+
+// One language's version of the four tables.
+struct TextTableSet {
+    QStringList MessageTable;
+    QStringList CommandTable;
+    QStringList ToolTipTable;
+    QStringList CaptionTable;
+};
+
+const TextTableSet& EnglishTables();
+const TextTableSet& GermanTables();
+
+// The interface language and the active copies of the four tables.
+struct TextTables {
+    QString InterfaceLanguage = QStringLiteral("English");
+    TextTableSet active;  // empty until ApplyLanguage
+
+    bool isEnglish() const { return InterfaceLanguage == QLatin1String("English"); }
+    const QString& message(Msg key) const { return active.MessageTable.at(int(key)); }
+    const QString& command(Cmd key) const { return active.CommandTable.at(int(key)); }
+    const QString& toolTip(int k) const { return active.ToolTipTable.at(k); }
+    const QString& caption(int k) const { return active.CaptionTable.at(k); }
+
+    // Copies the English tables into the active ones when the language is exactly
+    // "English", the German ones otherwise. Button captions are the window's part.
+    void ApplyLanguage();
+    // "German" if it was exactly "English", else "English"; then ApplyLanguage.
+    void ToggleLanguage();
+};

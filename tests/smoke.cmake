@@ -1,0 +1,1 @@
+quill_test(test_smoke SOURCES test_smoke.cpp)
