@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/AppFolders.h"
+#include "common/DialogState.h"
 #include "common/Views.h"
 #include "settings/InfoList.h"
 #include "settings/Settings.h"
@@ -40,6 +41,9 @@ public:
     int ErrorBoxCount = 0;
     int MoveNumber = 51;
     int PasteNumber = 51;
+    DialogState dialog;
+
+    DialogView* dialogView = nullptr;
 
     SnippetListView* snippetList = nullptr;
     CommandsBoxView* commandsBox = nullptr;

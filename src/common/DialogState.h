@@ -1,0 +1,36 @@
+#pragma once
+
+#include "common/ButtonMap.h"
+#include "common/ScreenRect.h"
+#include "platform/InputPlatform.h"
+
+#include <QString>
+
+// What the logic asks of the dialog itself.
+class DialogView {
+public:
+    virtual ~DialogView() = default;
+    // Whether the program's own window is the active window.
+    virtual bool isActiveWindow() const = 0;
+    virtual void paintLamp(Rgb colour) = 0;
+    // Paints button index 1..108 in a colour, repainting it at once.
+    virtual void paintButton(int buttonIndex, Rgb colour) = 0;
+    virtual void setButtonCaption(int buttonIndex, const QString& caption) = 0;
+    // Whether the "AltGr" check box is checked now.
+    virtual bool altGrChecked() const = 0;
+};
+
+// The dialog's kept geometry and hover state, set at the first paint and on every move.
+struct DialogState {
+    WindowId mainWindow = 0;
+    bool firstPaintDone = false;
+    ScreenRect mainRect;
+    ScreenRect snippetListRect;
+    ScreenRect infoListRect;
+    ScreenRect saveRect;  // the settings writer takes the start position from it
+    int startPositionCode = 0;
+    int hoveredButton = 1;      // painted in its hover colour; 0 for none
+    int pointerOverButton = 1;  // as the tick last found it; 0, or -2 when tracking stopped
+    bool buttonMapBuilt = false;
+    ButtonMapTable buttons{};
+};
