@@ -3,6 +3,7 @@
 #include "common/AppFolders.h"
 #include "common/DialogState.h"
 #include "common/Views.h"
+#include "delivery/EngineState.h"
 #include "settings/InfoList.h"
 #include "settings/Settings.h"
 #include "settings/TextTables.h"
@@ -42,6 +43,7 @@ public:
     int MoveNumber = 51;
     int PasteNumber = 51;
     DialogState dialog;
+    EngineState engine;
 
     DialogView* dialogView = nullptr;
 
