@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+class Program;
+
+// Replaces the clipboard's content with the text. A failure shows one of the fixed English
+// boxes "Cannot open the clipboard", "Cannot empty the clipboard", "Unable to insert clipboard
+// data" (outside the error-box limit) and is not passed on: callers go on as after success.
+void PutTextOnClipboard(Program& program, const QString& text);
+
+// The clipboard's text; the empty text when it holds none; "empty" when it cannot be opened.
+QString ReadTextFromClipboard(Program& program);

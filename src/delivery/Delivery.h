@@ -1,0 +1,20 @@
+#pragma once
+
+#include "delivery/EngineState.h"
+
+class Program;
+
+// Slot n (1..51) with its placeholders expanded, to the clipboard.
+void DeliverSlot(Program& program, int n);
+
+// The snippet list's selected line without its five-character prefix (the header line when
+// none is selected); slot 51's line goes unexpanded, every other line expanded.
+void DeliverSelectedLine(Program& program);
+
+// The list double-click: the selected line, prefix dropped, always expanded (line 51 too).
+void DeliverDoubleClickedLine(Program& program);
+
+// Completes a number entry: one digit 0 delivers the selected line, 1..9 or 10..50 that
+// slot, 51 slot 51 (unexpanded when asked), 0 and 52..99 the wrong-input info line.
+void DeliverEnteredNumber(Program& program, EntryPhase phase, int firstDigit, int secondDigit,
+                          bool slot51Unexpanded);
