@@ -1,0 +1,58 @@
+#include "settings/ToolTips.h"
+
+#include "common/ButtonMap.h"
+#include "common/Program.h"
+
+const std::array<int, FixedToolTipCount>& FixedToolTipControls()
+{
+    static const std::array<int, FixedToolTipCount> controls{
+        ArrowButtonId(1), ArrowButtonId(25), ArrowButtonId(26), ArrowButtonId(50), ctl::Up,
+        ctl::Down,        ctl::Insert,       ctl::Replace,      ctl::Save,         ctl::StopInfo,
+        ctl::Top,         ctl::Select,       ctl::ClearInfo,    ctl::Language,     ctl::AltGr,
+    };
+    return controls;
+}
+
+QString SnippetToolTipText(const QString& slotText)
+{
+    QString text = slotText;
+    text.replace(QLatin1Char('\r'), QStringLiteral("<CarriageReturn>"));
+    text.replace(QLatin1Char('\n'), QStringLiteral("<LineFeed>"));
+    return text;
+}
+
+bool ToolTipsAvailable(const Program& program)
+{
+    return program.toolTips != nullptr && program.dialog.mainWindow != 0;
+}
+
+void RefreshSnippetToolTip(Program& program, int slot)
+{
+    if (slot < 1 || slot > 50 || !ToolTipsAvailable(program))
+        return;
+    const int controlId = NumberButtonId(slot);
+    if (controlId == 0)
+        return;
+    // Setting a tip replaces the previous one, so each button keeps at most one.
+    program.toolTips->setToolTip(controlId, SnippetToolTipText(program.snippets.slot(slot)));
+}
+
+void RebuildFixedToolTips(Program& program)
+{
+    if (!ToolTipsAvailable(program))
+        return;
+    const auto& controls = FixedToolTipControls();
+    for (int k = 0; k < FixedToolTipCount; ++k) {
+        // Before ApplyLanguage the active table is empty: leave the control as it is.
+        if (k >= program.texts.active.ToolTipTable.size())
+            return;
+        program.toolTips->setToolTip(controls[size_t(k)], program.texts.toolTip(k));
+    }
+}
+
+void CreateAllToolTips(Program& program)
+{
+    for (int n = 1; n <= 50; ++n)
+        RefreshSnippetToolTip(program, n);
+    RebuildFixedToolTips(program);
+}
