@@ -4,6 +4,7 @@
 #include "common/ScreenRect.h"
 #include "platform/InputPlatform.h"
 
+#include <QPoint>
 #include <QString>
 
 // What the logic asks of the dialog itself.
@@ -18,6 +19,11 @@ public:
     virtual void setButtonCaption(int buttonIndex, const QString& caption) = 0;
     // Whether the "AltGr" check box is checked now.
     virtual bool altGrChecked() const = 0;
+    // The pointer in screen pixels (the window answers QCursor::pos()).
+    virtual QPoint cursorPos() const = 0;
+    // Installs the application-wide mouse filter that turns a double-click on the snippet
+    // list into a delivery. Called once, by the first tick.
+    virtual void installMouseHook() = 0;
 };
 
 // The dialog's kept geometry and hover state, set at the first paint and on every move.

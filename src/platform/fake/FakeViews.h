@@ -55,9 +55,17 @@ public:
         captions.insert(buttonIndex, caption);
     }
     bool altGrChecked() const override { return altGr; }
+    QPoint cursorPos() const override { return cursor; }
+    void installMouseHook() override {
+        hookInstalled = true;
+        ++hookInstalls;
+    }
 
     bool active = false;
     bool altGr = false;
+    QPoint cursor;
+    bool hookInstalled = false;
+    int hookInstalls = 0;
     Rgb lamp{-1, -1, -1};  // not painted yet
     int lampPaints = 0;
     QHash<int, Rgb> buttonColours;
