@@ -2,9 +2,11 @@
 
 #include "delivery/EngineState.h"
 
+#include <QPoint>
+
 class Program;
 
-// Slot n (1..51) with its placeholders expanded, to the clipboard.
+// Slot n (1..51) with its placeholders expanded, to the clipboard; any other n does nothing.
 void DeliverSlot(Program& program, int n);
 
 // The snippet list's selected line without its five-character prefix (the header line when
@@ -13,6 +15,10 @@ void DeliverSelectedLine(Program& program);
 
 // The list double-click: the selected line, prefix dropped, always expanded (line 51 too).
 void DeliverDoubleClickedLine(Program& program);
+
+// Whether a double-click at this screen point falls on the snippet list: its kept rectangle,
+// all four edges counted as inside.
+bool DoubleClickHitsSnippetList(const Program& program, QPoint screenPos);
 
 // Completes a number entry: one digit 0 delivers the selected line, 1..9 or 10..50 that
 // slot, 51 slot 51 (unexpanded when asked), 0 and 52..99 the wrong-input info line.
