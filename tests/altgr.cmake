@@ -1,0 +1,1 @@
+quill_test(test_altgr_entry SOURCES test_altgr_entry.cpp)
