@@ -2,26 +2,33 @@
 
 #include "common/UnicodeTextFile.h"
 
+#include <QByteArray>
 #include <QString>
-#include <QStringList>
+#include <QStringView>
 
 class Program;
 struct SnippetSet;
 
-// The snippet file as text: 51 entries "#NN: " + slot text + LF (LF becomes CR LF on disk).
-QString SnippetFileText(const SnippetSet& set);
+// The snippet file's bytes: FF FE, then for slots 1 to 51 "#NN: " + slot text + line end,
+// in UTF-16LE with every LF (inside the text and at the entry's end) as CR LF; a CR stays.
+// Built in one pass into one buffer of the exact size.
+QByteArray SnippetFileBytes(const SnippetSet& set);
 
-// Splits decoded file text into entry texts: CR LF folded to LF, text before the first "#"
-// line dropped, trailing LFs of each entry removed. Every entry line counts, also past 51.
-QStringList ParseSnippetEntries(const QString& text);
+// Splits decoded file text into entries and stores entry k in slot k for k up to 51: CR LF
+// folded to LF, a line starting with "#" opens an entry (its first five characters dropped),
+// text before the first entry dropped, trailing LFs of each entry removed. Slots past the
+// count found keep their text. Answers the number of entry lines, also those past 51.
+int ParseSnippetEntries(QStringView text, SnippetSet& set);
 
-// Writes slots 1 to 51 to the file, replacing it safely. A failure is reported with
-// FileOpenError and the error number, leaves the old file and answers false.
+// Writes slots 1 to 51 to the file, replacing it safely. A failure (at the open or later) is
+// reported with FileOpenError and its error number, leaves the old file and answers false.
+// Changes no slot, neither SnippetsModified nor LastReadCount.
 bool WriteSnippetFile(Program& program, const QString& path);
 
 // Reads the file into slots 1..found (at most 51) and answers the number of entry lines
-// found; 0 when it cannot be opened (reported, nothing changes, LastReadCount kept).
+// found; 0 when it cannot be read (reported, nothing changes, LastReadCount kept).
 int ReadSnippetFile(Program& program, const QString& path);
 
-// The read half without reporting: for callers that decide themselves what a failure means.
+// The read half without reporting, for callers that decide themselves what a failure means:
+// on success fills the slots, sets LastReadCount and found; on failure changes nothing.
 FileResult ReadSnippetFileQuietly(SnippetSet& set, const QString& path, int& found);

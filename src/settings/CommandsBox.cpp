@@ -1,0 +1,104 @@
+#include "settings/CommandsBox.h"
+
+#include "common/Program.h"
+#include "platform/DesktopService.h"
+#include "snippets/SnippetFiles.h"
+
+namespace {
+
+void openPath(Program& program, const QString& path)
+{
+    const int ShellExecuteResult = program.services.desktop.openPath(path);
+    if (ShellExecuteResult > 32)
+        return;
+    program.info.AppendInfoLine(program.texts.message(Msg::ShellExecuteError)
+                                + ShellExecuteErrorText(ShellExecuteResult));
+}
+
+}  // namespace
+
+QStringList CommandsBoxEntries(const Program& program)
+{
+    QStringList entries;
+    entries.reserve(FixedCommandCount + program.SnippetFileNames.size());
+    for (int k = 0; k < FixedCommandCount; ++k)
+        entries.append(program.texts.command(Cmd(k)));
+    const QString& prefix = program.texts.command(Cmd::LoadSnippetFilePrefix);
+    for (const QString& name : program.SnippetFileNames)
+        entries.append(prefix + name);
+    return entries;
+}
+
+void FillCommandsBox(Program& program)
+{
+    if (program.commandsBox)
+        program.commandsBox->setEntries(CommandsBoxEntries(program));
+}
+
+void RunSelectedCommand(Program& program, const QString& entryText)
+{
+    const TextTables& texts = program.texts;
+    const QString& app = program.folders.appFolder;
+    const auto is = [&](Cmd key) { return entryText == texts.command(key); };
+
+    if (is(Cmd::CommandSeparator))
+        program.info.AppendInfoLine(texts.message(Msg::SeparatorSelected));
+    else if (is(Cmd::OpenHelpPdf))
+        openPath(program, app + AppFolders::helpSub() + QStringLiteral("Help.pdf"));
+    else if (is(Cmd::OpenHilfePdf))
+        openPath(program, app + AppFolders::helpSub() + QStringLiteral("Hilfe.pdf"));
+    else if (is(Cmd::OpenAppFolder))
+        openPath(program, app);
+    else if (is(Cmd::OpenHelpFolder))
+        openPath(program, app + AppFolders::helpSub());
+    else if (is(Cmd::OpenSettingsFolder))
+        openPath(program, app + AppFolders::settingsSub());
+    else if (is(Cmd::OpenSnippetFilesFolder))
+        openPath(program, app + AppFolders::snippetSub());
+    else if (is(Cmd::OpenUserFilesFolder))
+        openPath(program, app + AppFolders::userFilesSub());
+    else if (is(Cmd::RereadSnippetFiles))
+        RereadSnippetFiles(program);
+    else {
+        const QString& prefix = texts.command(Cmd::LoadSnippetFilePrefix);
+        if (!prefix.isEmpty() && entryText.contains(prefix))
+            LoadSnippetFile(program, entryText.right(entryText.size() - prefix.size()));
+    }
+}
+
+QString ShellExecuteErrorText(int code)
+{
+    switch (code) {
+    case 0:
+        return QStringLiteral("The operating system is out of memory or resources.");
+    case 2:
+        return QStringLiteral("The specified file was not found.");
+    case 3:
+        return QStringLiteral("The specified path was not found.");
+    case 5:
+        return QStringLiteral("The operating system denied access to the specified file.");
+    case 8:
+        return QStringLiteral("There was not enough memory to complete the operation.");
+    case 11:
+        return QStringLiteral("The .exe file is invalid (non-Win32 .exe or error in .exe image).");
+    case 26:
+        return QStringLiteral("A sharing violation occurred.");
+    case 27:
+        return QStringLiteral("The file name association is incomplete or invalid.");
+    case 28:
+        return QStringLiteral("The DDE transaction could not be completed because the request timed out.");
+    case 29:
+        return QStringLiteral("The DDE transaction failed.");
+    case 30:
+        return QStringLiteral("The DDE transaction could not be completed because other DDE transactions "
+                              "were being processed.");
+    case 31:
+        return QStringLiteral("There is no application associated with the given file name extension. This "
+                              "error will also be returned if you attempt to print a file that is not "
+                              "printable.");
+    case 32:
+        return QStringLiteral("The specified DLL was not found.");
+    default:
+        return code > 32 ? QStringLiteral("OK") : QStringLiteral("The return value is unknown");
+    }
+}

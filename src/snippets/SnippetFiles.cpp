@@ -1,0 +1,127 @@
+#include "snippets/SnippetFiles.h"
+
+#include "common/Program.h"
+#include "platform/MessageBoxService.h"
+#include "settings/CommandsBox.h"
+#include "settings/Settings.h"
+#include "settings/ToolTips.h"
+#include "snippets/SnippetFile.h"
+#include "snippets/SnippetList.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+QString SampleSnippet()
+{
+    return QStringLiteral("Musterstadt, den @@d.monat.yyyy@@") + QLatin1Char('\t')
+        + QStringLiteral("Mit freundlichen Grüßen");
+}
+
+QString InformationSeparator()
+{
+    return QString(300, QLatin1Char('-'));
+}
+
+QStringList FindSnippetFiles(const QString& folder)
+{
+    // Hidden names count like any other; directories (and links to them), devices and pipes
+    // are left out, so reading a found file never blocks.
+    const QStringList entries =
+        QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Unsorted);
+    QStringList names;
+    for (const QString& name : entries) {
+        if (name.size() <= 4 || !name.endsWith(QLatin1String(".txt"), Qt::CaseSensitive))
+            continue;
+        names.append(name);
+    }
+    return names;
+}
+
+void ReportSnippetFiles(Program& program, bool atStartup)
+{
+    if (atStartup)
+        program.info.Clear();
+    else
+        program.info.AppendInfoLine(InformationSeparator());
+    program.info.AppendInfoLine(program.texts.message(Msg::FoundSnippetFiles));
+    const QString folder = QLatin1Char('.') + AppFolders::snippetSub();
+    for (const QString& name : program.SnippetFileNames)
+        program.info.AppendInfoLine(folder + name);
+}
+
+bool LoadSnippetFile(Program& program, const QString& fileName)
+{
+    SnippetSet& set = program.snippets;
+    if (set.SnippetsModified) {
+        const QString question = set.ActiveFileName + program.texts.message(Msg::FileModifiedQuestion);
+        // A save that fails keeps the set and its file: switching now would lose the changes.
+        if (program.services.boxes.askYesNo(question) && !WriteSnippetFile(program, set.ActiveFilePath))
+            return false;
+    }
+
+    const QString path = program.folders.snippetFolder() + fileName;
+    int found = 0;
+    const FileResult read = ReadSnippetFileQuietly(set, path, found);
+    if (!read.ok) {
+        // Nothing of the set changed; the previous file stays active.
+        LimitedMessageBox(program, FileOpenErrorText(program, path, read.error));
+        return false;
+    }
+
+    set.SnippetsModified = false;
+    set.ActiveFilePath = path;
+    program.info.AppendInfoLine(path);
+    RefillSnippetList(program);
+    for (int n = 1; n <= 50; ++n)
+        RefreshSnippetToolTip(program, n);
+    return true;
+}
+
+void RereadSnippetFiles(Program& program)
+{
+    program.SnippetFileNames = FindSnippetFiles(program.folders.snippetFolder());
+    ReportSnippetFiles(program, false);
+    FillCommandsBox(program);
+}
+
+void StartUpFiles(Program& program)
+{
+    const AppFolders& folders = program.folders;
+    const QString subFolders[] = {AppFolders::snippetSub(), AppFolders::helpSub(), AppFolders::settingsSub(),
+                                  AppFolders::userFilesSub()};
+    for (const QString& sub : subFolders) {
+        const QString path = folders.appFolder + sub;
+        // A folder that cannot be made is not reported: the file operations on it report.
+        if (!QFileInfo::exists(path))
+            QDir().mkdir(path);
+    }
+
+    const QString defaultFile = folders.defaultSnippetFile();
+    const QString settingsFile = folders.settingsFile();
+    const bool defaultExisted = QFileInfo::exists(defaultFile);
+    const bool settingsExisted = QFileInfo::exists(settingsFile);
+
+    program.SnippetFileNames = FindSnippetFiles(folders.snippetFolder());
+
+    SnippetSet& set = program.snippets;
+    if (program.SnippetFileNames.isEmpty()) {
+        for (int n = 1; n <= SlotCount; ++n)
+            set.setSlot(n, EmptyMarker);
+        set.setSlot(1, SampleSnippet());
+        WriteSnippetFile(program, defaultFile);
+        set.ActiveFilePath = defaultFile;
+    } else if (defaultExisted) {
+        set.ActiveFilePath = defaultFile;
+    } else {
+        set.ActiveFilePath = folders.snippetFolder() + program.SnippetFileNames.first();
+    }
+
+    if (settingsExisted)
+        ReadSettings(program, settingsFile);
+    program.texts.ApplyLanguage();
+
+    ReadSnippetFile(program, set.ActiveFilePath);
+    RefillSnippetList(program);
+    ReportSnippetFiles(program, true);
+    FillCommandsBox(program);
+}
