@@ -1,0 +1,3 @@
+quill_test(test_clipboard SOURCES test_clipboard.cpp)
+quill_test(test_delivery SOURCES test_delivery.cpp)
+quill_test(test_tick_engine SOURCES test_tick_engine.cpp)

@@ -1,0 +1,263 @@
+#include "common/ButtonMap.h"
+#include "delivery/Delivery.h"
+#include "platform/fake/FakeProgram.h"
+#include "snippets/SnippetList.h"
+
+#include <QtTest>
+
+namespace {
+
+// Slot n holds "S<n> @@d.m.yyyy@@"; the list shows the set under "+Default.txt".
+void fillSet(FakeProgram& fp)
+{
+    for (int n = 1; n <= SlotCount; ++n)
+        fp.program.snippets.setSlot(n, QStringLiteral("S%1 @@d.m.yyyy@@").arg(n));
+    fp.program.snippets.ActiveFileName = QStringLiteral("+Default.txt");
+    RebuildSnippetList(fp.program);
+    fp.clipboard.text = QStringLiteral("old");
+}
+
+QString expanded(int n)
+{
+    return QStringLiteral("S%1 05.03.2024").arg(n);
+}
+QString unexpanded(int n)
+{
+    return QStringLiteral("S%1 @@d.m.yyyy@@").arg(n);
+}
+
+} // namespace
+
+class TestDelivery : public QObject {
+    Q_OBJECT
+private slots:
+    void arrowButtonDeliversItsSlot_data();
+    void arrowButtonDeliversItsSlot();
+    void emptySlotDeliversItsMarker();
+    void slotKeepsItsPlaceholder_data();
+    void slotKeepsItsPlaceholder();
+    void selectButton_data();
+    void selectButton();
+    void headerLineIsExpandedToo();
+    void doubleClickAlwaysExpands_data();
+    void doubleClickAlwaysExpands();
+    void doubleClickHitTest_data();
+    void doubleClickHitTest();
+    void enteredNumber_data();
+    void enteredNumber();
+    void wrongInputLineInGerman();
+    void wrongInputLineDroppedWhileInfoListStopped();
+};
+
+void TestDelivery::arrowButtonDeliversItsSlot_data()
+{
+    QTest::addColumn<int>("controlId");
+    QTest::addColumn<int>("slot");
+    QTest::newRow("1026 first left") << 1026 << 1;
+    QTest::newRow("1042 last before the info list") << 1042 << 17;
+    QTest::newRow("1044 after the info list") << 1044 << 18;
+    QTest::newRow("1051 last left") << 1051 << 25;
+    QTest::newRow("1052 first right") << 1052 << 26;
+    QTest::newRow("1076 last right") << 1076 << 50;
+    QTest::newRow("1043 is the info list") << 1043 << 0;
+    QTest::newRow("1025 a number button") << 1025 << 0;
+    QTest::newRow("1077 a number button") << 1077 << 0;
+}
+
+void TestDelivery::arrowButtonDeliversItsSlot()
+{
+    QFETCH(int, controlId);
+    QFETCH(int, slot);
+    QCOMPARE(ArrowButtonSlot(controlId), slot);
+
+    FakeProgram fp;
+    fillSet(fp);
+    DeliverSlot(fp.program, ArrowButtonSlot(controlId));
+    QCOMPARE(fp.clipboard.text, slot == 0 ? QStringLiteral("old") : expanded(slot));
+    QCOMPARE(fp.clipboard.puts, slot == 0 ? 0 : 1);
+}
+
+void TestDelivery::emptySlotDeliversItsMarker()
+{
+    FakeProgram fp;
+    fillSet(fp);
+    fp.program.snippets.setSlot(9, QStringLiteral("empty"));
+    DeliverSlot(fp.program, 9);
+    QCOMPARE(fp.clipboard.text, QStringLiteral("empty"));
+}
+
+void TestDelivery::slotKeepsItsPlaceholder_data()
+{
+    QTest::addColumn<QString>("slotText");
+    QTest::addColumn<QString>("delivered");
+    QTest::newRow("numeric") << QStringLiteral("Invoice of @@d.m.yyyy@@")
+                             << QStringLiteral("Invoice of 05.03.2024");
+    QTest::newRow("German named, two lines") << QStringLiteral("Berlin, @@d.monat.yyyy@@\r\nDear Sir,")
+                                             << QStringLiteral("Berlin, 5. März 2024\r\nDear Sir,");
+    QTest::newRow("English named, both copies") << QStringLiteral("@@month d, yyyy@@ / @@month d, yyyy@@")
+                                                << QStringLiteral("March 5th, 2024 / March 5th, 2024");
+    QTest::newRow("no placeholder") << QStringLiteral("Price 5@@ each") << QStringLiteral("Price 5@@ each");
+}
+
+void TestDelivery::slotKeepsItsPlaceholder()
+{
+    QFETCH(QString, slotText);
+    QFETCH(QString, delivered);
+    FakeProgram fp;
+    fp.clock.set(QDateTime(QDate(2024, 3, 5), QTime(9, 30)));
+    fp.program.snippets.setSlot(50, slotText);
+    DeliverSlot(fp.program, 50);
+    QCOMPARE(fp.clipboard.text, delivered);
+    QCOMPARE(fp.program.snippets.slot(50), slotText);
+    QVERIFY(!fp.program.snippets.SnippetsModified);
+}
+
+void TestDelivery::selectButton_data()
+{
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<QString>("delivered");
+    QTest::newRow("header line") << 0 << QStringLiteral("+Default.txt:");
+    QTest::newRow("nothing selected") << -1 << QStringLiteral("+Default.txt:");
+    QTest::newRow("line 1") << 1 << expanded(1);
+    QTest::newRow("line 12") << 12 << expanded(12);
+    QTest::newRow("line 50") << 50 << expanded(50);
+    QTest::newRow("line 51 unexpanded") << 51 << unexpanded(51);
+}
+
+void TestDelivery::selectButton()
+{
+    QFETCH(int, selected);
+    QFETCH(QString, delivered);
+    FakeProgram fp;
+    fillSet(fp);
+    fp.list.selected = selected;
+    DeliverSelectedLine(fp.program);
+    QCOMPARE(fp.clipboard.text, delivered);
+    QCOMPARE(fp.clipboard.puts, 1);
+}
+
+void TestDelivery::headerLineIsExpandedToo()
+{
+    FakeProgram fp;
+    fillSet(fp);
+    fp.program.snippets.ActiveFileName = QStringLiteral("Letters @@d.m.yyyy@@.txt");
+    RebuildSnippetList(fp.program);
+    DeliverSelectedLine(fp.program);
+    QCOMPARE(fp.clipboard.text, QStringLiteral("Letters 05.03.2024.txt:"));
+}
+
+void TestDelivery::doubleClickAlwaysExpands_data()
+{
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<QString>("delivered");
+    QTest::newRow("nothing selected") << -1 << QStringLiteral("+Default.txt:");
+    QTest::newRow("line 7") << 7 << expanded(7);
+    QTest::newRow("line 51 expanded") << 51 << expanded(51);
+}
+
+void TestDelivery::doubleClickAlwaysExpands()
+{
+    QFETCH(int, selected);
+    QFETCH(QString, delivered);
+    FakeProgram fp;
+    fillSet(fp);
+    fp.list.selected = selected;
+    DeliverDoubleClickedLine(fp.program);
+    QCOMPARE(fp.clipboard.text, delivered);
+}
+
+void TestDelivery::doubleClickHitTest_data()
+{
+    QTest::addColumn<QPoint>("point");
+    QTest::addColumn<bool>("hit");
+    // The list's kept rectangle: left 100, top 200, right 300, bottom 500.
+    QTest::newRow("inside") << QPoint(150, 300) << true;
+    QTest::newRow("left edge") << QPoint(100, 300) << true;
+    QTest::newRow("right edge") << QPoint(300, 300) << true;
+    QTest::newRow("top edge") << QPoint(150, 200) << true;
+    QTest::newRow("bottom edge") << QPoint(150, 500) << true;
+    QTest::newRow("top-left corner") << QPoint(100, 200) << true;
+    QTest::newRow("bottom-right corner") << QPoint(300, 500) << true;
+    QTest::newRow("left of it") << QPoint(99, 300) << false;
+    QTest::newRow("right of it") << QPoint(301, 300) << false;
+    QTest::newRow("above it") << QPoint(150, 199) << false;
+    QTest::newRow("below it") << QPoint(150, 501) << false;
+    QTest::newRow("diagonally out") << QPoint(301, 501) << false;
+}
+
+void TestDelivery::doubleClickHitTest()
+{
+    QFETCH(QPoint, point);
+    QFETCH(bool, hit);
+    FakeProgram fp;
+    fp.program.dialog.snippetListRect = ScreenRect{100, 200, 300, 500};
+    QCOMPARE(DoubleClickHitsSnippetList(fp.program, point), hit);
+}
+
+void TestDelivery::enteredNumber_data()
+{
+    QTest::addColumn<int>("phase");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("second");
+    QTest::addColumn<bool>("slot51Unexpanded");
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("info");
+    const QString wrong = QStringLiteral("Wrong keyboard input. Only numbers from 1 to 51 are allowed. "
+                                         "The input number was : ");
+    QTest::newRow("no entry") << 0 << 0 << 0 << false << QStringLiteral("old") << QString();
+    QTest::newRow("no digit yet") << 1 << 0 << 0 << false << QStringLiteral("old") << QString();
+    QTest::newRow("one digit 0: selected line") << 2 << 0 << 0 << false << expanded(12) << QString();
+    QTest::newRow("one digit 7") << 2 << 7 << 0 << false << expanded(7) << QString();
+    QTest::newRow("one digit 9, second ignored") << 2 << 9 << 4 << false << expanded(9) << QString();
+    QTest::newRow("01") << 3 << 0 << 1 << false << expanded(1) << QString();
+    QTest::newRow("42") << 3 << 4 << 2 << true << expanded(42) << QString();
+    QTest::newRow("50") << 3 << 5 << 0 << false << expanded(50) << QString();
+    QTest::newRow("51 expanded") << 3 << 5 << 1 << false << expanded(51) << QString();
+    QTest::newRow("51 unexpanded") << 3 << 5 << 1 << true << unexpanded(51) << QString();
+    QTest::newRow("00") << 3 << 0 << 0 << false << QStringLiteral("old") << wrong + QStringLiteral("0");
+    QTest::newRow("52") << 3 << 5 << 2 << false << QStringLiteral("old") << wrong + QStringLiteral("52");
+    QTest::newRow("73") << 3 << 7 << 3 << true << QStringLiteral("old") << wrong + QStringLiteral("73");
+    QTest::newRow("99") << 3 << 9 << 9 << false << QStringLiteral("old") << wrong + QStringLiteral("99");
+}
+
+void TestDelivery::enteredNumber()
+{
+    QFETCH(int, phase);
+    QFETCH(int, first);
+    QFETCH(int, second);
+    QFETCH(bool, slot51Unexpanded);
+    QFETCH(QString, clipboard);
+    QFETCH(QString, info);
+    FakeProgram fp;
+    fillSet(fp);
+    fp.list.selected = 12;
+    DeliverEnteredNumber(fp.program, EntryPhase(phase), first, second, slot51Unexpanded);
+    QCOMPARE(fp.clipboard.text, clipboard);
+    QCOMPARE(fp.program.info.lines(), info.isEmpty() ? QStringList() : QStringList{info});
+}
+
+void TestDelivery::wrongInputLineInGerman()
+{
+    FakeProgram fp;
+    fillSet(fp);
+    fp.program.texts.ToggleLanguage();
+    DeliverEnteredNumber(fp.program, EntryPhase::TwoDigits, 6, 0, false);
+    QCOMPARE(fp.program.info.lines(),
+             QStringList{QStringLiteral("Falsche Tastatureingabe. Es sind nur Zahlen von 1 bis 51 erlaubt. "
+                                        "Die eingegebene Zahl war: 60")});
+    QCOMPARE(fp.clipboard.text, QStringLiteral("old"));
+}
+
+void TestDelivery::wrongInputLineDroppedWhileInfoListStopped()
+{
+    FakeProgram fp;
+    fillSet(fp);
+    fp.program.info.InfoListStopped = true;
+    DeliverEnteredNumber(fp.program, EntryPhase::TwoDigits, 8, 8, false);
+    QVERIFY(fp.program.info.lines().isEmpty());
+    QCOMPARE(fp.clipboard.text, QStringLiteral("old"));
+    QCOMPARE(fp.clipboard.puts, 0);
+}
+
+QTEST_GUILESS_MAIN(TestDelivery)
+#include "test_delivery.moc"

@@ -1,0 +1,504 @@
+#include "common/Hover.h"
+#include "delivery/TickEngine.h"
+#include "platform/VirtualKeys.h"
+#include "platform/fake/FakeProgram.h"
+#include "snippets/SnippetList.h"
+
+#include <QtTest>
+
+namespace {
+
+constexpr Rgb Green{0, 255, 0};
+constexpr Rgb Grey{229, 229, 229};
+
+void runTicks(FakeProgram& fp, int count)
+{
+    for (int i = 0; i < count; ++i)
+        RunTick(fp.program);
+}
+
+// Slot n holds "S<n> @@d.m.yyyy@@"; the clipboard holds "old".
+void fillSet(FakeProgram& fp)
+{
+    for (int n = 1; n <= SlotCount; ++n)
+        fp.program.snippets.setSlot(n, QStringLiteral("S%1 @@d.m.yyyy@@").arg(n));
+    fp.program.snippets.ActiveFileName = QStringLiteral("+Default.txt");
+    RebuildSnippetList(fp.program);
+    fp.clipboard.text = QStringLiteral("old");
+}
+
+QString expanded(int n)
+{
+    return QStringLiteral("S%1 05.03.2024").arg(n);
+}
+
+// Key names of the test tables: "Ctrl", "Ins", "Num4" (keypad), "0".."9" and "A".."Z".
+int keyCode(const QString& name)
+{
+    if (name == QLatin1String("Ctrl"))
+        return vk::Control;
+    if (name == QLatin1String("Ins"))
+        return vk::Insert;
+    if (name.startsWith(QLatin1String("Num")))
+        return vk::Numpad0 + name.mid(3).toInt();
+    return name.at(0).unicode(); // digit row and letters share their character codes
+}
+
+void typeKeys(FakeProgram& fp, const QString& keys)
+{
+    for (const QString& name : keys.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        WindowEntryKeyDown(fp.program, keyCode(name));
+}
+
+// 108 buttons in rows of ten, 20 x 20 pixels, 10 pixels apart, inside a 400 x 500 window.
+void buildButtons(FakeProgram& fp)
+{
+    DialogState& d = fp.program.dialog;
+    d.mainRect = ScreenRect{0, 0, 400, 500};
+    for (int i = 1; i <= ButtonCount; ++i) {
+        ButtonRecord& b = d.buttons[size_t(i)];
+        b.controlId = ButtonControlId(i);
+        b.face = StandardFaceColour(i);
+        b.hover = HoverColour;
+        const int left = 10 + ((i - 1) % 10) * 30;
+        const int top = 10 + ((i - 1) / 10) * 30;
+        b.rect = ScreenRect{left, top, left + 20, top + 20};
+    }
+    d.buttonMapBuilt = true;
+}
+
+QPoint centreOf(const FakeProgram& fp, int button)
+{
+    const ScreenRect& r = fp.program.dialog.buttons[size_t(button)].rect;
+    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+} // namespace
+
+class TestTickEngine : public QObject {
+    Q_OBJECT
+private slots:
+    void lampFollowsTwoTicks_data();
+    void lampFollowsTwoTicks();
+    void lampWithoutWindowStaysUnpainted();
+    void firstTickMessage_data();
+    void firstTickMessage();
+    void hookInstalledOnceAfterTheBox();
+    void nestedTickDuringTheBoxInstallsNothing();
+    void firstTickWithoutWindow();
+    void windowEntry_data();
+    void windowEntry();
+    void deliveryExactlyFiftyTicksAfterFirstDigit();
+    void secondDigitKeepsTheDeadline();
+    void heldCtrlPushesTheDeadline();
+    void entryWithoutDigitEndsSilently();
+    void entryStartedDuringClipboardBoxSurvives();
+    void hoverTracksButtonUnderPointer();
+    void hoverClearedOnBareDialog();
+    void hoverMargin_data();
+    void hoverMargin();
+    void hoverOutsideRestoresAllAndStops();
+    void hoverNotTrackedWithoutWindow();
+    void altGrStepsRunOnlyWithOption();
+};
+
+void TestTickEngine::lampFollowsTwoTicks_data()
+{
+    // One letter per tick: F in front, B behind. Paints: G green, g grey, . nothing.
+    QTest::addColumn<QString>("front");
+    QTest::addColumn<QString>("paints");
+    QTest::newRow("never in front") << "BBBB"
+                                    << "....";
+    QTest::newRow("one tick in front") << "FBBB"
+                                       << "....";
+    QTest::newRow("second tick in front") << "FF"
+                                          << ".G";
+    QTest::newRow("stays in front") << "FFFFF"
+                                    << ".G...";
+    QTest::newRow("in front with blips") << "FBFBFB"
+                                         << "......";
+    QTest::newRow("blip behind changes nothing") << "FFBFF"
+                                                 << ".G...";
+    QTest::newRow("second tick behind") << "FFBB"
+                                        << ".G.g";
+    QTest::newRow("back and forth") << "FFBBFF"
+                                    << ".G.g.G";
+    QTest::newRow("blip then in front") << "FBFF"
+                                        << "...G";
+}
+
+void TestTickEngine::lampFollowsTwoTicks()
+{
+    QFETCH(QString, front);
+    QFETCH(QString, paints);
+    FakeProgram fp;
+    QString seen;
+    for (const QChar c : front) {
+        fp.dialog.active = c == QLatin1Char('F');
+        const int before = fp.dialog.lampPaints;
+        RunTick(fp.program);
+        if (fp.dialog.lampPaints == before)
+            seen += QLatin1Char('.');
+        else if (fp.dialog.lampPaints == before + 1)
+            seen += fp.dialog.lamp == Green  ? QLatin1Char('G')
+                    : fp.dialog.lamp == Grey ? QLatin1Char('g')
+                                             : QLatin1Char('?');
+        else
+            seen += QLatin1Char('!');
+    }
+    QCOMPARE(seen, paints);
+}
+
+void TestTickEngine::lampWithoutWindowStaysUnpainted()
+{
+    FakeProgram fp;
+    fp.dialog.active = true;
+    fp.program.dialogView = nullptr;
+    runTicks(fp, 5);
+    fp.program.dialogView = &fp.dialog;
+    RunTick(fp.program);
+    QCOMPARE(fp.dialog.lampPaints, 0); // first tick in front
+    RunTick(fp.program);
+    QCOMPARE(fp.dialog.lamp, Green);
+    QCOMPARE(fp.program.engine.TickCount, quint64(7));
+}
+
+void TestTickEngine::firstTickMessage_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<bool>("german");
+    QTest::addColumn<QString>("message");
+    const QString x = QStringLiteral(
+        "The saved x start position of the Quillbox window was not plausible and was corrected.");
+    const QString y = QStringLiteral(
+        "The saved y start position of the Quillbox window was not plausible and was corrected.");
+    QTest::newRow("0 no message") << 0 << false << QString();
+    QTest::newRow("1 x too small") << 1 << false << x;
+    QTest::newRow("2 x too large") << 2 << false << x;
+    QTest::newRow("3 y too large") << 3 << false << y;
+    QTest::newRow("4 y negative") << 4 << false << y;
+    QTest::newRow("4 in German") << 4 << true
+                                 << QStringLiteral(
+                                        "Die gepeicherte y Startposition des Quillbox Fensters war "
+                                        "nicht plausibel und wurde korrigiert.");
+}
+
+void TestTickEngine::firstTickMessage()
+{
+    QFETCH(int, code);
+    QFETCH(bool, german);
+    QFETCH(QString, message);
+    FakeProgram fp;
+    if (german)
+        fp.program.texts.ToggleLanguage();
+    fp.program.dialog.startPositionCode = code;
+    RunTick(fp.program);
+    QCOMPARE(fp.boxes.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    if (!message.isEmpty())
+        QCOMPARE(fp.boxes.boxes().first().buttons, BoxButtons::Ok);
+    QVERIFY(fp.dialog.hookInstalled);
+    runTicks(fp, 3);
+    QCOMPARE(fp.boxes.boxes().size(), message.isEmpty() ? 0 : 1);
+    QCOMPARE(fp.program.ErrorBoxCount, 0);
+}
+
+void TestTickEngine::hookInstalledOnceAfterTheBox()
+{
+    FakeProgram fp;
+    fp.program.dialog.startPositionCode = 1;
+    bool installedWhileOpen = true;
+    fp.boxes.whileOpen = [&] { installedWhileOpen = fp.dialog.hookInstalled; };
+    RunTick(fp.program);
+    QVERIFY(!installedWhileOpen);
+    QVERIFY(fp.dialog.hookInstalled);
+    runTicks(fp, 10);
+    QCOMPARE(fp.dialog.hookInstalls, 1);
+}
+
+void TestTickEngine::nestedTickDuringTheBoxInstallsNothing()
+{
+    FakeProgram fp;
+    fp.program.dialog.startPositionCode = 3;
+    int nestedInstalls = -1;
+    fp.boxes.whileOpen = [&] {
+        runTicks(fp, 2); // the box's own message loop keeps the timer running
+        nestedInstalls = fp.dialog.hookInstalls;
+    };
+    RunTick(fp.program);
+    QCOMPARE(nestedInstalls, 0);
+    QCOMPARE(fp.dialog.hookInstalls, 1);
+    QCOMPARE(fp.boxes.boxes().size(), 1);
+    QCOMPARE(fp.program.engine.TickCount, quint64(3));
+}
+
+void TestTickEngine::firstTickWithoutWindow()
+{
+    FakeProgram fp;
+    fp.program.dialogView = nullptr;
+    fp.program.dialog.startPositionCode = 2;
+    RunTick(fp.program);
+    QCOMPARE(fp.boxes.boxes().size(), 1);
+    QVERIFY(!fp.dialog.hookInstalled);
+}
+
+void TestTickEngine::windowEntry_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("info");
+    const QString wrong = QStringLiteral("Wrong keyboard input. Only numbers from 1 to 51 are allowed. "
+                                         "The input number was : ");
+    const QString old = QStringLiteral("old");
+    QTest::newRow("Ctrl 7") << "Ctrl 7" << expanded(7) << QString();
+    QTest::newRow("Ctrl 0: selected line") << "Ctrl 0" << expanded(12) << QString();
+    QTest::newRow("Ctrl 5 1 expanded") << "Ctrl 5 1" << expanded(51) << QString();
+    QTest::newRow("Ctrl 4 2") << "Ctrl 4 2" << expanded(42) << QString();
+    QTest::newRow("Ctrl 6 0") << "Ctrl 6 0" << old << wrong + QStringLiteral("60");
+    QTest::newRow("Ctrl 0 0") << "Ctrl 0 0" << old << wrong + QStringLiteral("0");
+    QTest::newRow("Ctrl 5 2") << "Ctrl 5 2" << old << wrong + QStringLiteral("52");
+    QTest::newRow("Ctrl 1 2 3") << "Ctrl 1 2 3" << old << QString();
+    QTest::newRow("Ctrl 1 A") << "Ctrl 1 A" << old << QString();
+    QTest::newRow("Ctrl keypad 4") << "Ctrl Num4" << old << QString();
+    QTest::newRow("Ctrl 1 Insert 2") << "Ctrl 1 Ins 2" << expanded(12) << QString();
+    QTest::newRow("Ctrl Insert 3") << "Ctrl Ins 3" << expanded(3) << QString();
+    QTest::newRow("Ctrl+C") << "Ctrl C" << old << QString();
+    QTest::newRow("Ctrl alone") << "Ctrl" << old << QString();
+    QTest::newRow("digits without Ctrl") << "4 2" << old << QString();
+    QTest::newRow("Ctrl 3 Ctrl 8 restarts") << "Ctrl 3 Ctrl 8" << expanded(8) << QString();
+}
+
+void TestTickEngine::windowEntry()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, clipboard);
+    QFETCH(QString, info);
+    FakeProgram fp;
+    fillSet(fp);
+    fp.list.selected = 12;
+    typeKeys(fp, keys); // before the first tick: every deadline falls on tick 50
+
+    runTicks(fp, 49);
+    QCOMPARE(fp.clipboard.text, QStringLiteral("old"));
+    QVERIFY(fp.program.info.lines().isEmpty());
+
+    RunTick(fp.program);
+    QCOMPARE(fp.clipboard.text, clipboard);
+    QCOMPARE(fp.program.info.lines(), info.isEmpty() ? QStringList() : QStringList{info});
+
+    const int puts = fp.clipboard.puts;
+    runTicks(fp, 120);
+    QCOMPARE(fp.clipboard.puts, puts);
+    QCOMPARE(fp.program.info.lines().size(), info.isEmpty() ? 0 : 1);
+    QVERIFY(fp.boxes.boxes().isEmpty());
+}
+
+void TestTickEngine::deliveryExactlyFiftyTicksAfterFirstDigit()
+{
+    FakeProgram fp;
+    fillSet(fp);
+    runTicks(fp, 3);
+    typeKeys(fp, QStringLiteral("Ctrl"));
+    runTicks(fp, 30);
+    typeKeys(fp, QStringLiteral("4")); // at tick 33
+    runTicks(fp, 49);
+    QCOMPARE(fp.clipboard.text, QStringLiteral("old"));
+    RunTick(fp.program); // tick 83
+    QCOMPARE(fp.clipboard.text, expanded(4));
+    QCOMPARE(fp.clipboard.puts, 1);
+}
+
+void TestTickEngine::secondDigitKeepsTheDeadline()
+{
+    FakeProgram fp;
+    fillSet(fp);
+    typeKeys(fp, QStringLiteral("Ctrl 1"));
+    runTicks(fp, 40);
+    typeKeys(fp, QStringLiteral("9"));
+    runTicks(fp, 9);
+    QCOMPARE(fp.clipboard.text, QStringLiteral("old"));
+    RunTick(fp.program); // tick 50, counted from the 1
+    QCOMPARE(fp.clipboard.text, expanded(19));
+}
+
+void TestTickEngine::heldCtrlPushesTheDeadline()
+{
+    FakeProgram fp;
+    fillSet(fp);
+    typeKeys(fp, QStringLiteral("Ctrl"));
+    runTicks(fp, 45);
+    typeKeys(fp, QStringLiteral("Ctrl")); // key repeat: the entry now runs to tick 95
+    runTicks(fp, 15);
+    typeKeys(fp, QStringLiteral("7")); // tick 60, after the first Ctrl's deadline
+    runTicks(fp, 49);
+    QCOMPARE(fp.clipboard.text, QStringLiteral("old"));
+    RunTick(fp.program); // tick 110
+    QCOMPARE(fp.clipboard.text, expanded(7));
+}
+
+void TestTickEngine::entryWithoutDigitEndsSilently()
+{
+    FakeProgram fp;
+    fillSet(fp);
+    typeKeys(fp, QStringLiteral("Ctrl"));
+    runTicks(fp, 50);
+    typeKeys(fp, QStringLiteral("7")); // too late: the entry has ended
+    runTicks(fp, 200);
+    QCOMPARE(fp.clipboard.text, QStringLiteral("old"));
+    QVERIFY(fp.program.info.lines().isEmpty());
+    QVERIFY(fp.boxes.boxes().isEmpty());
+}
+
+void TestTickEngine::entryStartedDuringClipboardBoxSurvives()
+{
+    FakeProgram fp;
+    fillSet(fp);
+    fp.clipboard.refuseOpen = true;
+    bool typed = false;
+    fp.boxes.whileOpen = [&] {
+        if (typed)
+            return;
+        typed = true;
+        fp.clipboard.refuseOpen = false;
+        RunTick(fp.program); // the box's own message loop keeps the timer running
+        typeKeys(fp, QStringLiteral("Ctrl 8"));
+    };
+    typeKeys(fp, QStringLiteral("Ctrl 7"));
+    runTicks(fp, 50);
+    QCOMPARE(fp.boxes.texts(), QStringList{QStringLiteral("Cannot open the clipboard")});
+    QCOMPARE(fp.clipboard.text, QStringLiteral("old"));
+    runTicks(fp, 50); // the 8 came on tick 51
+    QCOMPARE(fp.clipboard.text, expanded(8));
+    QCOMPARE(fp.boxes.boxes().size(), 1);
+}
+
+void TestTickEngine::hoverTracksButtonUnderPointer()
+{
+    FakeProgram fp;
+    buildButtons(fp);
+    fp.program.dialog.hoveredButton = 23;
+    fp.program.dialog.pointerOverButton = 0;
+    fp.dialog.cursor = centreOf(fp, 23);
+    RunTick(fp.program);
+    QCOMPARE(fp.program.dialog.pointerOverButton, 23);
+    QCOMPARE(fp.program.dialog.hoveredButton, 23);
+    QVERIFY(fp.dialog.buttonColours.isEmpty());
+
+    fp.dialog.cursor = centreOf(fp, 108);
+    RunTick(fp.program);
+    QCOMPARE(fp.program.dialog.pointerOverButton, 108);
+    QVERIFY(fp.dialog.buttonColours.isEmpty());
+}
+
+void TestTickEngine::hoverClearedOnBareDialog()
+{
+    FakeProgram fp;
+    buildButtons(fp);
+    fp.program.dialog.hoveredButton = 7;
+    fp.program.dialog.pointerOverButton = 7;
+    fp.dialog.cursor = QPoint(400, 500); // the window's bottom-right corner, over no button
+    RunTick(fp.program);
+    QCOMPARE(fp.dialog.buttonColours.size(), 1);
+    QCOMPARE(fp.dialog.buttonColours.value(7), StandardFaceColour(7));
+    QCOMPARE(fp.program.dialog.hoveredButton, 0);
+    QCOMPARE(fp.program.dialog.pointerOverButton, 7); // tracking goes on
+
+    fp.dialog.buttonColours.clear();
+    RunTick(fp.program);
+    QVERIFY(fp.dialog.buttonColours.isEmpty()); // nothing highlighted any more
+}
+
+void TestTickEngine::hoverMargin_data()
+{
+    QTest::addColumn<int>("offset"); // pixels left of button 12's left edge
+    QTest::addColumn<bool>("keeps");
+    QTest::newRow("on the edge") << 0 << true;
+    QTest::newRow("3 px outside") << 3 << true;
+    QTest::newRow("4 px outside") << 4 << true;
+    QTest::newRow("5 px outside") << 5 << false;
+}
+
+void TestTickEngine::hoverMargin()
+{
+    QFETCH(int, offset);
+    QFETCH(bool, keeps);
+    FakeProgram fp;
+    buildButtons(fp);
+    fp.program.dialog.hoveredButton = 12;
+    fp.program.dialog.pointerOverButton = 0;
+    const ScreenRect& r = fp.program.dialog.buttons[12].rect;
+    fp.dialog.cursor = QPoint(r.left - offset, r.top + 5);
+    RunTick(fp.program);
+    if (keeps) {
+        QCOMPARE(fp.program.dialog.pointerOverButton, 12);
+        QCOMPARE(fp.program.dialog.hoveredButton, 12);
+        QVERIFY(fp.dialog.buttonColours.isEmpty());
+    } else {
+        QCOMPARE(fp.program.dialog.pointerOverButton, 0);
+        QCOMPARE(fp.program.dialog.hoveredButton, 0);
+        QCOMPARE(fp.dialog.buttonColours.value(12), StandardFaceColour(12));
+    }
+}
+
+void TestTickEngine::hoverOutsideRestoresAllAndStops()
+{
+    FakeProgram fp;
+    buildButtons(fp);
+    fp.program.dialog.hoveredButton = 40;
+    fp.program.dialog.pointerOverButton = 40;
+    fp.dialog.cursor = QPoint(401, 250);
+    RunTick(fp.program);
+    QCOMPARE(fp.dialog.buttonColours.size(), ButtonCount);
+    for (int i = 1; i <= ButtonCount; ++i)
+        QCOMPARE(fp.dialog.buttonColours.value(i), StandardFaceColour(i));
+    QCOMPARE(fp.program.dialog.hoveredButton, 0);
+    QCOMPARE(fp.program.dialog.pointerOverButton, -2);
+
+    // Tracking stays off, even over a button, until the pointer moves over the dialog again.
+    fp.dialog.buttonColours.clear();
+    fp.dialog.cursor = centreOf(fp, 5);
+    runTicks(fp, 3);
+    QCOMPARE(fp.program.dialog.pointerOverButton, -2);
+    QVERIFY(fp.dialog.buttonColours.isEmpty());
+
+    HoverMouseMove(fp.program);
+    RunTick(fp.program);
+    QCOMPARE(fp.program.dialog.pointerOverButton, 5);
+}
+
+void TestTickEngine::hoverNotTrackedWithoutWindow()
+{
+    FakeProgram fp;
+    buildButtons(fp);
+    fp.program.dialog.pointerOverButton = 0;
+    fp.program.dialogView = nullptr;
+    runTicks(fp, 3);
+    QCOMPARE(fp.program.dialog.pointerOverButton, 0);
+    QVERIFY(fp.dialog.buttonColours.isEmpty());
+}
+
+void TestTickEngine::altGrStepsRunOnlyWithOption()
+{
+    FakeProgram fp;
+    fillSet(fp);
+    fp.program.dialog.mainWindow = 5;
+    fp.input.ownWindow = 5;
+    fp.input.foreground = 77;
+    fp.input.active = 77;
+    fp.input.setWindow(77, ScreenRect{600, 100, 1200, 900});
+
+    fp.input.press(vk::Control);
+    fp.input.press(vk::Menu);
+    RunTick(fp.program);
+    QVERIFY(fp.program.info.lines().isEmpty());
+    QVERIFY(fp.input.calls.isEmpty());
+
+    fp.program.settings.AltGrOption = true;
+    fp.input.press(vk::Control);
+    fp.input.press(vk::Menu);
+    RunTick(fp.program);
+    QCOMPARE(fp.program.info.lines(),
+             QStringList{QStringLiteral("AltGr button pressing recognized: 2024-03-05 14.07.09")});
+}
+
+QTEST_GUILESS_MAIN(TestTickEngine)
+#include "test_tick_engine.moc"
