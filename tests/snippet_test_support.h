@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+
+#include <unistd.h>
+
+// Fixtures for the snippet tests: bytes built by hand, independent of the program's writer.
+
+// UTF-16LE bytes of the text, low byte first, without a byte-order mark.
+inline QByteArray utf16le(const QString& text)
+{
+    QByteArray out;
+    out.reserve(2 * text.size());
+    for (QChar c : text) {
+        out.append(char(c.unicode() & 0xFF));
+        out.append(char(c.unicode() >> 8));
+    }
+    return out;
+}
+
+inline QByteArray utf16Mark()
+{
+    return QByteArray("\xFF\xFE", 2);
+}
+
+// A file as the program writes it: the mark, then "#NN: " + text + CR LF per entry, with
+// every LF inside a text written as CR LF.
+inline QByteArray snippetFileFixture(const QStringList& entries)
+{
+    QString text;
+    for (int i = 0; i < entries.size(); ++i) {
+        QString entry = entries.at(i);
+        entry.replace(QLatin1String("\n"), QLatin1String("\r\n"));
+        text += QStringLiteral("#%1: ").arg(i + 1, 2, 10, QLatin1Char('0')) + entry + QLatin1String("\r\n");
+    }
+    return utf16Mark() + utf16le(text);
+}
+
+inline bool writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+inline QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// While alive, file access is checked as an unprivileged user: a process running as root
+// takes the effective ids of "nobody" (permission bits mean nothing to root), any other
+// process stays as it is. ok() is false when the ids could not be taken.
+class UnprivilegedScope {
+public:
+    UnprivilegedScope()
+    {
+        if (::geteuid() != 0)
+            return;
+        m_wasRoot = true;
+        m_ok = ::setegid(65534) == 0 && ::seteuid(65534) == 0;
+        if (!m_ok)
+            restore();
+    }
+    ~UnprivilegedScope() { restore(); }
+    UnprivilegedScope(const UnprivilegedScope&) = delete;
+    UnprivilegedScope& operator=(const UnprivilegedScope&) = delete;
+    bool ok() const { return m_ok; }
+
+private:
+    void restore()
+    {
+        if (!m_wasRoot)
+            return;
+        // The real ids are still root's, so the effective ones can be taken back.
+        if (::seteuid(0) == 0)
+            m_ok = ::setegid(0) == 0 && m_ok;
+    }
+    bool m_wasRoot = false;
+    bool m_ok = true;
+};

@@ -1,0 +1,1 @@
+quill_test(test_snippet_file SOURCES test_snippet_file.cpp)
