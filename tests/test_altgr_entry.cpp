@@ -1,5 +1,7 @@
 #include "delivery/AltGrEntry.h"
 
+#include "delivery/TickEngine.h"
+
 #include "platform/VirtualKeys.h"
 #include "platform/fake/FakeProgram.h"
 
@@ -31,7 +33,8 @@ QStringList clickAt(int x, int y)
 // The program's window at x 0..299 with its information list near the bottom; an editor in
 // front of it, further right; every slot with its own text; something already on the clipboard.
 struct Desk {
-    Desk() {
+    Desk()
+    {
         Program& p = fp.program;
         p.settings.AltGrOption = true;
         p.dialog.mainWindow = MainWindow;
@@ -51,22 +54,29 @@ struct Desk {
     FakeInputPlatform& input() { return fp.input; }
     quint64 now() const { return fp.program.engine.TickCount; }
 
-    // One tick's AltGr steps; answers the platform calls made during it.
-    QStringList tick() {
+    // One tick's AltGr steps, or the whole tick; answers the platform calls made during it.
+    QStringList tick()
+    {
         const int before = int(fp.input.calls.size());
-        ++fp.program.engine.TickCount;
-        RunAltGrSteps(fp.program);
+        if (wholeTick) {
+            RunTick(fp.program);
+        } else {
+            ++fp.program.engine.TickCount;
+            RunAltGrSteps(fp.program);
+        }
         return fp.input.calls.mid(before);
     }
     // Ticks up to and including tick t; answers the calls made on the way.
-    QStringList tickUntil(quint64 t) {
+    QStringList tickUntil(quint64 t)
+    {
         QStringList calls;
         while (now() < t)
             calls += tick();
         return calls;
     }
     // A key held down across one tick, released afterwards.
-    QStringList tickWithKeys(std::initializer_list<int> keys) {
+    QStringList tickWithKeys(std::initializer_list<int> keys)
+    {
         for (int k : keys)
             fp.input.press(k);
         const QStringList calls = tick();
@@ -78,9 +88,10 @@ struct Desk {
     QStringList digit(int d) { return tickWithKeys({vk::Digit0 + d}); }
 
     FakeProgram fp;
+    bool wholeTick = false;
 };
 
-}  // namespace
+} // namespace
 
 class TestAltGrEntry : public QObject {
     Q_OBJECT
@@ -110,6 +121,8 @@ private slots:
     void editorUnknownOrGone();
     void nextEntryAfterDelivery();
     void textsFollowTheLanguage();
+    void optionOffTheTickIgnoresAltGr();
+    void wholeTickRunsTheEntry();
     void optionOffMidEntryGivesTheFocusBack();
     void optionOffWithoutEntryDoesNothing();
     void optionOnUnavailableSaysSo_data();
@@ -134,13 +147,20 @@ void TestAltGrEntry::altGrRecognition_data()
     QTest::addColumn<QString>("ctrl");
     QTest::addColumn<QString>("alt");
     QTest::addColumn<bool>("starts");
-    QTest::newRow("both fresh") << "fresh" << "fresh" << true;
-    QTest::newRow("ctrl alone") << "fresh" << "up" << false;
-    QTest::newRow("alt alone") << "up" << "fresh" << false;
-    QTest::newRow("alt held") << "fresh" << "held" << false;
-    QTest::newRow("ctrl held") << "held" << "fresh" << false;
-    QTest::newRow("both tapped") << "tapped" << "tapped" << false;
-    QTest::newRow("ctrl tapped") << "tapped" << "fresh" << false;
+    QTest::newRow("both fresh") << "fresh"
+                                << "fresh" << true;
+    QTest::newRow("ctrl alone") << "fresh"
+                                << "up" << false;
+    QTest::newRow("alt alone") << "up"
+                               << "fresh" << false;
+    QTest::newRow("alt held") << "fresh"
+                              << "held" << false;
+    QTest::newRow("ctrl held") << "held"
+                               << "fresh" << false;
+    QTest::newRow("both tapped") << "tapped"
+                                 << "tapped" << false;
+    QTest::newRow("ctrl tapped") << "tapped"
+                                 << "fresh" << false;
 }
 
 void TestAltGrEntry::altGrRecognition()
@@ -155,7 +175,7 @@ void TestAltGrEntry::altGrRecognition()
             desk.input().press(key);
         } else if (how == "held") {
             desk.input().press(key);
-            desk.input().asyncKeyState(key);  // an earlier query took the press
+            desk.input().asyncKeyState(key); // an earlier query took the press
         } else if (how == "tapped") {
             desk.input().tap(key);
         }
@@ -171,7 +191,7 @@ void TestAltGrEntry::altGrRecognition()
 void TestAltGrEntry::altIsAskedOnlyAfterCtrl()
 {
     Desk desk;
-    desk.input().press(vk::Menu);  // Alt goes down first and stays down
+    desk.input().press(vk::Menu); // Alt goes down first and stays down
     QVERIFY(desk.tick().isEmpty());
     // Ctrl follows: Alt's press was not asked for on the tick before, so it still counts.
     desk.input().press(vk::Control);
@@ -184,7 +204,7 @@ void TestAltGrEntry::heldAltGrStartsOneEntryOnly()
     desk.input().press(vk::Control);
     desk.input().press(vk::Menu);
     const quint64 t0 = desk.now() + 1;
-    desk.tickUntil(t0 + 99);  // held throughout, through the deadline
+    desk.tickUntil(t0 + 99); // held throughout, through the deadline
     QCOMPARE(desk.program().info.lines(), QStringList{Recognized});
     // The next tick watches again, but the keys report no new press.
     QVERIFY(desk.tick().isEmpty());
@@ -224,6 +244,8 @@ void TestAltGrEntry::twoDigitsDownTogetherLowerFirst()
     desk.input().press(vk::Digit0 + 2);
     desk.tick();
     const quint64 t1 = desk.now();
+    // Both still down: 2 was asked and reported before, 7 was left unasked and is still new.
+    desk.tick();
     desk.input().release(vk::Digit0 + 7);
     desk.input().release(vk::Digit0 + 2);
     desk.tickUntil(t1 + 99);
@@ -260,11 +282,11 @@ void TestAltGrEntry::secondDigitKeepsTheDeadline()
     desk.altGr();
     const quint64 t0 = desk.now();
     desk.tickUntil(t0 + 40);
-    desk.digit(1);  // the deadline moves to 99 ticks after the first digit
+    desk.digit(1); // the deadline moves to 99 ticks after the first digit
     const quint64 t1 = desk.now();
     QVERIFY(!desk.tickUntil(t0 + 99).contains("activate 7"));
     desk.tickUntil(t1 + 60);
-    desk.digit(5);  // the second digit leaves it where it is
+    desk.digit(5); // the second digit leaves it where it is
     QVERIFY(desk.tickUntil(t1 + 98).isEmpty());
     QCOMPARE(desk.tick(), QStringList{"activate 7"} + clickAt(401, 301));
     QCOMPARE(desk.fp.clipboard.text, QStringLiteral("Snippet 15"));
@@ -365,9 +387,12 @@ void TestAltGrEntry::pasteTickDuringTheWarningComesBeforeTheClick()
     desk.digit(1);
     desk.digit(1);
     const QStringList calls = desk.tickUntil(desk.now() + 98);
+    // Shift+Insert goes out once, on the paste tick that ran while the box was open.
     QCOMPARE(calls, QStringList{"activate 7"} + PasteKeys + clickAt(0, 0));
     QCOMPARE(desk.fp.boxes.texts(), QStringList{CoversEditor});
     QCOMPARE(desk.fp.clipboard.text, QStringLiteral("Snippet 11"));
+    desk.fp.boxes.whileOpen = nullptr;
+    QVERIFY(desk.tickUntil(desk.now() + 5).isEmpty());
 }
 
 void TestAltGrEntry::fiftyOnePastedUnexpanded()
@@ -499,13 +524,42 @@ void TestAltGrEntry::textsFollowTheLanguage()
     desk.program().texts.ToggleLanguage();
     desk.input().setWindow(Editor, ScreenRect{0, 0, 250, 700});
     desk.altGr();
-    desk.tickUntil(desk.now() + 98);
+    desk.tickUntil(desk.now() + 99);
     QCOMPARE(desk.program().info.lines(),
              QStringList{QStringLiteral("Drücken des AltGr Buttons erkannt: 2024-03-05 14.07.09")});
     QCOMPARE(desk.fp.boxes.texts(),
              QStringList{QStringLiteral("Achtung, das Quillbox Fenster überdeckt das Editor Fenster. Dadurch "
                                         "wird das Einfügen von Textausschnitten verhindert. Bitte eines der "
                                         "beiden Fenster entsprechend verschieben.")});
+}
+
+void TestAltGrEntry::optionOffTheTickIgnoresAltGr()
+{
+    Desk desk;
+    desk.wholeTick = true;
+    desk.program().settings.AltGrOption = false;
+    desk.altGr();
+    desk.digit(4);
+    desk.digit(2);
+    QVERIFY(desk.tickUntil(StartTick + 250).isEmpty());
+    QVERIFY(desk.input().calls.isEmpty());
+    QVERIFY(desk.program().info.lines().isEmpty());
+    QCOMPARE(desk.fp.clipboard.text, QStringLiteral("old clipboard"));
+}
+
+void TestAltGrEntry::wholeTickRunsTheEntry()
+{
+    Desk desk;
+    desk.wholeTick = true;
+    QCOMPARE(desk.altGr(), QStringList({"attach 7", "focus 7", "detach 7", "activate 1"}) + ClickOnInfoList);
+    desk.digit(4);
+    const quint64 t1 = desk.now();
+    desk.digit(2);
+    QVERIFY(desk.tickUntil(t1 + 98).isEmpty());
+    QCOMPARE(desk.tick(), QStringList{"activate 7"} + clickAt(401, 301));
+    QCOMPARE(desk.fp.clipboard.text, QStringLiteral("Snippet 42"));
+    QCOMPARE(desk.tick(), PasteKeys);
+    QCOMPARE(desk.now(), t1 + 100);
 }
 
 void TestAltGrEntry::optionOffMidEntryGivesTheFocusBack()
@@ -541,7 +595,7 @@ void TestAltGrEntry::optionOffWithoutEntryDoesNothing()
     Desk desk;
     desk.input().foreground = MainWindow;
     desk.input().active = MainWindow;
-    desk.altGr();  // an entry without a taken focus
+    desk.altGr(); // an entry without a taken focus
     const int before = int(desk.input().calls.size());
     AltGrOptionChanged(desk.program(), false);
     AltGrOptionChanged(desk.program(), false);
@@ -559,9 +613,11 @@ void TestAltGrEntry::optionOnUnavailableSaysSo_data()
         << "No X display: global keys and synthesised input are unavailable."
         << "No X display: global keys and synthesised input are unavailable.";
     QTest::newRow("no reason given")
-        << "" << "AltGr entry is not available in this session: global keys cannot be read.";
+        << ""
+        << "AltGr entry is not available in this session: global keys cannot be read.";
     QTest::newRow("blank reason")
-        << "  " << "AltGr entry is not available in this session: global keys cannot be read.";
+        << "  "
+        << "AltGr entry is not available in this session: global keys cannot be read.";
 }
 
 void TestAltGrEntry::optionOnUnavailableSaysSo()

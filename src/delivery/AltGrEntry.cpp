@@ -65,10 +65,10 @@ void watchForAltGr(Program& program)
     if (engine.PreviousActiveWindow == program.dialog.mainWindow)
         return;
 
-    program.info.AppendInfoLine(program.texts.message(Msg::AltGrRecognized)
-                                + MakeTimestamp(QStringLiteral("datetime"), QStringLiteral(" "),
-                                                QStringLiteral("-"), QStringLiteral("."),
-                                                program.services.clock));
+    program.info.AppendInfoLine(program.texts.message(Msg::AltGrRecognized) +
+                                MakeTimestamp(QStringLiteral("datetime"), QStringLiteral(" "),
+                                              QStringLiteral("-"), QStringLiteral("."),
+                                              program.services.clock));
     engine.FocusTaken = true;
     // A click on our own information list brings the window to the front, so the digits the
     // user types next land here and not in the editor.
@@ -152,10 +152,10 @@ void deadlineStep(Program& program)
     engine.AltGrEntry.reset();
 }
 
-void pasteStep(Program& program)
+void pasteStep(Program& program, quint64 tick)
 {
     EngineState& engine = program.engine;
-    if (engine.PasteTick == 0 || engine.TickCount != engine.PasteTick)
+    if (engine.PasteTick == 0 || tick != engine.PasteTick)
         return;
 
     InputPlatform& input = program.services.input;
@@ -172,11 +172,11 @@ QString unavailableLine(const Program& program)
         return reason;
     if (program.texts.isEnglish())
         return QStringLiteral("AltGr entry is not available in this session: global keys cannot be read.");
-    return QStringLiteral(
-        "Die AltGr Eingabe ist in dieser Sitzung nicht verfügbar: globale Tasten können nicht gelesen werden.");
+    return QStringLiteral("Die AltGr Eingabe ist in dieser Sitzung nicht verfügbar: globale Tasten können "
+                          "nicht gelesen werden.");
 }
 
-}  // namespace
+} // namespace
 
 void RunAltGrSteps(Program& program)
 {
@@ -184,9 +184,13 @@ void RunAltGrSteps(Program& program)
     if (!program.services.input.available())
         return;
 
+    // A box opened by the deadline step runs further ticks before it returns. The paste tick
+    // may be among them; it is served there, and this tick must not send Shift+Insert again
+    // just because the count has meanwhile reached the paste tick.
+    const quint64 tick = program.engine.TickCount;
     entryStep(program);
     deadlineStep(program);
-    pasteStep(program);
+    pasteStep(program, tick);
 }
 
 void AltGrOptionChanged(Program& program, bool on)
