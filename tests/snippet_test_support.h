@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 // Fixtures for the snippet tests: bytes built by hand, independent of the program's writer.

@@ -1,1 +1,2 @@
 quill_test(test_snippet_file SOURCES test_snippet_file.cpp)
+quill_test(test_snippet_files SOURCES test_snippet_files.cpp)

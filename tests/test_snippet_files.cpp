@@ -1,0 +1,458 @@
+#include "common/ButtonMap.h"
+#include "platform/fake/FakeProgram.h"
+#include "settings/CommandsBox.h"
+#include "settings/TextTables.h"
+#include "snippets/SnippetFiles.h"
+#include "snippets/SnippetList.h"
+#include "snippet_test_support.h"
+
+#include <QtTest>
+
+#include <dirent.h>
+
+namespace {
+
+QStringList numberedEntries(const QString& stem, int count = SlotCount)
+{
+    QStringList entries;
+    for (int n = 1; n <= count; ++n)
+        entries << stem + QString::number(n);
+    return entries;
+}
+
+// The names of a folder in the order the system's directory reading delivers them.
+QStringList systemOrder(const QString& folder, const QStringList& keep)
+{
+    QStringList names;
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QString name = QFile::decodeName(entry->d_name);
+        if (keep.contains(name))
+            names << name;
+    }
+    ::closedir(dir);
+    return names;
+}
+
+QString snippetFolder(const FakeProgram& f)
+{
+    return f.dir.path() + QStringLiteral("/_SnippetFiles/");
+}
+
+QString headingEnglish()
+{
+    return QStringLiteral("Found Snippet Files: ");
+}
+
+// A started program whose snippet folder holds "+Default.txt" (d1..d51) and "b.txt" (b1..b51);
+// tool tips can be made, as after the first paint.
+void startWithTwoFiles(FakeProgram& f)
+{
+    QVERIFY(QDir().mkpath(snippetFolder(f)));
+    QVERIFY(writeBytes(snippetFolder(f) + QStringLiteral("+Default.txt"),
+                       snippetFileFixture(numberedEntries(QStringLiteral("d")))));
+    QVERIFY(writeBytes(snippetFolder(f) + QStringLiteral("b.txt"),
+                       snippetFileFixture(numberedEntries(QStringLiteral("b")))));
+    StartUpFiles(f.program);
+    f.program.dialog.mainWindow = 1;
+    QVERIFY(f.boxes.boxes().isEmpty());
+}
+
+}  // namespace
+
+class TestSnippetFiles : public QObject {
+    Q_OBJECT
+private slots:
+    void discoveryFilters();
+    void discoveryKeepsSystemOrder();
+    void missingFolderFindsNothing();
+    void reportAtStartupEmptiesTheList();
+    void reportLaterAddsSeparator();
+    void rereadWhileInfoListStopped();
+    void rereadLeavesTheSetAlone();
+
+    void firstStartInEmptyFolder();
+    void defaultFileWinsAmongOthers();
+    void firstFoundFileWithoutDefault();
+    void settingsReadWhenPresent();
+    void blockedSnippetFolder();
+
+    void switchAfterQuestion_data();
+    void switchAfterQuestion();
+    void failedSaveAbandonsSwitch();
+    void unreadableFileAbandonsSwitch_data();
+    void unreadableFileAbandonsSwitch();
+    void deniedFileAbandonsSwitch();
+    void unmodifiedSetSwitchesWithoutQuestion();
+    void shortFileStaysModified();
+    void reloadingActiveFileReadsDisk();
+};
+
+void TestSnippetFiles::discoveryFilters()
+{
+    QTemporaryDir dir;
+    const QStringList files{"a.txt", "B.TXT", "c.Txt", "x.txt.bak", ".txt", "xtxt", "b.txt", "my set.txt",
+                            ".hidden.txt", "+Default.txt", "abc.txt"};
+    for (const QString& name : files)
+        QVERIFY(writeBytes(dir.filePath(name), "x"));
+    QVERIFY(QDir().mkdir(dir.filePath(QStringLiteral("dir.txt"))));
+    QVERIFY(QDir().mkdir(dir.filePath(QStringLiteral("sub"))));
+
+    QStringList found = FindSnippetFiles(dir.path() + QStringLiteral("/"));
+    found.sort();
+    QCOMPARE(found, (QStringList{"+Default.txt", ".hidden.txt", "a.txt", "abc.txt", "b.txt", "my set.txt"}));
+}
+
+void TestSnippetFiles::discoveryKeepsSystemOrder()
+{
+    QTemporaryDir dir;
+    QStringList names;
+    for (const char* name : {"m.txt", "c.txt", "x.txt", "a.txt", "q.txt", "k.txt", "b.txt", "z.txt"}) {
+        names << QString::fromLatin1(name);
+        QVERIFY(writeBytes(dir.filePath(names.last()), "x"));
+    }
+    QCOMPARE(FindSnippetFiles(dir.path()), systemOrder(dir.path(), names));
+}
+
+void TestSnippetFiles::missingFolderFindsNothing()
+{
+    QTemporaryDir dir;
+    QVERIFY(FindSnippetFiles(dir.filePath(QStringLiteral("none"))).isEmpty());
+}
+
+void TestSnippetFiles::reportAtStartupEmptiesTheList()
+{
+    FakeProgram f;
+    f.program.info.AppendInfoLine(QStringLiteral("earlier"));
+    f.program.info.InfoListStopped = true;  // emptying happens all the same
+    f.program.SnippetFileNames = QStringList{"b.txt", "a.txt"};
+    ReportSnippetFiles(f.program, true);
+    QVERIFY(f.program.info.lines().isEmpty());
+
+    f.program.info.InfoListStopped = false;
+    f.program.info.AppendInfoLine(QStringLiteral("earlier"));
+    ReportSnippetFiles(f.program, true);
+    QCOMPARE(f.program.info.lines(),
+             (QStringList{headingEnglish(), "./_SnippetFiles/b.txt", "./_SnippetFiles/a.txt"}));
+}
+
+void TestSnippetFiles::reportLaterAddsSeparator()
+{
+    FakeProgram f;
+    f.program.texts.ToggleLanguage();
+    f.program.info.AppendInfoLine(QStringLiteral("earlier"));
+    f.program.SnippetFileNames = QStringList{"b.txt"};
+    ReportSnippetFiles(f.program, false);
+    QCOMPARE(f.program.info.lines(), (QStringList{"earlier", QString(300, QLatin1Char('-')),
+                                                  "Gefundene Textausschnitt Dateien: ", "./_SnippetFiles/b.txt"}));
+}
+
+void TestSnippetFiles::rereadWhileInfoListStopped()
+{
+    FakeProgram f;
+    startWithTwoFiles(f);
+    const QStringList before = f.program.info.lines();
+    QVERIFY(writeBytes(snippetFolder(f) + QStringLiteral("new.txt"), snippetFileFixture({"n"})));
+
+    f.program.info.InfoListStopped = true;
+    f.commands.selected = 7;
+    RereadSnippetFiles(f.program);
+    QCOMPARE(f.program.info.lines(), before);
+    QCOMPARE(f.commands.entries.size(), 13);
+    QVERIFY(f.commands.entries.contains(QStringLiteral("Load Snippet File: new.txt")));
+    QCOMPARE(f.commands.selected, 0);
+}
+
+void TestSnippetFiles::rereadLeavesTheSetAlone()
+{
+    FakeProgram f;
+    startWithTwoFiles(f);
+    f.program.snippets.setSlot(4, QStringLiteral("edited"));
+    f.program.snippets.SnippetsModified = true;
+    const QStringList listBefore = f.list.lines;
+    QVERIFY(QFile::remove(f.program.snippets.ActiveFilePath));
+
+    RereadSnippetFiles(f.program);
+    QCOMPARE(f.program.snippets.ActiveFilePath, snippetFolder(f) + QStringLiteral("+Default.txt"));
+    QCOMPARE(f.program.snippets.slot(4), QStringLiteral("edited"));
+    QVERIFY(f.program.snippets.SnippetsModified);
+    QCOMPARE(f.list.lines, listBefore);
+    QCOMPARE(f.program.info.lines().mid(f.program.info.lines().size() - 3),
+             (QStringList{QString(300, QLatin1Char('-')), headingEnglish(), "./_SnippetFiles/b.txt"}));
+    QCOMPARE(f.commands.entries.size(), 11);
+}
+
+void TestSnippetFiles::firstStartInEmptyFolder()
+{
+    FakeProgram f;
+    f.program.info.AppendInfoLine(QStringLiteral("before start"));
+    StartUpFiles(f.program);
+
+    for (const char* sub : {"_SnippetFiles", "_Help", "_Settings", "_UserFiles"})
+        QVERIFY2(QFileInfo(f.dir.filePath(QString::fromLatin1(sub))).isDir(), sub);
+
+    QString text = QStringLiteral("#01: Musterstadt, den @@d.monat.yyyy@@\tMit freundlichen Grüßen\r\n");
+    for (int n = 2; n <= SlotCount; ++n)
+        text += QStringLiteral("#%1: empty\r\n").arg(n, 2, 10, QLatin1Char('0'));
+    const QString defaultPath = snippetFolder(f) + QStringLiteral("+Default.txt");
+    QCOMPARE(fileBytes(defaultPath), utf16Mark() + utf16le(text));
+
+    QCOMPARE(f.program.snippets.ActiveFilePath, defaultPath);
+    QVERIFY(!f.program.snippets.SnippetsModified);
+    QCOMPARE(f.list.lines.size(), 52);
+    QCOMPARE(f.list.lines.at(0), QStringLiteral("+Default.txt:"));
+    QCOMPARE(f.list.lines.at(1), QStringLiteral("#01: Musterstadt, den @@d.monat.yyyy@@\tMit freundlichen Grüßen"));
+    QCOMPARE(f.list.lines.at(51), QStringLiteral("#51: empty"));
+    QCOMPARE(f.list.moveField, QStringLiteral("1"));
+    QCOMPARE(f.list.pasteField, QStringLiteral("2"));
+    // The files were found before the default file was made.
+    QCOMPARE(f.program.info.lines(), QStringList{headingEnglish()});
+    QCOMPARE(f.commands.entries.size(), 10);
+    QCOMPARE(f.commands.entries.first(), QStringLiteral("Open Help.pdf"));
+    QCOMPARE(f.commands.selected, 0);
+    QVERIFY(f.boxes.boxes().isEmpty());
+
+    RereadSnippetFiles(f.program);
+    QCOMPARE(f.program.info.lines().last(), QStringLiteral("./_SnippetFiles/+Default.txt"));
+    QCOMPARE(f.commands.entries.last(), QStringLiteral("Load Snippet File: +Default.txt"));
+}
+
+void TestSnippetFiles::defaultFileWinsAmongOthers()
+{
+    FakeProgram f;
+    QVERIFY(QDir().mkpath(snippetFolder(f)));
+    QVERIFY(QDir().mkpath(f.dir.filePath(QStringLiteral("_Help"))));
+    QVERIFY(writeBytes(f.dir.filePath(QStringLiteral("_Help/Help.pdf")), "pdf"));
+    QStringList names{"a.txt", "c.txt", "+Default.txt", "e.txt", "f.txt", "0.txt"};
+    for (const QString& name : names)
+        QVERIFY(writeBytes(snippetFolder(f) + name, snippetFileFixture({"first of " + name})));
+
+    StartUpFiles(f.program);
+    QCOMPARE(f.program.snippets.ActiveFilePath, snippetFolder(f) + QStringLiteral("+Default.txt"));
+    QCOMPARE(f.program.snippets.slot(1), QStringLiteral("first of +Default.txt"));
+    QCOMPARE(f.list.lines.at(0), QStringLiteral("+Default.txt:"));
+    // One entry only: the rest is padded and the set counts as modified.
+    QVERIFY(f.program.snippets.SnippetsModified);
+    QCOMPARE(fileBytes(f.dir.filePath(QStringLiteral("_Help/Help.pdf"))), QByteArray("pdf"));
+
+    const QStringList order = systemOrder(snippetFolder(f), names);
+    QStringList expectedInfo{headingEnglish()};
+    QStringList expectedBox = CommandsBoxEntries(f.program).mid(0, 10);
+    for (const QString& name : order) {
+        expectedInfo << "./_SnippetFiles/" + name;
+        expectedBox << "Load Snippet File: " + name;
+    }
+    QCOMPARE(f.program.info.lines(), expectedInfo);
+    QCOMPARE(f.commands.entries, expectedBox);
+}
+
+void TestSnippetFiles::firstFoundFileWithoutDefault()
+{
+    FakeProgram f;
+    QVERIFY(QDir().mkpath(snippetFolder(f)));
+    const QStringList names{"one.txt", "two.txt"};
+    for (const QString& name : names)
+        QVERIFY(writeBytes(snippetFolder(f) + name, snippetFileFixture(numberedEntries(name))));
+
+    StartUpFiles(f.program);
+    const QString first = systemOrder(snippetFolder(f), names).first();
+    QCOMPARE(f.program.snippets.ActiveFilePath, snippetFolder(f) + first);
+    QCOMPARE(f.program.snippets.slot(2), first + QStringLiteral("2"));
+    QCOMPARE(f.list.lines.at(0), first + QStringLiteral(":"));
+    QVERIFY(!QFileInfo::exists(snippetFolder(f) + QStringLiteral("+Default.txt")));
+    QVERIFY(!f.program.snippets.SnippetsModified);
+}
+
+void TestSnippetFiles::settingsReadWhenPresent()
+{
+    FakeProgram f;
+    QVERIFY(QDir().mkpath(f.dir.filePath(QStringLiteral("_Settings"))));
+    QVERIFY(writeBytes(f.dir.filePath(QStringLiteral("_Settings/Settings.txt")),
+                       utf16Mark() + utf16le(QStringLiteral("Language = German\r\n"))));
+    StartUpFiles(f.program);
+    QCOMPARE(f.program.texts.InterfaceLanguage, QStringLiteral("German"));
+    QCOMPARE(f.program.info.lines(), QStringList{"Gefundene Textausschnitt Dateien: "});
+    QCOMPARE(f.commands.entries.first(), QStringLiteral("Öffne Help.pdf"));
+}
+
+void TestSnippetFiles::blockedSnippetFolder()
+{
+    // A file where the snippet folder belongs: nothing can be written or read there.
+    FakeProgram f;
+    QVERIFY(writeBytes(f.dir.filePath(QStringLiteral("_SnippetFiles")), "not a folder"));
+    StartUpFiles(f.program);
+
+    for (const char* sub : {"_Help", "_Settings", "_UserFiles"})
+        QVERIFY2(QFileInfo(f.dir.filePath(QString::fromLatin1(sub))).isDir(), sub);
+    const QString path = snippetFolder(f) + QStringLiteral("+Default.txt");
+    const QString box = QStringLiteral("Error in file opening. File name: ") + path
+        + QStringLiteral(". Windows error code: ") + QString::number(ENOTDIR);
+    QCOMPARE(f.boxes.texts(), (QStringList{box, box}));
+    QCOMPARE(fileBytes(f.dir.filePath(QStringLiteral("_SnippetFiles"))), QByteArray("not a folder"));
+    QCOMPARE(f.list.lines.at(1), QStringLiteral("#01: empty"));
+    QCOMPARE(f.list.lines.at(51), QStringLiteral("#51: empty"));
+    QVERIFY(f.program.snippets.SnippetsModified);
+}
+
+void TestSnippetFiles::switchAfterQuestion_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("Yes saves the old set first") << true;
+    QTest::newRow("No discards the changes") << false;
+}
+
+void TestSnippetFiles::switchAfterQuestion()
+{
+    QFETCH(bool, yes);
+    FakeProgram f;
+    startWithTwoFiles(f);
+    const QString defaultPath = snippetFolder(f) + QStringLiteral("+Default.txt");
+    const QByteArray oldBytes = fileBytes(defaultPath);
+    f.program.snippets.setSlot(3, QStringLiteral("changed"));
+    f.program.snippets.SnippetsModified = true;
+    f.boxes.scriptAnswers({yes ? BoxAnswer::Yes : BoxAnswer::No});
+
+    QVERIFY(LoadSnippetFile(f.program, QStringLiteral("b.txt")));
+
+    QCOMPARE(f.boxes.boxes().size(), 1);
+    QCOMPARE(f.boxes.boxes().first().text,
+             QStringLiteral("+Default.txt was modified. Would you like to save the changes?"));
+    QCOMPARE(f.boxes.boxes().first().icon, BoxIcon::Question);
+    QCOMPARE(f.boxes.boxes().first().buttons, BoxButtons::YesNo);
+    QStringList saved = numberedEntries(QStringLiteral("d"));
+    saved[2] = QStringLiteral("changed");
+    QCOMPARE(fileBytes(defaultPath), yes ? snippetFileFixture(saved) : oldBytes);
+
+    const QString newPath = snippetFolder(f) + QStringLiteral("b.txt");
+    QCOMPARE(f.program.snippets.ActiveFilePath, newPath);
+    QCOMPARE(f.program.snippets.ActiveFileName, QStringLiteral("b.txt"));
+    QVERIFY(!f.program.snippets.SnippetsModified);
+    QCOMPARE(f.program.info.lines().last(), newPath);
+    QCOMPARE(f.list.lines.at(0), QStringLiteral("b.txt:"));
+    QCOMPARE(f.list.lines.at(3), QStringLiteral("#03: b3"));
+    QCOMPARE(f.toolTips.tips.size(), 50);
+    QCOMPARE(f.toolTips.tips.value(NumberButtonId(5)), QStringLiteral("b5"));
+    QCOMPARE(f.toolTips.tips.value(NumberButtonId(50)), QStringLiteral("b50"));
+}
+
+void TestSnippetFiles::failedSaveAbandonsSwitch()
+{
+    FakeProgram f;
+    startWithTwoFiles(f);
+    const QString defaultPath = snippetFolder(f) + QStringLiteral("+Default.txt");
+    QVERIFY(QFile::remove(defaultPath));
+    QVERIFY(QDir().mkdir(defaultPath));  // the save cannot replace a folder
+    f.program.snippets.setSlot(3, QStringLiteral("changed"));
+    f.program.snippets.SnippetsModified = true;
+    const QStringList infoBefore = f.program.info.lines();
+    const QStringList listBefore = f.list.lines;
+    f.boxes.scriptAnswers({BoxAnswer::Yes});
+
+    QVERIFY(!LoadSnippetFile(f.program, QStringLiteral("b.txt")));
+
+    QCOMPARE(f.boxes.texts(), (QStringList{"+Default.txt was modified. Would you like to save the changes?",
+                                           "Error in file opening. File name: " + defaultPath
+                                               + ". Windows error code: " + QString::number(EISDIR)}));
+    QCOMPARE(f.program.snippets.ActiveFilePath, defaultPath);
+    QCOMPARE(f.program.snippets.slot(3), QStringLiteral("changed"));
+    QCOMPARE(f.program.snippets.slot(4), QStringLiteral("d4"));
+    QVERIFY(f.program.snippets.SnippetsModified);
+    QCOMPARE(f.program.info.lines(), infoBefore);
+    QCOMPARE(f.list.lines, listBefore);
+    QVERIFY(f.toolTips.tips.isEmpty());
+}
+
+void TestSnippetFiles::unreadableFileAbandonsSwitch_data()
+{
+    QTest::addColumn<bool>("modified");
+    QTest::newRow("unmodified set") << false;
+    QTest::newRow("modified set, answer No") << true;
+}
+
+void TestSnippetFiles::unreadableFileAbandonsSwitch()
+{
+    QFETCH(bool, modified);
+    FakeProgram f;
+    startWithTwoFiles(f);
+    f.program.snippets.setSlot(3, QStringLiteral("changed"));
+    f.program.snippets.SnippetsModified = modified;
+    const QStringList infoBefore = f.program.info.lines();
+    const QStringList listBefore = f.list.lines;
+
+    QVERIFY(!LoadSnippetFile(f.program, QStringLiteral("gone.txt")));
+
+    QStringList expectedBoxes;
+    if (modified)
+        expectedBoxes << QStringLiteral("+Default.txt was modified. Would you like to save the changes?");
+    expectedBoxes << QStringLiteral("Error in file opening. File name: ") + snippetFolder(f)
+            + QStringLiteral("gone.txt. Windows error code: 2");
+    QCOMPARE(f.boxes.texts(), expectedBoxes);
+    QCOMPARE(f.program.snippets.ActiveFilePath, snippetFolder(f) + QStringLiteral("+Default.txt"));
+    QCOMPARE(f.program.snippets.ActiveFileName, QStringLiteral("+Default.txt"));
+    QCOMPARE(f.program.snippets.slot(3), QStringLiteral("changed"));
+    QCOMPARE(f.program.snippets.SnippetsModified, modified);
+    QCOMPARE(f.program.info.lines(), infoBefore);
+    QCOMPARE(f.list.lines, listBefore);
+}
+
+void TestSnippetFiles::deniedFileAbandonsSwitch()
+{
+    FakeProgram f;
+    startWithTwoFiles(f);
+    const QString path = snippetFolder(f) + QStringLiteral("b.txt");
+    QVERIFY(::chmod(QFile::encodeName(f.dir.path()).constData(), 0755) == 0);
+    QVERIFY(::chmod(QFile::encodeName(snippetFolder(f)).constData(), 0755) == 0);
+    QVERIFY(::chmod(QFile::encodeName(path).constData(), 0) == 0);
+
+    bool switched = true;
+    {
+        UnprivilegedScope unprivileged;
+        if (!unprivileged.ok())
+            QSKIP("running as root without the right to act as another user");
+        switched = LoadSnippetFile(f.program, QStringLiteral("b.txt"));
+    }
+    QVERIFY(!switched);
+    QCOMPARE(f.boxes.texts(),
+             QStringList{"Error in file opening. File name: " + path + ". Windows error code: 13"});
+    QCOMPARE(f.program.snippets.ActiveFileName, QStringLiteral("+Default.txt"));
+    QCOMPARE(f.program.snippets.slot(1), QStringLiteral("d1"));
+}
+
+void TestSnippetFiles::unmodifiedSetSwitchesWithoutQuestion()
+{
+    FakeProgram f;
+    startWithTwoFiles(f);
+    QVERIFY(LoadSnippetFile(f.program, QStringLiteral("b.txt")));
+    QVERIFY(f.boxes.boxes().isEmpty());
+    QCOMPARE(f.program.snippets.slot(51), QStringLiteral("b51"));
+}
+
+void TestSnippetFiles::shortFileStaysModified()
+{
+    FakeProgram f;
+    startWithTwoFiles(f);
+    QVERIFY(writeBytes(snippetFolder(f) + QStringLiteral("short.txt"), snippetFileFixture({"s1", "s2", "s3"})));
+    QVERIFY(LoadSnippetFile(f.program, QStringLiteral("short.txt")));
+    QVERIFY(f.program.snippets.SnippetsModified);
+    QCOMPARE(f.list.lines.at(3), QStringLiteral("#03: s3"));
+    QCOMPARE(f.list.lines.at(4), QStringLiteral("#04: empty"));
+    QCOMPARE(f.toolTips.tips.value(NumberButtonId(4)), QStringLiteral("empty"));
+}
+
+void TestSnippetFiles::reloadingActiveFileReadsDisk()
+{
+    FakeProgram f;
+    startWithTwoFiles(f);
+    f.program.snippets.setSlot(3, QStringLiteral("changed"));
+    f.program.snippets.SnippetsModified = true;
+    f.boxes.scriptAnswers({BoxAnswer::No});
+    QVERIFY(LoadSnippetFile(f.program, QStringLiteral("+Default.txt")));
+    QCOMPARE(f.program.snippets.slot(3), QStringLiteral("d3"));
+    QVERIFY(!f.program.snippets.SnippetsModified);
+    QCOMPARE(f.boxes.boxes().size(), 1);
+}
+
+QTEST_GUILESS_MAIN(TestSnippetFiles)
+#include "test_snippet_files.moc"
