@@ -4,8 +4,7 @@
 class CQuillboxApp {
 public:
     CQuillboxApp(int& argc, char** argv);
-    ~CQuillboxApp();
-    // Runs the dialog until it ends; the process exit code.
+    // Runs the dialog in the current folder until it ends; the process exit code.
     int InitInstance();
 
 private:

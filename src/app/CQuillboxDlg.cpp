@@ -1,0 +1,662 @@
+#include "app/CQuillboxDlg.h"
+
+#include "app/CColoredLabel.h"
+#include "app/DialogTemplate.h"
+#include "common/Hover.h"
+#include "common/Placement.h"
+#include "common/Program.h"
+#include "delivery/AltGrEntry.h"
+#include "delivery/Delivery.h"
+#include "delivery/KeyMapping.h"
+#include "delivery/TickEngine.h"
+#include "platform/InputPlatform.h"
+#include "platform/MessageBoxService.h"
+#include "settings/CommandsBox.h"
+#include "settings/ToolTips.h"
+#include "snippets/SnippetFile.h"
+#include "snippets/SnippetFiles.h"
+#include "snippets/SnippetList.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCursor>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyleFactory>
+#include <QTimer>
+#include <QWindow>
+
+// The icon lives in this static library's resources, which nothing else would pull in.
+static void initResources()
+{
+    Q_INIT_RESOURCE(quillbox);
+}
+
+const QString CQuillboxDlg::WindowTitle = QStringLiteral("Quillbox v1.10 (a)");
+
+namespace {
+
+constexpr int TickMilliseconds = 500;
+constexpr int ListLineRole = Qt::UserRole + 1;
+
+QColor toQColor(Rgb c)
+{
+    return QColor(c.r, c.g, c.b);
+}
+
+// A list line is kept verbatim for delivery but drawn on one line: line breaks show as symbols.
+QString oneLine(QString text)
+{
+    text.replace(QLatin1Char('\r'), QChar(0x240D));
+    text.replace(QLatin1Char('\n'), QChar(0x240A));
+    return text;
+}
+
+// Tool tips are plain text on one line, whatever the snippet holds (markup included).
+QString plainToolTip(const QString& text)
+{
+    return QStringLiteral("<p style='white-space:pre'>") + text.toHtmlEscaped() + QStringLiteral("</p>");
+}
+
+bool isAncestorOf(const QObject* ancestor, const QObject* object)
+{
+    for (const QObject* o = object ? object->parent() : nullptr; o; o = o->parent()) {
+        if (o == ancestor)
+            return true;
+    }
+    return false;
+}
+
+// Qt hands an unaccepted event on to the parent widget, and application filters see it again
+// on each hop; this tells a hop of the same event from a new one.
+class PropagationGuard {
+public:
+    bool isRepeat(QObject* receiver, const QEvent* event) {
+        const bool repeat = event == m_event && event->type() == m_type && m_receiver
+            && isAncestorOf(receiver, m_receiver.data());
+        m_event = event;
+        m_type = event->type();
+        m_receiver = receiver;
+        return repeat;
+    }
+
+private:
+    const QEvent* m_event = nullptr;
+    QEvent::Type m_type = QEvent::None;
+    QPointer<QObject> m_receiver;
+};
+
+bool belongsTo(const QObject* object, const QWidget* dialog)
+{
+    const auto* widget = qobject_cast<const QWidget*>(object);
+    return widget && widget->window() == dialog;
+}
+
+}  // namespace
+
+// Sees every key press meant for the dialog or its controls, never swallowing it.
+class CQuillboxDlg::KeyEntryFilter : public QObject {
+public:
+    explicit KeyEntryFilter(CQuillboxDlg* dialog) : QObject(dialog), m_dialog(dialog) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress || !belongsTo(watched, m_dialog)
+            || m_guard.isRepeat(watched, event))
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool onX11 = QGuiApplication::platformName() == QLatin1String("xcb");
+        const int virtualKey = VirtualKeyForKeyPress(key->key(), key->modifiers() & Qt::KeypadModifier,
+                                                     onX11 ? key->nativeScanCode() : 0);
+        WindowEntryKeyDown(m_dialog->m_program, virtualKey);
+        return false;
+    }
+
+private:
+    CQuillboxDlg* m_dialog;
+    PropagationGuard m_guard;
+};
+
+// Sees every mouse event of the program; a left double-click over the snippet list delivers
+// its selected line. Every event goes on unchanged.
+class CQuillboxDlg::MouseHook : public QObject {
+public:
+    explicit MouseHook(CQuillboxDlg* dialog) : QObject(dialog), m_dialog(dialog) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::MouseButtonDblClick || m_guard.isRepeat(watched, event))
+            return false;
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        // A scroll bar is the list's frame, not its client area: no delivery from there.
+        if (mouse->button() != Qt::LeftButton || qobject_cast<QScrollBar*>(watched))
+            return false;
+        if (DoubleClickHitsSnippetList(m_dialog->m_program, mouse->globalPosition().toPoint()))
+            DeliverDoubleClickedLine(m_dialog->m_program);
+        return false;
+    }
+
+private:
+    CQuillboxDlg* m_dialog;
+    PropagationGuard m_guard;
+};
+
+CQuillboxDlg::CQuillboxDlg(Program& program, QWidget* parent)
+    : QDialog(parent), m_program(program), m_buttonStyle(QStyleFactory::create(QStringLiteral("Fusion")))
+{
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowCloseButtonHint);
+    setWindowTitle(QStringLiteral("PenwiseAdmin"));
+    initResources();
+    setWindowIcon(QIcon(QStringLiteral(":/quillbox.png")));
+    setMouseTracking(true);
+
+    // The dialog font: the system's 8-point UI font, as the template asks for.
+    QFont dialogFont = font();
+    dialogFont.setPointSize(8);
+    setFont(dialogFont);
+
+    createControls();
+    connectHandlers();
+
+    m_timer = new QTimer(this);
+    m_timer->setInterval(TickMilliseconds);
+    connect(m_timer, &QTimer::timeout, this, &CQuillboxDlg::OnTimer);
+
+    m_keyFilter = new KeyEntryFilter(this);
+    qApp->installEventFilter(m_keyFilter);
+
+    m_program.dialogView = this;
+    m_program.snippetList = this;
+    m_program.commandsBox = this;
+    m_program.toolTips = this;
+    m_program.info.setSink(this);
+}
+
+CQuillboxDlg::~CQuillboxDlg()
+{
+    qApp->removeEventFilter(m_keyFilter);
+    if (m_mouseHook)
+        qApp->removeEventFilter(m_mouseHook);
+    m_program.dialogView = nullptr;
+    m_program.snippetList = nullptr;
+    m_program.commandsBox = nullptr;
+    m_program.toolTips = nullptr;
+    m_program.info.setSink(nullptr);
+    m_program.dialog.mainWindow = 0;
+    delete m_buttonStyle;
+}
+
+void CQuillboxDlg::createControls()
+{
+    // Base units from the dialog font: average width of A-Z a-z, and the font's height.
+    const QFontMetrics metrics(font());
+    const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    DialogUnits units;
+    units.baseX = (metrics.horizontalAdvance(letters) / 26 + 1) / 2;
+    units.baseY = metrics.height();
+    setFixedSize(units.x(DialogWidthDlu), units.y(DialogHeightDlu));
+
+    QFont listFont(QStringLiteral("Tahoma"));
+    listFont.setPixelSize(12);
+
+    // Widgets are created in two passes so the group boxes lie under the buttons they frame,
+    // while the tab order follows the template.
+    QList<QWidget*> tabOrder;
+    for (const ControlSpec& spec : DialogTemplate()) {
+        if (spec.kind == ControlKind::GroupBox) {
+            auto* box = new QGroupBox(spec.caption, this);
+            box->setAlignment(Qt::AlignHCenter);
+            box->setGeometry(units.rect(spec.dlu));
+            box->lower();
+        }
+    }
+    for (const ControlSpec& spec : DialogTemplate()) {
+        QWidget* widget = nullptr;
+        switch (spec.kind) {
+        case ControlKind::Label: {
+            auto* label = new QLabel(spec.caption, this);
+            label->setTextFormat(Qt::PlainText);
+            widget = label;
+            break;
+        }
+        case ControlKind::GroupBox:
+            continue;
+        case ControlKind::ListBox: {
+            auto* list = new QListWidget(this);
+            list->setFont(listFont);
+            list->setSelectionMode(QAbstractItemView::SingleSelection);
+            list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            list->setUniformItemSizes(true);
+            list->setTextElideMode(Qt::ElideNone);
+            widget = list;
+            (spec.id == ctl::SnippetList ? m_snippetList : m_infoList) = list;
+            break;
+        }
+        case ControlKind::PushButton:
+        case ControlKind::FunctionButton: {
+            auto* button = new QPushButton(spec.caption, this);
+            button->setStyle(m_buttonStyle);
+            button->setAutoFillBackground(true);
+            widget = button;
+            break;
+        }
+        case ControlKind::ComboBox: {
+            m_commands = new QComboBox(this);
+            m_commands->setEditable(true);
+            m_commands->setInsertPolicy(QComboBox::NoInsert);
+            m_commands->setMaxVisibleItems(20);
+            widget = m_commands;
+            break;
+        }
+        case ControlKind::Edit: {
+            auto* edit = new QLineEdit(this);
+            (spec.id == ctl::MoveField ? m_moveField : m_pasteField) = edit;
+            widget = edit;
+            break;
+        }
+        case ControlKind::CheckBox: {
+            auto* box = new QCheckBox(spec.caption, this);
+            box->setLayoutDirection(Qt::RightToLeft);  // text left of the box
+            if (spec.id == ctl::StopInfo)
+                m_stopInfo = box;
+            else if (spec.id == ctl::Top)
+                m_top = box;
+            else
+                m_altGr = box;
+            widget = box;
+            break;
+        }
+        case ControlKind::Lamp:
+            m_lamp = new CColoredLabel(this);
+            widget = m_lamp;
+            break;
+        }
+        QRect area = units.rect(spec.dlu);
+        if (spec.kind == ControlKind::ComboBox)
+            area.setHeight(units.y(13));  // the template's height is the dropped-down list's
+        widget->setGeometry(area);
+        if (!spec.accessibleName.isEmpty())
+            widget->setAccessibleName(spec.accessibleName);
+        if (spec.id != 0) {
+            widget->setObjectName(QStringLiteral("ctl%1").arg(spec.id));
+            m_controls.insert(spec.id, widget);
+        }
+        widget->installEventFilter(this);  // pointer entering a control ends the dialog's surface
+        if (widget->focusPolicy() != Qt::NoFocus)
+            tabOrder.append(widget);
+    }
+    for (int i = 1; i < tabOrder.size(); ++i)
+        setTabOrder(tabOrder.at(i - 1), tabOrder.at(i));
+}
+
+void CQuillboxDlg::connectHandlers()
+{
+    for (int slot = 1; slot <= 50; ++slot) {
+        connect(button(ArrowButtonId(slot)), &QPushButton::clicked, this,
+                [this, slot] { DeliverSlot(m_program, slot); });
+    }
+    connect(button(ctl::Select), &QPushButton::clicked, this, [this] { DeliverSelectedLine(m_program); });
+    connect(button(ctl::Language), &QPushButton::clicked, this, &CQuillboxDlg::ToggleLanguage);
+    connect(button(ctl::ClearInfo), &QPushButton::clicked, this, [this] {
+        m_program.info.Clear();
+        ColourReset();
+    });
+    connect(m_stopInfo, &QCheckBox::toggled, this, [this](bool on) { m_program.info.InfoListStopped = on; });
+    connect(m_top, &QCheckBox::clicked, this, [this](bool on) {
+        m_program.settings.TopmostOption = on;
+        setStaysOnTop(on);
+    });
+    connect(m_altGr, &QCheckBox::clicked, this, [this](bool on) {
+        m_program.settings.AltGrOption = on;
+        AltGrOptionChanged(m_program, on);
+    });
+    // The selection, not the current row: focus alone moves the current row to line 0.
+    connect(m_snippetList, &QListWidget::itemSelectionChanged, this, [this] {
+        const int line = selectedLine();
+        if (line >= 0)
+            SnippetListSelectionChanged(m_program, line);
+    });
+    connect(m_commands, qOverload<int>(&QComboBox::activated), this,
+            [this](int index) { RunSelectedCommand(m_program, m_commands->itemText(index)); });
+}
+
+QPushButton* CQuillboxDlg::button(int id) const
+{
+    return qobject_cast<QPushButton*>(control(id));
+}
+
+QString CQuillboxDlg::snippetListDisplayText(int line) const
+{
+    const QListWidgetItem* item = m_snippetList->item(line);
+    return item ? item->text() : QString();
+}
+
+void CQuillboxDlg::OnInitDialog(const QString& appFolder)
+{
+    m_timer->start();
+    m_program.folders.appFolder = appFolder;
+    StartUpFiles(m_program);
+    // Placed topmost from the first showing on, so the window never flickers behind others.
+    setWindowFlag(Qt::WindowStaysOnTopHint, m_program.settings.TopmostOption);
+    setWindowTitle(WindowTitle);
+    m_snippetList->setFocus();
+}
+
+void CQuillboxDlg::paintEvent(QPaintEvent* event)
+{
+    QDialog::paintEvent(event);
+    if (!m_program.dialog.firstPaintDone)
+        firstPaintInit();
+}
+
+void CQuillboxDlg::firstPaintInit()
+{
+    DialogState& d = m_program.dialog;
+    const QRect frame = frameGeometry();
+    d.mainWindow = winId();
+
+    QPoint start = m_program.settings.SavedStartPosition;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize virtualScreen = screen ? screen->virtualSize() : QSize(frame.width(), frame.height());
+    d.startPositionCode = StartPositionCheck(start, frame.size(), virtualScreen);
+    m_program.settings.SavedStartPosition = start;
+    move(start);
+    if (m_program.settings.TopmostOption)
+        setStaysOnTop(true);
+
+    keepRectangles();
+    m_top->setChecked(m_program.settings.TopmostOption);
+    m_altGr->setChecked(m_program.settings.AltGrOption);
+    if (m_program.settings.AltGrOption && !m_program.services.input.available())
+        AltGrOptionChanged(m_program, true);  // say at once that the saved option cannot work here
+
+    CreateAllToolTips(m_program);
+
+    for (int i = 1; i <= ButtonCount; ++i)
+        d.buttons[size_t(i)].controlId = ButtonControlId(i);
+    d.buttonMapBuilt = true;
+    ColourReset();
+    keepButtonRectangles();
+    for (int i = 1; i <= ButtonCount; ++i)
+        paintButton(i, d.buttons[size_t(i)].face);
+    for (int i = FirstFunctionButton; i <= ButtonCount; ++i)
+        setButtonCaption(i, m_program.texts.caption(i - FirstFunctionButton));
+    d.firstPaintDone = true;
+}
+
+ScreenRect CQuillboxDlg::screenRectOf(const QWidget* widget) const
+{
+    if (widget->isWindow()) {
+        const QRect r = widget->frameGeometry();
+        return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+    }
+    const QPoint topLeft = widget->mapToGlobal(QPoint(0, 0));
+    return {topLeft.x(), topLeft.y(), topLeft.x() + widget->width(), topLeft.y() + widget->height()};
+}
+
+void CQuillboxDlg::keepRectangles()
+{
+    DialogState& d = m_program.dialog;
+    d.mainRect = screenRectOf(this);
+    d.snippetListRect = screenRectOf(m_snippetList);
+    d.infoListRect = screenRectOf(m_infoList);
+    d.saveRect = d.mainRect;
+}
+
+void CQuillboxDlg::keepButtonRectangles()
+{
+    DialogState& d = m_program.dialog;
+    if (!d.buttonMapBuilt)
+        return;
+    for (int i = 1; i <= ButtonCount; ++i)
+        d.buttons[size_t(i)].rect = screenRectOf(button(d.buttons[size_t(i)].controlId));
+}
+
+void CQuillboxDlg::moveEvent(QMoveEvent* event)
+{
+    QDialog::moveEvent(event);
+    OnMove();
+}
+
+void CQuillboxDlg::OnMove()
+{
+    keepRectangles();
+    keepButtonRectangles();
+}
+
+void CQuillboxDlg::ColourReset()
+{
+    DialogState& d = m_program.dialog;
+    for (int i = 1; i <= ButtonCount; ++i) {
+        d.buttons[size_t(i)].hover = HoverColour;
+        d.buttons[size_t(i)].face = StandardFaceColour(i);
+    }
+    // Only the function buttons are repainted; the others keep what they show.
+    for (int i = FirstFunctionButton; i <= ButtonCount; ++i)
+        paintButton(i, d.buttons[size_t(i)].face);
+}
+
+void CQuillboxDlg::ToggleLanguage()
+{
+    m_program.texts.ToggleLanguage();
+    if (m_program.dialog.firstPaintDone) {
+        for (int i = FirstFunctionButton; i <= ButtonCount; ++i)
+            setButtonCaption(i, m_program.texts.caption(i - FirstFunctionButton));
+    }
+    RebuildFixedToolTips(m_program);
+    FillCommandsBox(m_program);
+}
+
+void CQuillboxDlg::setStaysOnTop(bool on)
+{
+    // Through the window handle, so only the stacking changes: the window is neither
+    // hidden nor moved, as changing the widget's flags would do.
+    if (QWindow* window = windowHandle())
+        window->setFlag(Qt::WindowStaysOnTopHint, on);
+    else
+        setWindowFlag(Qt::WindowStaysOnTopHint, on);
+}
+
+void CQuillboxDlg::OnTimer()
+{
+    RunTick(m_program);
+}
+
+void CQuillboxDlg::mouseMoveEvent(QMouseEvent* event)
+{
+    HoverMouseMove(m_program);
+    m_leaveTracking = true;
+    QDialog::mouseMoveEvent(event);
+}
+
+void CQuillboxDlg::leaveEvent(QEvent* event)
+{
+    pointerLeftSurface();
+    QDialog::leaveEvent(event);
+}
+
+void CQuillboxDlg::pointerLeftSurface()
+{
+    // One notice per mouse move over the dialog's surface, as a tracked leave is.
+    if (!m_leaveTracking)
+        return;
+    m_leaveTracking = false;
+    HoverMouseLeave(m_program, QCursor::pos());
+}
+
+bool CQuillboxDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Enter && watched != this)
+        pointerLeftSurface();
+    return QDialog::eventFilter(watched, event);
+}
+
+bool CQuillboxDlg::OnClose()
+{
+    SnippetSet& set = m_program.snippets;
+    if (set.SnippetsModified
+        && m_program.services.boxes.askYesNo(set.ActiveFileName + m_program.texts.message(Msg::FileModifiedQuestion))
+        && !WriteSnippetFile(m_program, set.ActiveFilePath))
+        return false;
+    const ScreenRect& r = m_program.dialog.saveRect;
+    WriteSettings(m_program, QPoint(r.left, r.top));
+    return true;
+}
+
+void CQuillboxDlg::closeEvent(QCloseEvent* event)
+{
+    if (!OnClose()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    QDialog::done(QDialog::Rejected);
+}
+
+void CQuillboxDlg::reject()
+{
+    // Esc takes the same road as the close button: nothing is discarded without asking.
+    close();
+}
+
+void CQuillboxDlg::keyPressEvent(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const bool plain = event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier;
+    if (enter && plain) {
+        // Enter that no control used ends the dialog, through the close road.
+        close();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool CQuillboxDlg::isActiveWindow() const
+{
+    return QWidget::isActiveWindow();
+}
+
+void CQuillboxDlg::paintLamp(Rgb colour)
+{
+    m_lamp->SetBackgroundColor(toQColor(colour));
+}
+
+void CQuillboxDlg::paintButton(int buttonIndex, Rgb colour)
+{
+    QPushButton* b = button(ButtonControlId(buttonIndex));
+    if (!b)
+        return;
+    QPalette palette = b->palette();
+    palette.setColor(QPalette::Button, toQColor(colour));
+    b->setPalette(palette);
+    b->update();
+}
+
+void CQuillboxDlg::setButtonCaption(int buttonIndex, const QString& caption)
+{
+    if (QPushButton* b = button(ButtonControlId(buttonIndex)))
+        b->setText(caption);
+}
+
+bool CQuillboxDlg::altGrChecked() const
+{
+    return m_altGr->isChecked();
+}
+
+QPoint CQuillboxDlg::cursorPos() const
+{
+    return QCursor::pos();
+}
+
+void CQuillboxDlg::installMouseHook()
+{
+    if (m_mouseHook)
+        return;
+    m_mouseHook = new MouseHook(this);
+    qApp->installEventFilter(m_mouseHook);
+}
+
+void CQuillboxDlg::setLines(const QStringList& lines)
+{
+    const QSignalBlocker blocker(m_snippetList);
+    m_snippetList->clear();
+    for (const QString& line : lines) {
+        auto* item = new QListWidgetItem(oneLine(line));
+        item->setData(ListLineRole, line);
+        m_snippetList->addItem(item);
+    }
+    m_snippetList->setCurrentRow(-1);
+    m_snippetList->clearSelection();
+    m_snippetList->scrollToBottom();
+}
+
+void CQuillboxDlg::showMoveField(int number)
+{
+    m_moveField->setText(QString::number(number));
+}
+
+void CQuillboxDlg::showPasteField(int number)
+{
+    m_pasteField->setText(QString::number(number));
+}
+
+QString CQuillboxDlg::moveFieldText() const
+{
+    return m_moveField->text();
+}
+
+QString CQuillboxDlg::pasteFieldText() const
+{
+    return m_pasteField->text();
+}
+
+int CQuillboxDlg::selectedLine() const
+{
+    const QList<QListWidgetItem*> selected = m_snippetList->selectedItems();
+    return selected.isEmpty() ? -1 : m_snippetList->row(selected.first());
+}
+
+QString CQuillboxDlg::lineText(int index) const
+{
+    const QListWidgetItem* item = m_snippetList->item(index);
+    return item ? item->data(ListLineRole).toString() : QString();
+}
+
+void CQuillboxDlg::setEntries(const QStringList& entries)
+{
+    const QSignalBlocker blocker(m_commands);
+    m_commands->clear();
+    m_commands->addItems(entries);
+    m_commands->setCurrentIndex(0);
+}
+
+void CQuillboxDlg::setToolTip(int controlId, const QString& text)
+{
+    QWidget* widget = control(controlId);
+    if (!widget)
+        return;
+    m_toolTips.insert(controlId, text);
+    widget->setToolTip(plainToolTip(text));
+}
+
+void CQuillboxDlg::addLine(const QString& text)
+{
+    auto* item = new QListWidgetItem(oneLine(text));
+    item->setData(ListLineRole, text);
+    m_infoList->addItem(item);
+    m_infoList->scrollToItem(item, QAbstractItemView::PositionAtTop);
+}
+
+void CQuillboxDlg::clearLines()
+{
+    m_infoList->clear();
+}

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "common/DialogState.h"
+#include "common/Views.h"
+#include "settings/InfoList.h"
+
+#include <QDialog>
+#include <QHash>
+#include <QPointer>
+
+class CColoredLabel;
+class Program;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QStyle;
+class QTimer;
+
+// The main dialog: every control of the template at its place, and the window's side of the
+// program's logic (it shows what the logic decides and forwards what the user does).
+class CQuillboxDlg : public QDialog,
+                     public DialogView,
+                     public SnippetListView,
+                     public CommandsBoxView,
+                     public ToolTipView,
+                     public InfoListSink {
+    Q_OBJECT
+public:
+    static const QString WindowTitle;
+
+    explicit CQuillboxDlg(Program& program, QWidget* parent = nullptr);
+    ~CQuillboxDlg() override;
+
+    // Start-up up to the first paint: timer, fonts, folders and files, settings, language,
+    // the lists, the commands box and the title. appFolder is the current folder at start.
+    void OnInitDialog(const QString& appFolder);
+
+    // The control with this template id (1000..1116), or nullptr.
+    QWidget* control(int id) const { return m_controls.value(id); }
+    QPushButton* button(int id) const;
+    QTimer* tickTimer() const { return m_timer; }
+    CColoredLabel* lamp() const { return m_lamp; }
+    // The plain text of a control's tool tip, as set (empty when it has none).
+    QString toolTipText(int id) const { return m_toolTips.value(id); }
+    QString snippetListDisplayText(int line) const;
+
+    // Message handlers, named as the program's behaviour names them.
+    void OnTimer();
+    void OnMove();
+    // The close command: the save question, then the settings. False keeps the window open
+    // (the user said Yes and the save failed, so nothing is lost).
+    bool OnClose();
+    void ColourReset();
+    void ToggleLanguage();
+
+    // DialogView
+    bool isActiveWindow() const override;
+    void paintLamp(Rgb colour) override;
+    void paintButton(int buttonIndex, Rgb colour) override;
+    void setButtonCaption(int buttonIndex, const QString& caption) override;
+    bool altGrChecked() const override;
+    QPoint cursorPos() const override;
+    void installMouseHook() override;
+    // SnippetListView
+    void setLines(const QStringList& lines) override;
+    void showMoveField(int number) override;
+    void showPasteField(int number) override;
+    QString moveFieldText() const override;
+    QString pasteFieldText() const override;
+    int selectedLine() const override;
+    QString lineText(int index) const override;
+    // CommandsBoxView
+    void setEntries(const QStringList& entries) override;
+    // ToolTipView
+    void setToolTip(int controlId, const QString& text) override;
+    // InfoListSink
+    void addLine(const QString& text) override;
+    void clearLines() override;
+
+public slots:
+    void reject() override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    class KeyEntryFilter;
+    class MouseHook;
+
+    void createControls();
+    void connectHandlers();
+    void firstPaintInit();
+    void keepRectangles();
+    void keepButtonRectangles();
+    void pointerLeftSurface();
+    void setStaysOnTop(bool on);
+    ScreenRect screenRectOf(const QWidget* widget) const;
+
+    Program& m_program;
+    QStyle* m_buttonStyle = nullptr;
+    QTimer* m_timer = nullptr;
+    QHash<int, QWidget*> m_controls;
+    QHash<int, QString> m_toolTips;
+    QListWidget* m_snippetList = nullptr;
+    QListWidget* m_infoList = nullptr;
+    QComboBox* m_commands = nullptr;
+    QLineEdit* m_moveField = nullptr;
+    QLineEdit* m_pasteField = nullptr;
+    QCheckBox* m_stopInfo = nullptr;
+    QCheckBox* m_top = nullptr;
+    QCheckBox* m_altGr = nullptr;
+    CColoredLabel* m_lamp = nullptr;
+    bool m_leaveTracking = false;
+    KeyEntryFilter* m_keyFilter = nullptr;
+    MouseHook* m_mouseHook = nullptr;
+};

@@ -1,0 +1,109 @@
+#include "app/DialogTemplate.h"
+
+#include "common/ButtonMap.h"
+#include "common/FormatZeroPadded.h"
+
+#include <cmath>
+
+namespace {
+
+QString two(int n)
+{
+    return FormatZeroPadded(n, 2);
+}
+
+int numberButtonY(int slot)
+{
+    if (slot == 1 || slot == 26)
+        return 16;
+    return slot <= 25 ? 30 + 16 * (slot - 2) : 30 + 16 * (slot - 27);
+}
+
+ControlSpec numberButton(int slot)
+{
+    const int x = slot >= 26 ? 184 : (slot == 1 || slot >= 22 ? 11 : 12);
+    return {NumberButtonId(slot), ControlKind::PushButton, two(slot), QRect(x, numberButtonY(slot), 15, 12),
+            QStringLiteral("Snippet %1").arg(two(slot))};
+}
+
+ControlSpec arrowButton(int slot)
+{
+    const int x = slot >= 26 ? 165 : (slot == 20 ? 31 : 30);
+    return {ArrowButtonId(slot), ControlKind::PushButton, slot >= 26 ? QStringLiteral(">>") : QStringLiteral("<<"),
+            QRect(x, numberButtonY(slot), 15, 12), QStringLiteral("Copy snippet %1").arg(two(slot))};
+}
+
+QVector<ControlSpec> buildTemplate()
+{
+    using K = ControlKind;
+    QVector<ControlSpec> t;
+    t.append({0, K::Label, QStringLiteral("Snippets:"), QRect(54, 7, 37, 8), {}});
+    t.append({0, K::Label, QStringLiteral("Commands:"), QRect(11, 508, 45, 8), {}});
+    t.append({0, K::Label, QStringLiteral("Information:"), QRect(11, 431, 41, 8), {}});
+    t.append({0, K::GroupBox, QStringLiteral("01-25"), QRect(8, 7, 41, 409), {}});
+    t.append({ctl::SnippetList, K::ListBox, {}, QRect(53, 18, 104, 398), QStringLiteral("Snippets")});
+    for (int slot = 1; slot <= 25; ++slot) {
+        t.append(numberButton(slot));
+        t.append(arrowButton(slot));
+        if (slot == 17)
+            t.append({ctl::InfoList, K::ListBox, {}, QRect(8, 440, 195, 64), QStringLiteral("Information")});
+        if (slot == 18)
+            t.append({0, K::GroupBox, QStringLiteral("26-50"), QRect(161, 7, 41, 409), {}});
+    }
+    for (int slot = 26; slot <= 50; ++slot) {
+        t.append(arrowButton(slot));
+        t.append(numberButton(slot));
+    }
+    t.append({ctl::CommandsBox, K::ComboBox, {}, QRect(8, 517, 195, 286), QStringLiteral("Commands")});
+    t.append({0, K::Label, QStringLiteral("Move:"), QRect(9, 534, 37, 8), {}});
+    t.append({0, K::Label, QStringLiteral("Paste:"), QRect(183, 534, 21, 8), {}});
+    t.append({ctl::MoveField, K::Edit, {}, QRect(8, 543, 20, 13), QStringLiteral("Move number")});
+    t.append({ctl::Up, K::FunctionButton, QStringLiteral("up"), QRect(31, 541, 26, 14), QStringLiteral("Move up")});
+    t.append({ctl::Down, K::FunctionButton, QStringLiteral("down"), QRect(61, 541, 26, 14),
+              QStringLiteral("Move down")});
+    t.append({ctl::Insert, K::FunctionButton, QStringLiteral("insert"), QRect(122, 541, 26, 14),
+              QStringLiteral("Insert clipboard")});
+    t.append({ctl::Replace, K::FunctionButton, QStringLiteral("replc"), QRect(152, 541, 26, 14),
+              QStringLiteral("Replace with clipboard")});
+    t.append({ctl::PasteField, K::Edit, {}, QRect(183, 543, 20, 13), QStringLiteral("Paste number")});
+    t.append({ctl::Save, K::FunctionButton, QStringLiteral("save"), QRect(92, 541, 25, 14), QStringLiteral("Save")});
+    t.append({ctl::StopInfo, K::CheckBox, QStringLiteral("Stop LB2"), QRect(165, 430, 38, 10),
+              QStringLiteral("Stop information output")});
+    t.append({ctl::Select, K::FunctionButton, QStringLiteral(" Sel >>"), QRect(53, 418, 35, 14),
+              QStringLiteral("Copy selected line")});
+    t.append({ctl::ClearInfo, K::FunctionButton, QStringLiteral("ClearLB"), QRect(122, 418, 35, 14),
+              QStringLiteral("Clear information")});
+    t.append({ctl::Top, K::CheckBox, QStringLiteral("Top"), QRect(135, 6, 22, 10), QStringLiteral("Stay on top")});
+    t.append({ctl::Language, K::FunctionButton, QStringLiteral("D/E"), QRect(93, 418, 25, 14),
+              QStringLiteral("Language")});
+    t.append({ctl::Lamp, K::Lamp, QStringLiteral("1"), QRect(89, 7, 8, 8), QStringLiteral("Activity lamp")});
+    t.append({ctl::AltGr, K::CheckBox, QStringLiteral("AltGr"), QRect(103, 6, 26, 10),
+              QStringLiteral("AltGr entry")});
+    return t;
+}
+
+}  // namespace
+
+const QVector<ControlSpec>& DialogTemplate()
+{
+    static const QVector<ControlSpec> table = buildTemplate();
+    return table;
+}
+
+int DialogUnits::x(int dlu) const
+{
+    return int(std::lround(dlu * baseX / 4.0));
+}
+
+int DialogUnits::y(int dlu) const
+{
+    return int(std::lround(dlu * baseY / 8.0));
+}
+
+QRect DialogUnits::rect(const QRect& dlu) const
+{
+    // Convert the edges, not the sizes, so neighbours stay flush after rounding.
+    const int left = x(dlu.x());
+    const int top = y(dlu.y());
+    return QRect(left, top, x(dlu.x() + dlu.width()) - left, y(dlu.y() + dlu.height()) - top);
+}

@@ -1,0 +1,31 @@
+#include "delivery/KeyMapping.h"
+
+#include "platform/VirtualKeys.h"
+
+#include <Qt>
+
+namespace {
+constexpr int OtherKey = 0xFF;  // no digit, not Ctrl, not Insert: resets an entry
+}
+
+int VirtualKeyForKeyPress(int qtKey, bool keypad, quint32 x11Keycode)
+{
+    if (qtKey == Qt::Key_Control || qtKey == Qt::Key_AltGr)
+        return vk::Control;
+    if (qtKey == Qt::Key_Insert && !keypad)
+        return vk::Insert;
+    if (keypad) {
+        if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)
+            return vk::Numpad0 + (qtKey - Qt::Key_0);
+        return OtherKey;
+    }
+    // The digit row on X11: keycodes 10..18 are 1..9 and 19 is 0 on every layout, so a
+    // layout whose digits sit on the shift level still counts.
+    if (x11Keycode >= 10 && x11Keycode <= 19)
+        return x11Keycode == 19 ? vk::Digit0 : vk::Digit0 + int(x11Keycode - 9);
+    if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)
+        return vk::Digit0 + (qtKey - Qt::Key_0);
+    if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z)
+        return qtKey;  // the letters share their codes
+    return OtherKey;
+}

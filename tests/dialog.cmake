@@ -1,0 +1,1 @@
+quill_test(test_dialog SOURCES test_dialog.cpp LIBS quillui)

@@ -1,0 +1,419 @@
+// The dialog under the offscreen platform with the fake services.
+#include "app/CColoredLabel.h"
+#include "app/CQuillboxDlg.h"
+#include "app/DialogTemplate.h"
+#include "common/Hover.h"
+#include "common/Placement.h"
+#include "platform/fake/FakeProgram.h"
+#include "snippets/SnippetFile.h"
+#include "snippets/SnippetFiles.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QColor faceOf(QPushButton* b)
+{
+    return b->palette().color(QPalette::Button);
+}
+
+// A started dialog: OnInitDialog in the fake program's folder, shown, first paint done.
+struct Started {
+    explicit Started(std::function<void(FakeProgram&)> before = {}) {
+        if (before)
+            before(fake);
+        dialog = std::make_unique<CQuillboxDlg>(fake.program);
+        dialog->OnInitDialog(fake.dir.path());
+        dialog->tickTimer()->stop();  // tests drive the ticks themselves
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        QTRY_VERIFY(fake.program.dialog.firstPaintDone);
+    }
+    Program& program() { return fake.program; }
+    QListWidget* list() { return qobject_cast<QListWidget*>(dialog->control(ctl::SnippetList)); }
+    QComboBox* commands() { return qobject_cast<QComboBox*>(dialog->control(ctl::CommandsBox)); }
+    QLineEdit* field(int id) { return qobject_cast<QLineEdit*>(dialog->control(id)); }
+    QString snippetPath(const QString& name) {
+        return fake.dir.path() + QStringLiteral("/_SnippetFiles/") + name;
+    }
+
+    FakeProgram fake;
+    std::unique_ptr<CQuillboxDlg> dialog;
+};
+
+void writeSet(const QString& path, const QStringList& texts)
+{
+    QString text;
+    for (int i = 0; i < texts.size(); ++i)
+        text += QStringLiteral("#%1: ").arg(i + 1, 2, 10, QLatin1Char('0')) + texts.at(i) + QLatin1Char('\n');
+    QVERIFY(writeUnicodeTextFile(path, text).ok);
+}
+
+}  // namespace
+
+class TestDialog : public QObject {
+    Q_OBJECT
+private slots:
+    void buttonsAreAddressedById();
+    void controlsStandAtTheirTemplatePlaces();
+    void startPositionCheck_data();
+    void startPositionCheck();
+    void firstPaintPlacesAndColoursTheWindow();
+    void clearInfoRepaintsOnlyTheFunctionButtons();
+    void hoverHighlightFollowsThePointer();
+    void refillAndSelectionRules();
+    void toolTipsShowSnippetsAsPlainText();
+    void languageButtonSwitchesCaptionsTipsAndCommands();
+    void commandsBoxSwitchesFilesAskingFirst();
+    void closeWithoutChangesWritesSettingsOnly();
+    void closeAsksAndSavesOnYes();
+    void failedSaveOnYesKeepsTheWindowOpen();
+    void escapeAndEnterTakeTheCloseRoad();
+    void topOptionChangesOnlyTheStacking();
+};
+
+void TestDialog::buttonsAreAddressedById()
+{
+    Started s;
+    QCOMPARE(s.dialog->button(1002)->text(), QStringLiteral("21"));
+    QCOMPARE(s.dialog->button(1003)->text(), QStringLiteral("02"));
+    QCOMPARE(s.dialog->button(1044)->text(), QStringLiteral("<<"));
+    QCOMPARE(s.dialog->button(1052)->text(), QStringLiteral(">>"));
+    QVERIFY(!s.dialog->button(ctl::InfoList));
+    QVERIFY(qobject_cast<QListWidget*>(s.dialog->control(1043)));
+    QCOMPARE(s.dialog->findChildren<QPushButton*>().size(), ButtonCount);
+    // Every button index reaches a button; 50 + n is the arrow beside number n.
+    for (int i = 1; i <= ButtonCount; ++i)
+        QVERIFY2(s.dialog->button(ButtonControlId(i)), qPrintable(QString::number(i)));
+    QCOMPARE(ButtonControlId(68), 1044);
+    QCOMPARE(ButtonControlId(67), 1042);
+    QCOMPARE(s.dialog->button(ButtonControlId(7))->accessibleName(), QStringLiteral("Snippet 07"));
+    QCOMPARE(s.dialog->control(ctl::MoveField)->accessibleName(), QStringLiteral("Move number"));
+    QCOMPARE(s.dialog->windowTitle(), QStringLiteral("Quillbox v1.10 (a)"));
+}
+
+void TestDialog::controlsStandAtTheirTemplatePlaces()
+{
+    Started s;
+    // Recover the dialog units from the client size, then check every control with an id.
+    const double baseX = s.dialog->width() * 4.0 / DialogWidthDlu;
+    const double baseY = s.dialog->height() * 8.0 / DialogHeightDlu;
+    DialogUnits units{std::round(baseX), std::round(baseY)};
+    QCOMPARE(s.dialog->size(), QSize(units.x(DialogWidthDlu), units.y(DialogHeightDlu)));
+    for (const ControlSpec& spec : DialogTemplate()) {
+        if (spec.id == 0 || spec.id == ctl::CommandsBox)
+            continue;
+        QCOMPARE(s.dialog->control(spec.id)->geometry(), units.rect(spec.dlu));
+    }
+    QVERIFY(!(s.dialog->windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(s.dialog->windowFlags() & Qt::WindowMinimizeButtonHint);
+    QCOMPARE(s.dialog->minimumSize(), s.dialog->maximumSize());
+}
+
+void TestDialog::startPositionCheck_data()
+{
+    QTest::addColumn<QPoint>("saved");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QPoint>("placed");
+    // Window 400 x 600 on a virtual screen of 1920 x 1080.
+    QTest::newRow("origin") << QPoint(0, 0) << 0 << QPoint(0, 0);
+    QTest::newRow("half off left accepted") << QPoint(-200, 10) << 0 << QPoint(-200, 10);
+    QTest::newRow("one more is too small") << QPoint(-201, 10) << 1 << QPoint(0, 0);
+    QTest::newRow("right bound accepted") << QPoint(1720, 10) << 0 << QPoint(1720, 10);
+    QTest::newRow("right bound plus one") << QPoint(1721, 10) << 2 << QPoint(0, 0);
+    QTest::newRow("bottom bound accepted") << QPoint(10, 780) << 0 << QPoint(10, 780);
+    QTest::newRow("too far down") << QPoint(10, 781) << 3 << QPoint(0, 0);
+    QTest::newRow("y negative") << QPoint(500, -1) << 4 << QPoint(0, 0);
+    QTest::newRow("right and down: the later test wins") << QPoint(5000, 5000) << 3 << QPoint(0, 0);
+    QTest::newRow("minimised position") << QPoint(-32000, -32000) << 4 << QPoint(0, 0);
+}
+
+void TestDialog::startPositionCheck()
+{
+    QFETCH(QPoint, saved);
+    QFETCH(int, code);
+    QFETCH(QPoint, placed);
+    QPoint position = saved;
+    QCOMPARE(StartPositionCheck(position, QSize(400, 600), QSize(1920, 1080)), code);
+    QCOMPARE(position, placed);
+}
+
+void TestDialog::firstPaintPlacesAndColoursTheWindow()
+{
+    Started s([](FakeProgram& f) {
+        QDir(f.dir.path()).mkpath(QStringLiteral("_Settings"));
+        QVERIFY(writeUnicodeTextFile(f.dir.path() + QStringLiteral("/_Settings/Settings.txt"),
+                                     QStringLiteral("StartPosition = 120,80\nAltGr = True\nTopmost = False\n"))
+                    .ok);
+    });
+    QCOMPARE(s.dialog->frameGeometry().topLeft(), QPoint(120, 80));
+    QCOMPARE(s.program().dialog.startPositionCode, 0);
+    QCOMPARE(s.program().dialog.saveRect.left, 120);
+    QVERIFY(s.program().dialog.mainWindow != 0);
+    QVERIFY(!qobject_cast<QCheckBox*>(s.dialog->control(ctl::Top))->isChecked());
+    QVERIFY(qobject_cast<QCheckBox*>(s.dialog->control(ctl::AltGr))->isChecked());
+    QCOMPARE(faceOf(s.dialog->button(1001)), QColor(255, 239, 213));
+    QCOMPARE(faceOf(s.dialog->button(1026)), QColor(230, 230, 250));
+    QCOMPARE(faceOf(s.dialog->button(ctl::Up)), QColor(202, 255, 112));
+    QCOMPARE(faceOf(s.dialog->button(ctl::Replace)), QColor(171, 130, 255));
+    QCOMPARE(faceOf(s.dialog->button(ctl::Save)), QColor(255, 255, 0));
+    QCOMPARE(faceOf(s.dialog->button(ctl::Language)), QColor(255, 127, 36));
+    QCOMPARE(s.dialog->button(ctl::Replace)->text(), QStringLiteral("repl"));
+    QCOMPARE(s.dialog->button(ctl::Select)->text(), QStringLiteral("Sel>>"));
+    QCOMPARE(s.dialog->button(ctl::Language)->text(), QStringLiteral("E/D"));
+    // The kept rectangle of the snippet list is where the list is on the screen.
+    const QPoint listTopLeft = s.list()->mapToGlobal(QPoint(0, 0));
+    QCOMPARE(s.program().dialog.snippetListRect.left, listTopLeft.x());
+    QCOMPARE(s.program().dialog.snippetListRect.bottom, listTopLeft.y() + s.list()->height());
+    // The lamp starts in the system face colour.
+    QVERIFY(s.dialog->lamp()->usesSystemBackground());
+
+    // A move keeps the rectangles current.
+    s.dialog->move(300, 200);
+    QTRY_COMPARE(s.program().dialog.saveRect.left, 300);
+    QCOMPARE(s.program().dialog.buttons[1].rect.left, s.dialog->button(1001)->mapToGlobal(QPoint(0, 0)).x());
+}
+
+void TestDialog::clearInfoRepaintsOnlyTheFunctionButtons()
+{
+    Started s;
+    s.dialog->paintButton(7, {1, 2, 3});
+    s.dialog->paintButton(101, {1, 2, 3});
+    s.program().info.AppendInfoLine(QStringLiteral("a line"));
+    s.program().info.InfoListStopped = true;
+    s.dialog->button(ctl::ClearInfo)->click();
+    QCOMPARE(qobject_cast<QListWidget*>(s.dialog->control(ctl::InfoList))->count(), 0);
+    QCOMPARE(faceOf(s.dialog->button(ctl::Up)), QColor(202, 255, 112));
+    QCOMPARE(faceOf(s.dialog->button(ButtonControlId(7))), QColor(1, 2, 3));
+}
+
+void TestDialog::hoverHighlightFollowsThePointer()
+{
+    Started s;
+    Program& p = s.program();
+    const ScreenRect b5 = p.dialog.buttons[5].rect;
+    QPushButton* five = s.dialog->button(ButtonControlId(5));
+
+    // Three pixels left of button 05: within the widened rectangle, so it lights up.
+    HoverMouseLeave(p, QPoint(b5.left - 3, b5.top + 2));
+    QCOMPARE(p.dialog.hoveredButton, 5);
+    QCOMPARE(faceOf(five), QColor(255, 0, 0));
+
+    // Between two buttons whose widened rectangles overlap, the lower index wins.
+    const ScreenRect b6 = p.dialog.buttons[6].rect;
+    QVERIFY(b6.top - 4 <= b5.bottom + 4);
+    HoverMouseLeave(p, QPoint(b5.left + 2, (b5.bottom + b6.top) / 2));
+    QCOMPARE(p.dialog.hoveredButton, 5);
+
+    // Back on the dialog's own surface: the highlight goes and tracking resumes.
+    HoverMouseMove(p);
+    QCOMPARE(p.dialog.hoveredButton, 0);
+    QCOMPARE(p.dialog.pointerOverButton, 0);
+    QCOMPARE(faceOf(five), QColor(255, 239, 213));
+
+    // The tick outside the window restores every button and stops tracking.
+    HoverMouseLeave(p, QPoint(b5.left + 1, b5.top + 1));
+    HoverCleanUp(p, QPoint(p.dialog.mainRect.right + 50, p.dialog.mainRect.bottom + 50));
+    QCOMPARE(p.dialog.pointerOverButton, -2);
+    QCOMPARE(faceOf(five), QColor(255, 239, 213));
+}
+
+void TestDialog::refillAndSelectionRules()
+{
+    Started s;
+    // A fresh folder: the default set with its sample in slot 1.
+    QCOMPARE(s.list()->count(), 52);
+    QCOMPARE(s.dialog->lineText(0), QStringLiteral("+Default.txt:"));
+    QCOMPARE(s.dialog->lineText(1), QStringLiteral("#01: ") + SampleSnippet());
+    QVERIFY(!s.dialog->snippetListDisplayText(1).contains(QLatin1Char('\n')));
+    QCOMPARE(s.field(ctl::MoveField)->text(), QStringLiteral("1"));
+    QCOMPARE(s.field(ctl::PasteField)->text(), QStringLiteral("2"));
+    QCOMPARE(s.dialog->selectedLine(), -1);
+
+    s.list()->setCurrentRow(12);  // an empty slot (setCurrentRow selects it too)
+    QCOMPARE(s.field(ctl::PasteField)->text(), QStringLiteral("12"));
+    QCOMPARE(s.field(ctl::MoveField)->text(), QStringLiteral("1"));
+    s.list()->setCurrentRow(1);
+    QCOMPARE(s.field(ctl::MoveField)->text(), QStringLiteral("1"));
+    s.list()->setCurrentRow(0);
+    QCOMPARE(s.field(ctl::MoveField)->text(), QStringLiteral("0"));
+    QCOMPARE(s.program().MoveNumber, 1);
+}
+
+void TestDialog::toolTipsShowSnippetsAsPlainText()
+{
+    Started s([](FakeProgram& f) {
+        QDir(f.dir.path()).mkpath(QStringLiteral("_SnippetFiles"));
+        writeSet(f.dir.path() + QStringLiteral("/_SnippetFiles/+Default.txt"),
+                 {QStringLiteral("one\r\ntwo"), QStringLiteral("<b>bold</b>")});
+    });
+    QCOMPARE(s.dialog->toolTipText(1001), QStringLiteral("one<CarriageReturn><LineFeed>two"));
+    QCOMPARE(s.dialog->toolTipText(1003), QStringLiteral("<b>bold</b>"));
+    QVERIFY(s.dialog->button(1003)->toolTip().contains(QStringLiteral("&lt;b&gt;bold&lt;/b&gt;")));
+    QCOMPARE(s.dialog->toolTipText(1004), QStringLiteral("empty"));
+    QCOMPARE(s.dialog->toolTipText(ctl::Top),
+             QStringLiteral("Sets the application window to top-most layer of Windows Z-Order, i.e. it will not "
+                            "be covered by other windows"));
+    QCOMPARE(s.dialog->toolTipText(1026), QStringLiteral("Copies snippet no. 1 to the Windows clipboard"));
+    QVERIFY(s.dialog->toolTipText(1027).isEmpty());
+}
+
+void TestDialog::languageButtonSwitchesCaptionsTipsAndCommands()
+{
+    Started s;
+    s.commands()->setCurrentIndex(4);
+    s.dialog->button(ctl::Language)->click();
+    const QStringList german = {"auf", "ab", "einfn", "ersn", "sprn", "Sel>>", "LschLB", "D/E"};
+    for (int i = 0; i < german.size(); ++i)
+        QCOMPARE(s.dialog->button(ButtonControlId(101 + i))->text(), german.at(i));
+    QCOMPARE(s.commands()->itemText(0), QStringLiteral("Öffne Help.pdf"));
+    QCOMPARE(s.commands()->currentIndex(), 0);
+    QCOMPARE(s.dialog->toolTipText(ctl::ClearInfo), QStringLiteral("Löscht den Inhalt der List-box 2 (Information Output)"));
+    QCOMPARE(s.dialog->toolTipText(1001), SampleSnippet());  // snippet tips keep their text
+    s.dialog->button(ctl::Language)->click();
+    QCOMPARE(s.dialog->button(ctl::Language)->text(), QStringLiteral("E/D"));
+    QCOMPARE(s.commands()->itemText(0), QStringLiteral("Open Help.pdf"));
+}
+
+void TestDialog::commandsBoxSwitchesFilesAskingFirst()
+{
+    Started s([](FakeProgram& f) {
+        QDir(f.dir.path()).mkpath(QStringLiteral("_SnippetFiles"));
+        writeSet(f.dir.path() + QStringLiteral("/_SnippetFiles/+Default.txt"), {QStringLiteral("default one")});
+        writeSet(f.dir.path() + QStringLiteral("/_SnippetFiles/other set.txt"), {QStringLiteral("other one")});
+    });
+    Program& p = s.program();
+    const QString otherEntry = QStringLiteral("Load Snippet File: other set.txt");
+    const int index = s.commands()->findText(otherEntry);
+    QVERIFY(index >= 10);
+    const QByteArray defaultBefore = fileBytes(s.snippetPath(QStringLiteral("+Default.txt")));
+
+    // Modified set, answer No: nothing written, the other set is loaded.
+    p.snippets.SnippetsModified = true;
+    p.snippets.setSlot(2, QStringLiteral("changed"));
+    s.fake.boxes.scriptAnswers({BoxAnswer::No});
+    s.commands()->setCurrentIndex(index);
+    emit s.commands()->activated(index);
+    QCOMPARE(s.fake.boxes.texts().last(),
+             QStringLiteral("+Default.txt was modified. Would you like to save the changes?"));
+    QCOMPARE(fileBytes(s.snippetPath(QStringLiteral("+Default.txt"))), defaultBefore);
+    QCOMPARE(s.dialog->lineText(0), QStringLiteral("other set.txt:"));
+    QCOMPARE(s.dialog->toolTipText(1001), QStringLiteral("other one"));
+    QCOMPARE(p.info.lines().last(), s.snippetPath(QStringLiteral("other set.txt")));
+
+    // Modified again, answer Yes: saved to the still active file before the switch.
+    p.snippets.setSlot(3, QStringLiteral("kept"));
+    p.snippets.SnippetsModified = true;
+    s.fake.boxes.scriptAnswers({BoxAnswer::Yes});
+    const int back = s.commands()->findText(QStringLiteral("Load Snippet File: +Default.txt"));
+    emit s.commands()->activated(back);
+    QCOMPARE(s.dialog->lineText(0), QStringLiteral("+Default.txt:"));
+    SnippetSet reread;
+    int found = 0;
+    QVERIFY(ReadSnippetFileQuietly(reread, s.snippetPath(QStringLiteral("other set.txt")), found).ok);
+    QCOMPARE(reread.slot(3), QStringLiteral("kept"));
+}
+
+void TestDialog::closeWithoutChangesWritesSettingsOnly()
+{
+    Started s;
+    s.program().snippets.SnippetsModified = false;
+    s.dialog->move(40, 30);
+    QTRY_COMPARE(s.program().dialog.saveRect.left, 40);
+    QVERIFY(s.dialog->close());
+    QVERIFY(s.fake.boxes.boxes().isEmpty());
+    QVERIFY(!s.dialog->isVisible());
+    const QByteArray settings = fileBytes(s.fake.dir.path() + QStringLiteral("/_Settings/Settings.txt"));
+    QVERIFY(settings.startsWith("\xFF\xFE"));
+    QVERIFY(decodeUnicodeText(settings).contains(QStringLiteral("StartPosition = 40,30\r\n")));
+}
+
+void TestDialog::closeAsksAndSavesOnYes()
+{
+    Started s;
+    Program& p = s.program();
+    p.snippets.setSlot(5, QStringLiteral("five"));
+    p.snippets.SnippetsModified = true;
+    s.fake.boxes.scriptAnswers({BoxAnswer::Yes});
+    QVERIFY(s.dialog->close());
+    QCOMPARE(s.fake.boxes.boxes().size(), 1);
+    QCOMPARE(s.fake.boxes.boxes().first().icon, BoxIcon::Question);
+    SnippetSet reread;
+    int found = 0;
+    QVERIFY(ReadSnippetFileQuietly(reread, p.snippets.ActiveFilePath, found).ok);
+    QCOMPARE(reread.slot(5), QStringLiteral("five"));
+    QVERIFY(QFile::exists(s.fake.dir.path() + QStringLiteral("/_Settings/Settings.txt")));
+}
+
+void TestDialog::failedSaveOnYesKeepsTheWindowOpen()
+{
+    Started s;
+    Program& p = s.program();
+    p.snippets.SnippetsModified = true;
+    // The active file's place is now taken by a folder: the save must fail.
+    QFile::remove(p.snippets.ActiveFilePath);
+    QVERIFY(QDir().mkpath(p.snippets.ActiveFilePath));
+    s.fake.boxes.scriptAnswers({BoxAnswer::Yes});
+    QVERIFY(!s.dialog->close());
+    QVERIFY(s.dialog->isVisible());
+    QVERIFY(s.fake.boxes.texts().last().startsWith(QStringLiteral("Error in file opening. File name: ")));
+    QVERIFY(!QFile::exists(s.fake.dir.path() + QStringLiteral("/_Settings/Settings.txt")));
+    // No on the next close discards the changes and ends the dialog.
+    s.fake.boxes.scriptAnswers({BoxAnswer::No});
+    QVERIFY(s.dialog->close());
+    QVERIFY(!s.dialog->isVisible());
+}
+
+void TestDialog::escapeAndEnterTakeTheCloseRoad()
+{
+    {
+        Started s;
+        s.program().snippets.SnippetsModified = true;
+        s.fake.boxes.scriptAnswers({BoxAnswer::No});
+        QTest::keyClick(s.dialog->control(ctl::SnippetList), Qt::Key_Escape);
+        QCOMPARE(s.fake.boxes.boxes().size(), 1);
+        QVERIFY(!s.dialog->isVisible());
+        QVERIFY(QFile::exists(s.fake.dir.path() + QStringLiteral("/_Settings/Settings.txt")));
+    }
+    {
+        Started s;
+        s.program().snippets.SnippetsModified = true;
+        s.fake.boxes.scriptAnswers({BoxAnswer::No});
+        QTest::keyClick(s.dialog->control(ctl::MoveField), Qt::Key_Return);
+        QCOMPARE(s.fake.boxes.boxes().size(), 1);
+        QVERIFY(!s.dialog->isVisible());
+    }
+}
+
+void TestDialog::topOptionChangesOnlyTheStacking()
+{
+    Started s;
+    auto* top = qobject_cast<QCheckBox*>(s.dialog->control(ctl::Top));
+    QVERIFY(top->isChecked());
+    const QRect before = s.dialog->frameGeometry();
+    top->click();
+    QVERIFY(!s.program().settings.TopmostOption);
+    QVERIFY(!(s.dialog->windowHandle()->flags() & Qt::WindowStaysOnTopHint));
+    QVERIFY(s.dialog->isVisible());
+    QCOMPARE(s.dialog->frameGeometry(), before);
+    top->click();
+    QVERIFY(s.dialog->windowHandle()->flags() & Qt::WindowStaysOnTopHint);
+    QCOMPARE(s.dialog->frameGeometry(), before);
+}
+
+QTEST_MAIN(TestDialog)
+#include "test_dialog.moc"
