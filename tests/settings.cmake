@@ -1,0 +1,6 @@
+quill_test(test_format_zero_padded SOURCES test_format_zero_padded.cpp)
+quill_test(test_placeholders SOURCES test_placeholders.cpp)
+quill_test(test_settings_file SOURCES test_settings_file.cpp)
+quill_test(test_text_tables SOURCES test_text_tables.cpp)
+quill_test(test_tool_tips SOURCES test_tool_tips.cpp)
+quill_test(test_limited_message_box SOURCES test_limited_message_box.cpp)

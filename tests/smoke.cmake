@@ -1,1 +1,0 @@
-quill_test(test_smoke SOURCES test_smoke.cpp)
