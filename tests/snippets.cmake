@@ -1,2 +1,4 @@
 quill_test(test_snippet_file SOURCES test_snippet_file.cpp)
 quill_test(test_snippet_files SOURCES test_snippet_files.cpp)
+quill_test(test_snippet_list SOURCES test_snippet_list.cpp)
+quill_test(test_commands_box SOURCES test_commands_box.cpp)

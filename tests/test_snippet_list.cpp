@@ -1,0 +1,217 @@
+#include "platform/fake/FakeProgram.h"
+#include "snippets/SnippetList.h"
+
+#include <QtTest>
+
+namespace {
+
+// 51 characters, one per slot: x occupied, e "empty", w "empty" with further words,
+// E "Empty", s " empty", 0 the empty string (occupied).
+void fillByPattern(SnippetSet& set, const QString& pattern)
+{
+    for (int n = 1; n <= SlotCount; ++n) {
+        const QChar kind = pattern.at(n - 1);
+        QString text = QStringLiteral("text %1").arg(n);
+        if (kind == QLatin1Char('e'))
+            text = QStringLiteral("empty");
+        else if (kind == QLatin1Char('w'))
+            text = QStringLiteral("empty but noted");
+        else if (kind == QLatin1Char('E'))
+            text = QStringLiteral("Empty");
+        else if (kind == QLatin1Char('s'))
+            text = QStringLiteral(" empty");
+        else if (kind == QLatin1Char('0'))
+            text = QString();
+        set.setSlot(n, text);
+    }
+    set.LastReadCount = SlotCount;
+}
+
+QString pattern(const QString& head, QChar rest)
+{
+    return head + QString(SlotCount - head.size(), rest);
+}
+
+}  // namespace
+
+class TestSnippetList : public QObject {
+    Q_OBJECT
+private slots:
+    void refillShowsHeaderAndSlots();
+    void refillNumbers_data();
+    void refillNumbers();
+    void linesKeepTheirText();
+    void rebuildRedrawsOnly();
+    void selection_data();
+    void selection();
+    void lineText();
+    void withoutView();
+};
+
+void TestSnippetList::refillShowsHeaderAndSlots()
+{
+    FakeProgram f;
+    f.program.snippets.ActiveFilePath = f.dir.path() + QStringLiteral("/_SnippetFiles/+Default.txt");
+    f.program.snippets.setSlot(1, QStringLiteral("hello"));
+    f.program.snippets.LastReadCount = 1;
+    RefillSnippetList(f.program);
+
+    QStringList expected{"+Default.txt:", "#01: hello"};
+    for (int n = 2; n <= SlotCount; ++n)
+        expected << QStringLiteral("#%1: empty").arg(n, 2, 10, QLatin1Char('0'));
+    QCOMPARE(f.list.lines, expected);
+    QCOMPARE(f.list.moveField, QStringLiteral("1"));
+    QCOMPARE(f.list.pasteField, QStringLiteral("2"));
+    QCOMPARE(f.list.selected, -1);
+    QVERIFY(f.program.snippets.SnippetsModified);
+}
+
+void TestSnippetList::refillNumbers_data()
+{
+    QTest::addColumn<QString>("slotPattern");
+    QTest::addColumn<int>("moveBefore");
+    QTest::addColumn<int>("pasteBefore");
+    QTest::addColumn<int>("move");
+    QTest::addColumn<int>("paste");
+
+    QTest::newRow("only slot 1, at start") << pattern("x", 'e') << 51 << 51 << 1 << 2;
+    QTest::newRow("all empty keeps Move") << pattern("", 'e') << 7 << 9 << 7 << 1;
+    QTest::newRow("none empty keeps Paste") << pattern("", 'x') << 7 << 9 << 51 << 9;
+    QTest::newRow("gaps") << pattern("exeexe", 'e') << 51 << 51 << 5 << 1;
+    QTest::newRow("empty with words is empty") << pattern("xxwx", 'x') << 1 << 1 << 51 << 3;
+    QTest::newRow("Empty, blank-led and blank texts are occupied") << pattern("E s0e", 'e') << 1 << 51 << 4 << 5;
+    QTest::newRow("only slot 51 occupied") << pattern("", 'e').left(50) + "x" << 3 << 3 << 51 << 1;
+}
+
+void TestSnippetList::refillNumbers()
+{
+    QFETCH(QString, slotPattern);
+    QFETCH(int, moveBefore);
+    QFETCH(int, pasteBefore);
+    QFETCH(int, move);
+    QFETCH(int, paste);
+
+    FakeProgram f;
+    fillByPattern(f.program.snippets, slotPattern);
+    f.program.MoveNumber = moveBefore;
+    f.program.PasteNumber = pasteBefore;
+    RefillSnippetList(f.program);
+    QCOMPARE(f.list.moveField, QString::number(move));
+    QCOMPARE(f.list.pasteField, QString::number(paste));
+    QCOMPARE(f.program.MoveNumber, move);
+    QCOMPARE(f.program.PasteNumber, paste);
+    QVERIFY(!f.program.snippets.SnippetsModified);
+}
+
+void TestSnippetList::linesKeepTheirText()
+{
+    FakeProgram f;
+    fillByPattern(f.program.snippets, pattern("", 'x'));
+    const QString text = QStringLiteral("a\r\nb\tc\rd\n @@d.m.yy@@ \U0001F600");
+    f.program.snippets.setSlot(3, text);
+    f.program.snippets.setSlot(4, QString());
+    RefillSnippetList(f.program);
+    QCOMPARE(f.list.lines.at(3), QStringLiteral("#03: ") + text);
+    QCOMPARE(f.list.lines.at(4), QStringLiteral("#04: "));
+    QCOMPARE(f.list.lines.size(), 52);
+}
+
+void TestSnippetList::rebuildRedrawsOnly()
+{
+    FakeProgram f;
+    f.program.snippets.ActiveFilePath = f.dir.path() + QStringLiteral("/_SnippetFiles/a.txt");
+    fillByPattern(f.program.snippets, pattern("xx", 'e'));
+    RefillSnippetList(f.program);
+    f.list.moveField = QStringLiteral("33");
+    f.list.pasteField = QStringLiteral("typed");
+    f.list.selected = 4;
+
+    f.program.snippets.ActiveFileName = QStringLiteral("renamed.txt");
+    f.program.snippets.setSlot(2, QStringLiteral("new two"));
+    f.program.snippets.setSlot(9, QStringLiteral("nine"));
+    f.program.snippets.LastReadCount = 3;  // a refill would pad; a redraw does not
+    RebuildSnippetList(f.program);
+
+    QCOMPARE(f.list.lines.at(0), QStringLiteral("renamed.txt:"));
+    QCOMPARE(f.list.lines.at(2), QStringLiteral("#02: new two"));
+    QCOMPARE(f.list.lines.at(9), QStringLiteral("#09: nine"));
+    QCOMPARE(f.list.selected, -1);
+    QCOMPARE(f.list.moveField, QStringLiteral("33"));
+    QCOMPARE(f.list.pasteField, QStringLiteral("typed"));
+    QCOMPARE(f.program.MoveNumber, 2);
+    QCOMPARE(f.program.PasteNumber, 3);
+    QVERIFY(!f.program.snippets.SnippetsModified);
+}
+
+void TestSnippetList::selection_data()
+{
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("move");
+    QTest::addColumn<QString>("paste");
+    // Slots 1..10 occupied, 11.. empty, 20 "empty" with words; fields start at "5" and "6".
+    QTest::newRow("empty slot 12") << 12 << "5" << "12";
+    QTest::newRow("occupied slot 7") << 7 << "7" << "6";
+    QTest::newRow("header line") << 0 << "0" << "6";
+    QTest::newRow("empty with words") << 20 << "5" << "20";
+    QTest::newRow("slot 51") << 51 << "5" << "51";
+    QTest::newRow("no line") << -1 << "5" << "6";
+}
+
+void TestSnippetList::selection()
+{
+    QFETCH(int, line);
+    QFETCH(QString, move);
+    QFETCH(QString, paste);
+
+    FakeProgram f;
+    fillByPattern(f.program.snippets, pattern("xxxxxxxxxxeeeeeeeeew", 'e'));
+    f.list.moveField = QStringLiteral("5");
+    f.list.pasteField = QStringLiteral("6");
+    f.program.MoveNumber = 5;
+    f.program.PasteNumber = 6;
+    SnippetListSelectionChanged(f.program, line);
+    QCOMPARE(f.list.moveField, move);
+    QCOMPARE(f.list.pasteField, paste);
+    QCOMPARE(f.program.MoveNumber, 5);
+    QCOMPARE(f.program.PasteNumber, 6);
+}
+
+void TestSnippetList::lineText()
+{
+    FakeProgram f;
+    f.program.snippets.ActiveFilePath = f.dir.path() + QStringLiteral("/_SnippetFiles/+Default.txt");
+    fillByPattern(f.program.snippets, pattern("x", 'e'));
+    f.program.snippets.setSlot(3, QStringLiteral("line\r\nbreak"));
+    RefillSnippetList(f.program);
+
+    QCOMPARE(SnippetListLineText(f.program, SelectedLine), QStringLiteral("+Default.txt:"));
+    QCOMPARE(SnippetListLineText(f.program, -1), QStringLiteral("+Default.txt:"));
+    QCOMPARE(SnippetListLineText(f.program, 3), QStringLiteral("#03: line\r\nbreak"));
+    f.list.selected = 3;
+    QCOMPARE(SnippetListLineText(f.program, SelectedLine), QStringLiteral("#03: line\r\nbreak"));
+    f.list.selected = 51;
+    QCOMPARE(SnippetListLineText(f.program, SelectedLine), QStringLiteral("#51: empty"));
+}
+
+void TestSnippetList::withoutView()
+{
+    FakeProgram f;
+    f.program.snippetList = nullptr;
+    f.program.snippets.ActiveFilePath = f.dir.path() + QStringLiteral("/_SnippetFiles/b.txt");
+    f.program.snippets.setSlot(1, QStringLiteral("one"));
+    f.program.snippets.setSlot(2, QStringLiteral("two"));
+    f.program.snippets.LastReadCount = 2;
+    RefillSnippetList(f.program);
+    RebuildSnippetList(f.program);
+    SnippetListSelectionChanged(f.program, 4);
+
+    QCOMPARE(f.program.MoveNumber, 2);
+    QCOMPARE(f.program.PasteNumber, 3);
+    QCOMPARE(SnippetListLineText(f.program, SelectedLine), QStringLiteral("b.txt:"));
+    QCOMPARE(SnippetListLineText(f.program, 2), QStringLiteral("#02: two"));
+    QCOMPARE(SnippetListLineText(f.program, 51), QStringLiteral("#51: empty"));
+    QVERIFY(f.list.lines.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestSnippetList)
+#include "test_snippet_list.moc"
