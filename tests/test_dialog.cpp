@@ -117,7 +117,16 @@ void TestDialog::controlsStandAtTheirTemplatePlaces()
     for (const ControlSpec& spec : DialogTemplate()) {
         if (spec.id == 0 || spec.id == ctl::CommandsBox)
             continue;
-        QCOMPARE(s.dialog->control(spec.id)->geometry(), units.rect(spec.dlu));
+        const QRect placed = s.dialog->control(spec.id)->geometry();
+        const QRect expected = units.rect(spec.dlu);
+        if (spec.kind == ControlKind::CheckBox) {
+            // The box keeps its place; a caption wider than the template grows to the left.
+            QCOMPARE(placed.right(), expected.right());
+            QCOMPARE(placed.top(), expected.top());
+            QVERIFY(placed.left() <= expected.left());
+            continue;
+        }
+        QCOMPARE(placed, expected);
     }
     QVERIFY(!(s.dialog->windowFlags() & Qt::WindowMaximizeButtonHint));
     QVERIFY(s.dialog->windowFlags() & Qt::WindowMinimizeButtonHint);

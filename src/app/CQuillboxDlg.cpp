@@ -151,7 +151,7 @@ private:
 CQuillboxDlg::CQuillboxDlg(Program& program, QWidget* parent)
     : QDialog(parent), m_program(program), m_buttonStyle(QStyleFactory::create(QStringLiteral("Fusion")))
 {
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("PenwiseAdmin"));
     initResources();
@@ -283,6 +283,8 @@ void CQuillboxDlg::createControls()
         QRect area = units.rect(spec.dlu);
         if (spec.kind == ControlKind::ComboBox)
             area.setHeight(units.y(13));  // the template's height is the dropped-down list's
+        if (spec.kind == ControlKind::CheckBox && widget->sizeHint().width() > area.width())
+            area.setLeft(area.right() + 1 - widget->sizeHint().width());  // box stays put, text fits
         widget->setGeometry(area);
         if (!spec.accessibleName.isEmpty())
             widget->setAccessibleName(spec.accessibleName);
