@@ -1,0 +1,1 @@
+quill_test(test_editing SOURCES test_editing.cpp)
