@@ -1,0 +1,4 @@
+# The real program in a fresh folder on a real display with a window manager.
+quill_test(test_x11_program X11 SOURCES test_x11_program.cpp support/X11Session.cpp)
+add_dependencies(test_x11_program quillbox)
+target_compile_definitions(test_x11_program PRIVATE QUILLBOX_BINARY="$<TARGET_FILE:quillbox>")

@@ -1,0 +1,124 @@
+// The real program on a real X display with a window manager, each run in a fresh folder.
+#include "common/UnicodeTextFile.h"
+#include "support/X11Session.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace x11session;
+
+namespace {
+
+const QString MainWindowName = QStringLiteral("^Quillbox v1\\.10 \\(a\\)$");
+const QString BoxWindowName = QStringLiteral("^Quillbox$");
+
+QString settingsText(const QTemporaryDir& dir)
+{
+    const TextFileRead read = readUnicodeTextFile(dir.path() + QStringLiteral("/_Settings/Settings.txt"));
+    return read.result.ok ? read.text : QString();
+}
+
+void writeFile(const QString& path, const QString& text)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QVERIFY(writeUnicodeTextFile(path, text).ok);
+}
+
+// Quillbox started in a folder of its own.
+struct Running {
+    explicit Running(const QString& folder) {
+        process.setWorkingDirectory(folder);
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(QStringLiteral(QUILLBOX_BINARY), {});
+        process.waitForStarted();
+        window = waitForWindow(MainWindowName);
+    }
+    ~Running() {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished();
+        }
+    }
+    bool ended(int timeoutMs = 10000) { return process.waitForFinished(timeoutMs); }
+
+    QProcess process;
+    QString window;
+};
+
+}  // namespace
+
+class TestX11Program : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            QSKIP("needs an X display (run under scripts/with-xvfb.sh)");
+    }
+    void firstStartCreatesFoldersAndStandsWhereSaved();
+    void closingThroughTheWindowManagerSavesThePosition();
+    void escapeAsksBeforeDiscardingAModifiedSet();
+};
+
+void TestX11Program::firstStartCreatesFoldersAndStandsWhereSaved()
+{
+    QTemporaryDir dir;
+    writeFile(dir.path() + QStringLiteral("/_Settings/Settings.txt"),
+              QStringLiteral("Language = English\nStartPosition = 200,150\nAltGr = False\nTopmost = True\n"));
+    Running quillbox(dir.path());
+    QVERIFY2(!quillbox.window.isEmpty(), "the window did not appear");
+
+    for (const char* sub : {"_SnippetFiles", "_Help", "_Settings", "_UserFiles"})
+        QVERIFY2(QFileInfo(dir.path() + QLatin1Char('/') + QLatin1String(sub)).isDir(), sub);
+    QVERIFY(QFile::exists(dir.path() + QStringLiteral("/_SnippetFiles/+Default.txt")));
+
+    QTRY_COMPARE(frameOf(quillbox.window).topLeft(), QPoint(200, 150));
+    QVERIFY(netWmState(quillbox.window).contains(QStringLiteral("_NET_WM_STATE_ABOVE")));
+}
+
+void TestX11Program::closingThroughTheWindowManagerSavesThePosition()
+{
+    QTemporaryDir dir;
+    Running quillbox(dir.path());
+    QVERIFY(!quillbox.window.isEmpty());
+    run(QStringLiteral("xdotool"), {QStringLiteral("windowmove"), QStringLiteral("--sync"), quillbox.window,
+                                    QStringLiteral("310"), QStringLiteral("240")});
+    QTest::qWait(300);
+    const QPoint frame = frameOf(quillbox.window).topLeft();
+    key(quillbox.window, QStringLiteral("alt+F4"));  // the window manager's close command
+    QVERIFY2(quillbox.ended(), "the program did not end on the close command");
+    const QString settings = settingsText(dir);
+    QVERIFY2(settings.contains(QStringLiteral("StartPosition = %1,%2\r\n").arg(frame.x()).arg(frame.y())),
+             qPrintable(settings));
+    QVERIFY(settings.startsWith(QStringLiteral("Language = English\r\n")));
+}
+
+void TestX11Program::escapeAsksBeforeDiscardingAModifiedSet()
+{
+    QTemporaryDir dir;
+    // Three entries only: the set counts as modified as soon as it is loaded.
+    const QString set = dir.path() + QStringLiteral("/_SnippetFiles/+Default.txt");
+    writeFile(set, QStringLiteral("#01: one\n#02: two\n#03: three\n"));
+    const QByteArray before = [&] {
+        QFile f(set);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    Running quillbox(dir.path());
+    QVERIFY(!quillbox.window.isEmpty());
+
+    key(quillbox.window, QStringLiteral("Escape"));
+    const QString question = waitForWindow(BoxWindowName, 5000);
+    QVERIFY2(!question.isEmpty(), "Esc ended the program without asking");
+    QVERIFY(quillbox.process.state() == QProcess::Running);
+    key(question, QStringLiteral("n"));  // No: discard the changes
+    QVERIFY(quillbox.ended());
+
+    QFile f(set);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), before);
+    QVERIFY(settingsText(dir).contains(QStringLiteral("StartPosition = ")));
+}
+
+QTEST_GUILESS_MAIN(TestX11Program)
+#include "test_x11_program.moc"
