@@ -7,6 +7,7 @@
 #include "platform/fake/FakeProgram.h"
 #include "snippets/SnippetFile.h"
 #include "snippets/SnippetFiles.h"
+#include "support/StartedDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,52 +19,6 @@
 
 #include <memory>
 
-namespace {
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QColor faceOf(QPushButton* b)
-{
-    return b->palette().color(QPalette::Button);
-}
-
-// A started dialog: OnInitDialog in the fake program's folder, shown, first paint done.
-struct Started {
-    explicit Started(std::function<void(FakeProgram&)> before = {}) {
-        if (before)
-            before(fake);
-        dialog = std::make_unique<CQuillboxDlg>(fake.program);
-        dialog->OnInitDialog(fake.dir.path());
-        dialog->tickTimer()->stop();  // tests drive the ticks themselves
-        dialog->show();
-        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
-        QTRY_VERIFY(fake.program.dialog.firstPaintDone);
-    }
-    Program& program() { return fake.program; }
-    QListWidget* list() { return qobject_cast<QListWidget*>(dialog->control(ctl::SnippetList)); }
-    QComboBox* commands() { return qobject_cast<QComboBox*>(dialog->control(ctl::CommandsBox)); }
-    QLineEdit* field(int id) { return qobject_cast<QLineEdit*>(dialog->control(id)); }
-    QString snippetPath(const QString& name) {
-        return fake.dir.path() + QStringLiteral("/_SnippetFiles/") + name;
-    }
-
-    FakeProgram fake;
-    std::unique_ptr<CQuillboxDlg> dialog;
-};
-
-void writeSet(const QString& path, const QStringList& texts)
-{
-    QString text;
-    for (int i = 0; i < texts.size(); ++i)
-        text += QStringLiteral("#%1: ").arg(i + 1, 2, 10, QLatin1Char('0')) + texts.at(i) + QLatin1Char('\n');
-    QVERIFY(writeUnicodeTextFile(path, text).ok);
-}
-
-}  // namespace
 
 class TestDialog : public QObject {
     Q_OBJECT

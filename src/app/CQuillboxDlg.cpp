@@ -13,6 +13,7 @@
 #include "platform/MessageBoxService.h"
 #include "settings/CommandsBox.h"
 #include "settings/ToolTips.h"
+#include "snippets/Editing.h"
 #include "snippets/SnippetFile.h"
 #include "snippets/SnippetFiles.h"
 #include "snippets/SnippetList.h"
@@ -306,6 +307,11 @@ void CQuillboxDlg::connectHandlers()
         connect(button(ArrowButtonId(slot)), &QPushButton::clicked, this,
                 [this, slot] { DeliverSlot(m_program, slot); });
     }
+    connect(button(ctl::Up), &QPushButton::clicked, this, [this] { OnUpButton(m_program); });
+    connect(button(ctl::Down), &QPushButton::clicked, this, [this] { OnDownButton(m_program); });
+    connect(button(ctl::Insert), &QPushButton::clicked, this, [this] { OnInsertButton(m_program); });
+    connect(button(ctl::Replace), &QPushButton::clicked, this, [this] { OnReplaceButton(m_program); });
+    connect(button(ctl::Save), &QPushButton::clicked, this, [this] { OnSaveButton(m_program); });
     connect(button(ctl::Select), &QPushButton::clicked, this, [this] { DeliverSelectedLine(m_program); });
     connect(button(ctl::Language), &QPushButton::clicked, this, &CQuillboxDlg::ToggleLanguage);
     connect(button(ctl::ClearInfo), &QPushButton::clicked, this, [this] {

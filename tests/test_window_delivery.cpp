@@ -1,0 +1,202 @@
+// Copying snippets from inside the window: buttons, the list double-click, Ctrl+number, the
+// lamp, and editing through the buttons, under the offscreen platform with the fakes.
+#include "app/CColoredLabel.h"
+#include "support/StartedDialog.h"
+
+#include <QScrollBar>
+
+namespace {
+
+// Slot n holds "text n" except where a test says otherwise.
+void fillDefault(FakeProgram& f, const QStringList& extra = {})
+{
+    QStringList texts;
+    for (int n = 1; n <= 51; ++n)
+        texts << QStringLiteral("text %1").arg(n);
+    for (int i = 0; i + 1 < extra.size(); i += 2)
+        texts[extra.at(i).toInt() - 1] = extra.at(i + 1);
+    QDir(f.dir.path()).mkpath(QStringLiteral("_SnippetFiles"));
+    writeSet(f.dir.path() + QStringLiteral("/_SnippetFiles/+Default.txt"), texts);
+}
+
+void ticks(CQuillboxDlg& dialog, int count)
+{
+    for (int i = 0; i < count; ++i)
+        dialog.OnTimer();
+}
+
+// A real pointer sends a click before the double-click; the offscreen platform does not.
+void doubleClick(QWidget* widget, QPoint at)
+{
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(widget, Qt::LeftButton, Qt::NoModifier, at);
+}
+
+QPoint centreOfLine(QListWidget* list, int line)
+{
+    return list->visualItemRect(list->item(line)).center();
+}
+
+}  // namespace
+
+class TestWindowDelivery : public QObject {
+    Q_OBJECT
+private slots:
+    void arrowButtonsCopyTheirSlotNumberButtonsNothing();
+    void selectButtonAndDoubleClickDifferOnLine51();
+    void doubleClickWorksFromTheFirstTickOnTheListOnly();
+    void ctrlAndDigitsTypedIntoTheWindowDeliver();
+    void ctrlCInAFieldDeliversNothing();
+    void clipboardRefusalShowsItsMessageOncePerAttempt();
+    void lampFollowsTheActiveWindow();
+    void editingButtonsChangeTheSetAndSaveAsksAgainAtClose();
+};
+
+void TestWindowDelivery::arrowButtonsCopyTheirSlotNumberButtonsNothing()
+{
+    Started s([](FakeProgram& f) { fillDefault(f, {"18", "Invoice of @@d.m.yyyy@@"}); });
+    s.dialog->button(1026)->click();
+    QCOMPARE(s.fake.clipboard.text, QStringLiteral("text 1"));
+    s.dialog->button(1044)->click();
+    QCOMPARE(s.fake.clipboard.text, QStringLiteral("Invoice of 05.03.2024"));
+    QCOMPARE(s.program().snippets.slot(18), QStringLiteral("Invoice of @@d.m.yyyy@@"));
+    s.dialog->button(1076)->click();
+    QCOMPARE(s.fake.clipboard.text, QStringLiteral("text 50"));
+    const int puts = s.fake.clipboard.puts;
+    s.dialog->button(1002)->click();  // the numbered button "21"
+    QCOMPARE(s.fake.clipboard.puts, puts);
+}
+
+void TestWindowDelivery::selectButtonAndDoubleClickDifferOnLine51()
+{
+    Started s([](FakeProgram& f) { fillDefault(f, {"51", "due @@d.m.yyyy@@"}); });
+    ticks(*s.dialog, 1);  // the hook comes with the first tick
+    s.list()->setCurrentRow(51);
+    s.dialog->button(ctl::Select)->click();
+    QCOMPARE(s.fake.clipboard.text, QStringLiteral("due @@d.m.yyyy@@"));
+
+    s.list()->scrollToItem(s.list()->item(51));
+    doubleClick(s.list()->viewport(), centreOfLine(s.list(), 51));
+    QCOMPARE(s.fake.clipboard.text, QStringLiteral("due 05.03.2024"));
+
+    s.list()->clearSelection();
+    s.dialog->button(ctl::Select)->click();
+    QCOMPARE(s.fake.clipboard.text, QStringLiteral("+Default.txt:"));
+}
+
+void TestWindowDelivery::doubleClickWorksFromTheFirstTickOnTheListOnly()
+{
+    Started s([](FakeProgram& f) { fillDefault(f); });
+    s.list()->scrollToItem(s.list()->item(12));
+    const QPoint line12 = centreOfLine(s.list(), 12);
+
+    doubleClick(s.list()->viewport(), line12);
+    QCOMPARE(s.fake.clipboard.puts, 0);  // no hook before the first tick
+
+    ticks(*s.dialog, 1);
+    doubleClick(s.list()->viewport(), line12);
+    QCOMPARE(s.fake.clipboard.text, QStringLiteral("text 12"));
+    QCOMPARE(s.fake.clipboard.puts, 1);  // once, though the event passes several widgets
+
+    auto* info = qobject_cast<QListWidget*>(s.dialog->control(ctl::InfoList));
+    doubleClick(info->viewport(), QPoint(5, 5));
+    doubleClick(s.list()->verticalScrollBar(), QPoint(3, 30));
+    QCOMPARE(s.fake.clipboard.puts, 1);
+}
+
+void TestWindowDelivery::ctrlAndDigitsTypedIntoTheWindowDeliver()
+{
+    Started s([](FakeProgram& f) { fillDefault(f); });
+    // Into the list: Ctrl, 7; delivered 50 ticks after the digit, not before.
+    QTest::keyClick(s.list(), Qt::Key_Control);
+    QTest::keyClick(s.list(), Qt::Key_7);
+    ticks(*s.dialog, 49);
+    QCOMPARE(s.fake.clipboard.puts, 0);
+    ticks(*s.dialog, 1);
+    QCOMPARE(s.fake.clipboard.text, QStringLiteral("text 7"));
+
+    // Into the Move field, which takes the digits itself: Ctrl 4 2 still counts once each.
+    QLineEdit* move = s.field(ctl::MoveField);
+    move->setFocus();
+    QTest::keyClick(move, Qt::Key_Control);
+    QTest::keyClick(move, Qt::Key_4);
+    QTest::keyClick(move, Qt::Key_2);
+    ticks(*s.dialog, 50);
+    QCOMPARE(s.fake.clipboard.text, QStringLiteral("text 42"));
+
+    // Keypad digits are no digits here.
+    QTest::keyClick(s.list(), Qt::Key_Control);
+    QTest::keyClick(s.list(), Qt::Key_4, Qt::KeypadModifier);
+    ticks(*s.dialog, 60);
+    QCOMPARE(s.fake.clipboard.text, QStringLiteral("text 42"));
+}
+
+void TestWindowDelivery::ctrlCInAFieldDeliversNothing()
+{
+    Started s([](FakeProgram& f) { fillDefault(f); });
+    QLineEdit* paste = s.field(ctl::PasteField);
+    paste->setFocus();
+    QTest::keyClick(paste, Qt::Key_Control);
+    QTest::keyClick(paste, Qt::Key_C, Qt::ControlModifier);
+    ticks(*s.dialog, 60);
+    QCOMPARE(s.fake.clipboard.puts, 0);
+}
+
+void TestWindowDelivery::clipboardRefusalShowsItsMessageOncePerAttempt()
+{
+    Started s([](FakeProgram& f) { fillDefault(f); });
+    s.fake.clipboard.text = QStringLiteral("held by another program");
+    s.fake.clipboard.refuseOpen = true;
+    s.dialog->button(1027)->click();
+    s.dialog->button(1027)->click();
+    QCOMPARE(s.fake.boxes.texts(), QStringList({"Cannot open the clipboard", "Cannot open the clipboard"}));
+    QCOMPARE(s.fake.clipboard.text, QStringLiteral("held by another program"));
+}
+
+void TestWindowDelivery::lampFollowsTheActiveWindow()
+{
+    Started s;
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(s.dialog.get());
+    QTRY_VERIFY(s.dialog->isActiveWindow());
+    ticks(*s.dialog, 1);
+    QVERIFY(s.dialog->lamp()->usesSystemBackground());
+    ticks(*s.dialog, 1);
+    QCOMPARE(s.dialog->lamp()->currentBackground(), QColor(0, 255, 0));
+    QApplication::setActiveWindow(&other);
+    QTRY_VERIFY(!s.dialog->isActiveWindow());
+    ticks(*s.dialog, 1);
+    QCOMPARE(s.dialog->lamp()->currentBackground(), QColor(0, 255, 0));
+    ticks(*s.dialog, 1);
+    QCOMPARE(s.dialog->lamp()->currentBackground(), QColor(229, 229, 229));
+}
+
+void TestWindowDelivery::editingButtonsChangeTheSetAndSaveAsksAgainAtClose()
+{
+    Started s([](FakeProgram& f) { fillDefault(f, {"3", "empty"}); });
+    Program& p = s.program();
+    QVERIFY(!p.snippets.SnippetsModified);
+    s.field(ctl::MoveField)->setText(QStringLiteral("5"));
+    s.dialog->button(ctl::Up)->click();
+    QCOMPARE(s.dialog->lineText(4), QStringLiteral("#04: text 5"));
+    QCOMPARE(s.dialog->toolTipText(NumberButtonId(4)), QStringLiteral("text 5"));
+    QCOMPARE(s.field(ctl::MoveField)->text(), QStringLiteral("4"));
+
+    s.fake.clipboard.text = QStringLiteral("from the clipboard");
+    s.dialog->button(ctl::Insert)->click();  // the first empty slot is 3
+    QCOMPARE(s.dialog->lineText(3), QStringLiteral("#03: from the clipboard"));
+
+    s.dialog->button(ctl::Save)->click();
+    const TextFileRead saved = readUnicodeTextFile(p.snippets.ActiveFilePath);
+    QVERIFY(saved.text.contains(QStringLiteral("#03: from the clipboard\r\n#04: text 5\r\n")));
+    QVERIFY(p.snippets.SnippetsModified);
+
+    s.fake.boxes.scriptAnswers({BoxAnswer::No});
+    QVERIFY(s.dialog->close());
+    QCOMPARE(s.fake.boxes.texts(),
+             QStringList({"+Default.txt was modified. Would you like to save the changes?"}));
+}
+
+QTEST_MAIN(TestWindowDelivery)
+#include "test_window_delivery.moc"
