@@ -94,11 +94,19 @@ QString ExpandPlaceholders(const QString& text, const Clock& clock)
     const QString placeholder = QStringView(text).mid(open, close + 2 - open).toString();
     const QString replacement = FormatDate(ChooseDateForm(token), clock.localNow().date());
 
-    // One pass left to right without overlap: linear in the text's length however many
-    // copies of the placeholder it holds.
+    // Left to right without overlap, copying each stretch once: linear in the text's length
+    // however many copies of the placeholder it holds. The result is sized up front, so a
+    // long snippet is not reallocated while it grows.
     const QStringMatcher matcher(placeholder);
+    qsizetype resultSize = text.size();
+    if (replacement.size() > placeholder.size()) {
+        qsizetype copies = 0;
+        for (qsizetype at = open; at >= 0; at = matcher.indexIn(text, at + placeholder.size()))
+            ++copies;
+        resultSize += copies * (replacement.size() - placeholder.size());
+    }
     QString result;
-    result.reserve(text.size());
+    result.reserve(resultSize);
     qsizetype copied = 0;
     for (qsizetype at = open; at >= 0; at = matcher.indexIn(text, copied)) {
         result.append(QStringView(text).mid(copied, at - copied));
