@@ -1,0 +1,97 @@
+// The tick runs every 500 ms on the user-interface thread and a delivery answers a click:
+// both must stay far below what a user could notice. Each figure is read against the
+// baselines of the same run (an empty call, a bare QString hand-over to the fake clipboard).
+
+#include "common/ButtonMap.h"
+#include "delivery/Delivery.h"
+#include "delivery/TickEngine.h"
+#include "platform/fake/FakeProgram.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+[[gnu::noinline]] void emptyFunction(int& value)
+{
+    benchmark::DoNotOptimize(value);
+}
+
+// The dialog as the window leaves it after the first paint: 108 buttons in a 400 x 500 window.
+void buildButtons(Program& program)
+{
+    DialogState& d = program.dialog;
+    d.mainRect = ScreenRect{0, 0, 400, 500};
+    for (int i = 1; i <= ButtonCount; ++i) {
+        ButtonRecord& b = d.buttons[size_t(i)];
+        b.controlId = ButtonControlId(i);
+        b.face = StandardFaceColour(i);
+        b.hover = HoverColour;
+        const int left = 10 + ((i - 1) % 10) * 30;
+        const int top = 10 + ((i - 1) / 10) * 30;
+        b.rect = ScreenRect{left, top, left + 20, top + 20};
+    }
+    d.buttonMapBuilt = true;
+}
+
+const QString TypicalSnippet = QStringLiteral("Invoice of @@d.m.yyyy@@\r\nKind regards,\r\nA. Writer");
+
+void BM_BaselineEmptyCall(benchmark::State& state)
+{
+    int value = 0;
+    for (auto _ : state)
+        emptyFunction(value);
+}
+BENCHMARK(BM_BaselineEmptyCall);
+
+void BM_BaselineStringToFakeClipboard(benchmark::State& state)
+{
+    FakeProgram fp;
+    const QString text = QStringLiteral("Invoice of 05.03.2024\r\nKind regards,\r\nA. Writer");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(fp.clipboard.putText(text));
+}
+BENCHMARK(BM_BaselineStringToFakeClipboard);
+
+// Nothing to do and the pointer over the bare dialog: the hover check walks all 108 buttons.
+void BM_TickIdlePointerOnDialog(benchmark::State& state)
+{
+    FakeProgram fp;
+    buildButtons(fp.program);
+    fp.program.dialog.pointerOverButton = 0;
+    fp.program.dialog.hoveredButton = 0;
+    fp.dialog.cursor = QPoint(395, 495);
+    RunTick(fp.program); // the first tick's one-time work is not what runs every 500 ms
+    for (auto _ : state)
+        RunTick(fp.program);
+}
+BENCHMARK(BM_TickIdlePointerOnDialog);
+
+// The same with the "AltGr" option on: Ctrl is polled on every tick.
+void BM_TickIdleAltGrWatching(benchmark::State& state)
+{
+    FakeProgram fp;
+    buildButtons(fp.program);
+    fp.program.dialog.pointerOverButton = 0;
+    fp.program.dialog.hoveredButton = 0;
+    fp.dialog.cursor = QPoint(395, 495);
+    fp.program.settings.AltGrOption = true;
+    RunTick(fp.program);
+    for (auto _ : state)
+        RunTick(fp.program);
+}
+BENCHMARK(BM_TickIdleAltGrWatching);
+
+void BM_DeliverSlot(benchmark::State& state)
+{
+    FakeProgram fp;
+    fp.program.snippets.setSlot(7, TypicalSnippet);
+    for (auto _ : state)
+        DeliverSlot(fp.program, 7);
+    if (fp.clipboard.text != QStringLiteral("Invoice of 05.03.2024\r\nKind regards,\r\nA. Writer"))
+        state.SkipWithError("the delivered text is wrong");
+}
+BENCHMARK(BM_DeliverSlot);
+
+} // namespace
+
+BENCHMARK_MAIN();
