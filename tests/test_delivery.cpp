@@ -39,6 +39,7 @@ private slots:
     void selectButton_data();
     void selectButton();
     void headerLineIsExpandedToo();
+    void selectWithoutListViewDeliversHeader();
     void doubleClickAlwaysExpands_data();
     void doubleClickAlwaysExpands();
     void doubleClickHitTest_data();
@@ -144,6 +145,18 @@ void TestDelivery::headerLineIsExpandedToo()
     RebuildSnippetList(fp.program);
     DeliverSelectedLine(fp.program);
     QCOMPARE(fp.clipboard.text, QStringLiteral("Letters 05.03.2024.txt:"));
+}
+
+void TestDelivery::selectWithoutListViewDeliversHeader()
+{
+    FakeProgram fp;
+    fillSet(fp);
+    fp.program.snippetList = nullptr;
+    DeliverSelectedLine(fp.program);
+    QCOMPARE(fp.clipboard.text, QStringLiteral("+Default.txt:"));
+    DeliverDoubleClickedLine(fp.program);
+    QCOMPARE(fp.clipboard.text, QStringLiteral("+Default.txt:"));
+    QCOMPARE(fp.clipboard.puts, 2);
 }
 
 void TestDelivery::doubleClickAlwaysExpands_data()
