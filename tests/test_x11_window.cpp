@@ -1,0 +1,245 @@
+// The dialog on a real X display with a window manager: clicks reach the real CLIPBOARD, the
+// lamp follows the active window, and AltGr with a number pastes into another program.
+#include "app/CColoredLabel.h"
+#include "app/CQuillboxDlg.h"
+#include "common/Program.h"
+#include "common/UnicodeTextFile.h"
+#include "platform/fake/FakeClock.h"
+#include "platform/fake/FakeDesktop.h"
+#include "platform/fake/FakeMessageBoxService.h"
+#include "platform/qt/QtClipboardService.h"
+#include "platform/x11/X11InputPlatform.h"
+#include "support/X11Session.h"
+
+#include <QElapsedTimer>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <csignal>
+#include <memory>
+
+using namespace x11session;
+
+namespace {
+
+// Reads the CLIPBOARD through xclip while this process keeps serving it from its event loop.
+QString clipboardFromOutside()
+{
+    QProcess xclip;
+    xclip.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o")});
+    QElapsedTimer timer;
+    timer.start();
+    while (!xclip.waitForFinished(10) && timer.elapsed() < 5000)
+        QCoreApplication::processEvents();
+    return QString::fromUtf8(xclip.readAllStandardOutput());
+}
+
+void xdotool(const QStringList& arguments)
+{
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), arguments);
+    while (!p.waitForFinished(10))
+        QCoreApplication::processEvents();
+}
+
+constexpr int TestTick = 50;  // milliseconds
+
+// Presses a key through XTEST and keeps it down for three ticks.
+void hold(const QString& key)
+{
+    xdotool({QStringLiteral("keydown"), key});
+    QTest::qWait(3 * TestTick);
+    xdotool({QStringLiteral("keyup"), key});
+}
+
+QString windowId(const QWidget* w)
+{
+    return QString::number(w->winId());
+}
+
+// A set whose slot n holds "text n", with some slots replaced.
+void writeSet(const QString& folder, const QHash<int, QString>& special)
+{
+    QString text;
+    for (int n = 1; n <= 51; ++n)
+        text += QStringLiteral("#%1: ").arg(n, 2, 10, QLatin1Char('0')) + special.value(n, QStringLiteral("text %1").arg(n))
+            + QLatin1Char('\n');
+    QDir(folder).mkpath(QStringLiteral("_SnippetFiles"));
+    QVERIFY(writeUnicodeTextFile(folder + QStringLiteral("/_SnippetFiles/+Default.txt"), text).ok);
+}
+
+// The small editor of our own, in another process.
+struct Editor {
+    Editor(const QString& output, QPoint at) {
+        process.start(QStringLiteral(PASTE_EDITOR_PATH),
+                      {QStringLiteral("PasteEditor"), output, QString::number(at.x()), QString::number(at.y()),
+                       QStringLiteral("500"), QStringLiteral("300")});
+        QElapsedTimer timer;
+        timer.start();
+        while (window.isEmpty() && timer.elapsed() < 10000) {
+            process.waitForReadyRead(50);
+            QCoreApplication::processEvents();
+            while (process.canReadLine()) {
+                const QString line = QString::fromUtf8(process.readLine()).trimmed();
+                if (line.startsWith(QLatin1String("window ")))
+                    window = line.mid(7);
+            }
+        }
+    }
+    ~Editor() { end(); }
+    // The editor's text after it has written it and ended.
+    QString end() {
+        if (process.state() != QProcess::NotRunning) {
+            ::kill(pid_t(process.processId()), SIGTERM);
+            process.waitForFinished(5000);
+        }
+        return {};
+    }
+    QProcess process;
+    QString window;
+};
+
+}  // namespace
+
+class TestX11Window : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void clicksPutTheExpandedSnippetOnTheRealClipboard();
+    void lampFollowsTheActiveWindow();
+    void altGrAndANumberPasteIntoAnotherEditor();
+
+private:
+    void start(const QHash<int, QString>& special);
+
+    QTemporaryDir* m_dir = nullptr;
+    FakeClock m_clock;
+    FakeMessageBoxService m_boxes;
+    QtClipboardService m_clipboard;
+    FakeDesktop m_desktop;
+    std::unique_ptr<InputPlatform> m_input;
+    std::unique_ptr<Program> m_program;
+    std::unique_ptr<CQuillboxDlg> m_dialog;
+};
+
+void TestX11Window::initTestCase()
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY") || QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("needs an X display (run under scripts/with-xvfb.sh)");
+    X11InputPlatform::OpenResult opened = X11InputPlatform::open();
+    QVERIFY2(opened.platform, qPrintable(opened.failure));
+    m_input = std::move(opened.platform);
+}
+
+void TestX11Window::init()
+{
+    m_dir = new QTemporaryDir;
+    m_program = std::make_unique<Program>(Services{m_clock, m_boxes, m_clipboard, m_desktop, *m_input});
+}
+
+void TestX11Window::cleanup()
+{
+    m_dialog.reset();
+    m_program.reset();
+    delete m_dir;
+}
+
+void TestX11Window::start(const QHash<int, QString>& special)
+{
+    writeSet(m_dir->path(), special);
+    m_dialog = std::make_unique<CQuillboxDlg>(*m_program);
+    m_dialog->OnInitDialog(m_dir->path());
+    m_dialog->tickTimer()->stop();
+    m_dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_dialog.get()));
+    QTRY_VERIFY(m_program->dialog.firstPaintDone);
+    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), windowId(m_dialog.get())});
+    QTRY_VERIFY(m_dialog->isActiveWindow());
+}
+
+void TestX11Window::clicksPutTheExpandedSnippetOnTheRealClipboard()
+{
+    start({{2, QStringLiteral("Invoice of @@d.m.yyyy@@")}, {9, QStringLiteral("line nine @@m/d/yyyy@@")}});
+
+    const QPoint arrow = m_dialog->button(ArrowButtonId(2))->rect().center();
+    const QPoint at = m_dialog->button(ArrowButtonId(2))->mapToGlobal(arrow);
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()), QString::number(at.y()),
+             QStringLiteral("click"), QStringLiteral("1")});
+    QTRY_COMPARE(clipboardFromOutside(), QStringLiteral("Invoice of 05.03.2024"));
+
+    m_dialog->OnTimer();  // the first tick installs the double-click hook
+    auto* list = qobject_cast<QListWidget*>(m_dialog->control(ctl::SnippetList));
+    list->scrollToItem(list->item(9));
+    QTest::qWait(50);
+    const QPoint line = list->viewport()->mapToGlobal(list->visualItemRect(list->item(9)).center());
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(line.x()), QString::number(line.y()),
+             QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
+             QStringLiteral("80"), QStringLiteral("1")});
+    QTRY_COMPARE(clipboardFromOutside(), QStringLiteral("line nine 03/05/2024"));
+}
+
+void TestX11Window::lampFollowsTheActiveWindow()
+{
+    start({});
+    m_dialog->OnTimer();
+    m_dialog->OnTimer();
+    QCOMPARE(m_dialog->lamp()->currentBackground(), QColor(0, 255, 0));
+
+    Editor editor(m_dir->path() + QStringLiteral("/editor.txt"), QPoint(700, 100));
+    QVERIFY(!editor.window.isEmpty());
+    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), editor.window});
+    QTRY_VERIFY(!m_dialog->isActiveWindow());
+    m_dialog->OnTimer();
+    QCOMPARE(m_dialog->lamp()->currentBackground(), QColor(0, 255, 0));
+    m_dialog->OnTimer();
+    QCOMPARE(m_dialog->lamp()->currentBackground(), QColor(229, 229, 229));
+}
+
+void TestX11Window::altGrAndANumberPasteIntoAnotherEditor()
+{
+    m_program->settings.AltGrOption = true;
+    start({{42, QStringLiteral("Dear team, @@d.monat.yyyy@@")}});
+    QVERIFY(m_input->available());
+
+    const QString output = m_dir->path() + QStringLiteral("/editor.txt");
+    Editor editor(output, QPoint(600, 120));  // right of Quillbox's window
+    QVERIFY(!editor.window.isEmpty());
+    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), editor.window});
+    QTRY_VERIFY(!m_dialog->isActiveWindow());
+
+    // A short tick keeps the 99-tick entry quick; the real program's 500 ms tick is run by
+    // the test of the whole program.
+    m_dialog->tickTimer()->setInterval(TestTick);
+    m_dialog->tickTimer()->start();
+    QTest::qWait(100);
+    // Keys count only when they are down at a tick: hold each for a few ticks.
+    hold(QStringLiteral("ISO_Level3_Shift"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_dialog->isActiveWindow(), 5000);  // Quillbox took the focus
+    hold(QStringLiteral("4"));
+    hold(QStringLiteral("2"));
+
+    // The deadline falls 99 ticks after the 4; then the editor is clicked and pastes.
+    QElapsedTimer sinceDelivery;
+    QTRY_VERIFY_WITH_TIMEOUT(m_program->engine.FocusTaken == false && m_program->engine.PasteTick != 0, 15000);
+    sinceDelivery.start();
+    QString typed;
+    QTRY_VERIFY_WITH_TIMEOUT((typed += QString::fromUtf8(QByteArray::fromPercentEncoding(
+                                  editor.process.readAllStandardOutput())))
+                                 .contains(QStringLiteral("Dear team, 5. März 2024")),
+                             10000);
+    qInfo("deadline tick to text in the editor: %lld ms", sinceDelivery.elapsed());
+    m_dialog->tickTimer()->stop();
+    editor.end();
+    QFile file(output);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(file.readAll()), QStringLiteral("Dear team, 5. März 2024"));
+    QVERIFY(m_program->info.lines().last().startsWith(QStringLiteral("AltGr button pressing recognized: 2024-03-05 14.07.09")));
+}
+
+QTEST_MAIN(TestX11Window)
+#include "test_x11_window.moc"
