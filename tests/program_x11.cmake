@@ -2,3 +2,5 @@
 quill_test(test_x11_program X11 SOURCES test_x11_program.cpp support/X11Session.cpp)
 add_dependencies(test_x11_program quillbox)
 target_compile_definitions(test_x11_program PRIVATE QUILLBOX_BINARY="$<TARGET_FILE:quillbox>")
+add_dependencies(test_x11_program paste_editor)
+target_compile_definitions(test_x11_program PRIVATE PASTE_EDITOR_PATH="$<TARGET_FILE:paste_editor>")

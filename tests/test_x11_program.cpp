@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+
 using namespace x11session;
 
 namespace {
@@ -59,6 +61,7 @@ private slots:
     void firstStartCreatesFoldersAndStandsWhereSaved();
     void closingThroughTheWindowManagerSavesThePosition();
     void escapeAsksBeforeDiscardingAModifiedSet();
+    void altGrPastesIntoAnotherEditorWithTheRealTick();
 };
 
 void TestX11Program::firstStartCreatesFoldersAndStandsWhereSaved()
@@ -118,6 +121,53 @@ void TestX11Program::escapeAsksBeforeDiscardingAModifiedSet()
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), before);
     QVERIFY(settingsText(dir).contains(QStringLiteral("StartPosition = ")));
+}
+
+void TestX11Program::altGrPastesIntoAnotherEditorWithTheRealTick()
+{
+    QTemporaryDir dir;
+    writeFile(dir.path() + QStringLiteral("/_Settings/Settings.txt"),
+              QStringLiteral("Language = English\nStartPosition = 0,0\nAltGr = True\nTopmost = True\n"));
+    QString set;
+    for (int n = 1; n <= 51; ++n)
+        set += QStringLiteral("#%1: %2\n").arg(n, 2, 10, QLatin1Char('0'))
+                   .arg(n == 42 ? QStringLiteral("Dated @@d.m.yyyy@@") : QStringLiteral("text %1").arg(n));
+    writeFile(dir.path() + QStringLiteral("/_SnippetFiles/+Default.txt"), set);
+    Running quillbox(dir.path());
+    QVERIFY(!quillbox.window.isEmpty());
+
+    // The editor stands right of Quillbox's window.
+    const QString output = dir.path() + QStringLiteral("/editor.txt");
+    QProcess editor;
+    editor.start(QStringLiteral(PASTE_EDITOR_PATH),
+                 {QStringLiteral("PasteEditor"), output, QStringLiteral("600"), QStringLiteral("100")});
+    const QString editorWindow = waitForWindow(QStringLiteral("^PasteEditor$"));
+    QVERIFY(!editorWindow.isEmpty());
+    activate(editorWindow);
+
+    // A key counts when it is down at a 500 ms tick: hold each a little longer than a tick.
+    const auto hold = [](const QString& key) {
+        run(QStringLiteral("xdotool"), {QStringLiteral("keydown"), key});
+        QTest::qWait(700);
+        run(QStringLiteral("xdotool"), {QStringLiteral("keyup"), key});
+    };
+    hold(QStringLiteral("ISO_Level3_Shift"));
+    QTest::qWait(600);
+    hold(QStringLiteral("4"));
+    hold(QStringLiteral("2"));
+
+    // 99 ticks after the 4 the snippet goes out; the next tick pastes it.
+    const QString expected = QStringLiteral("Dated ") + QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
+    QString typed;
+    QTRY_VERIFY_WITH_TIMEOUT((typed += QString::fromUtf8(QByteArray::fromPercentEncoding(
+                                  editor.readAllStandardOutput())))
+                                 .contains(expected),
+                             60000);
+    ::kill(pid_t(editor.processId()), SIGTERM);
+    QVERIFY(editor.waitForFinished(5000));
+    QFile file(output);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(file.readAll()), expected);
 }
 
 QTEST_GUILESS_MAIN(TestX11Program)
