@@ -1,0 +1,580 @@
+#include "platform/x11/X11InputPlatform.h"
+
+#include "platform/VirtualKeys.h"
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
+#include <array>
+#include <cstdint>
+#include <unistd.h>
+#include <vector>
+
+// Xlib last: its macros (None, Bool, Status, KeyPress...) would otherwise leak into Qt's headers.
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XInput2.h>
+#include <X11/extensions/XTest.h>
+
+namespace {
+
+// The keys the program asks about, one bit each: Shift, Ctrl, Alt, Insert, digits 0..9.
+using KeyMask = std::uint16_t;
+constexpr int ShiftBit = 0;
+constexpr int ControlBit = 1;
+constexpr int MenuBit = 2;
+constexpr int InsertBit = 3;
+constexpr int FirstDigitBit = 4;
+constexpr int KeycodeCount = 256;
+
+// The bit of a virtual key, or -1 for a key this backend does not track.
+int keyBit(int virtualKey)
+{
+    switch (virtualKey) {
+    case vk::Shift:
+        return ShiftBit;
+    case vk::Control:
+        return ControlBit;
+    case vk::Menu:
+        return MenuBit;
+    case vk::Insert:
+        return InsertBit;
+    default:
+        break;
+    }
+    if (virtualKey >= vk::Digit0 && virtualKey <= vk::Digit9)
+        return FirstDigitBit + (virtualKey - vk::Digit0);
+    return -1;
+}
+
+KeyMask maskOf(int bit)
+{
+    return static_cast<KeyMask>(1u << bit);
+}
+
+// What a keysym at `index` of a keycode's list makes that key count as. The core mapping lists
+// group 1 levels 1 and 2, group 2 levels 1 and 2, then the AltGr levels: a digit counts only on
+// the first four, so a digit that needs Shift (French) counts and one behind AltGr does not.
+KeyMask keysFor(KeySym sym, int index)
+{
+    switch (sym) {
+    case XK_Shift_L:
+    case XK_Shift_R:
+        return maskOf(ShiftBit);
+    case XK_Control_L:
+    case XK_Control_R:
+        return maskOf(ControlBit);
+    case XK_Alt_L:
+    case XK_Alt_R:
+    case XK_Meta_L:
+    case XK_Meta_R:
+        return maskOf(MenuBit);
+    case XK_Insert:
+        return maskOf(InsertBit);
+    // AltGr is read as Ctrl plus Alt, wherever the layout puts it.
+    case XK_ISO_Level3_Shift:
+    case XK_Mode_switch:
+        return static_cast<KeyMask>(maskOf(ControlBit) | maskOf(MenuBit));
+    default:
+        break;
+    }
+    if (sym >= XK_0 && sym <= XK_9 && index < 4)
+        return maskOf(FirstDigitBit + static_cast<int>(sym - XK_0));
+    return 0;
+}
+
+// The keysym sendKey presses for a virtual key; NoSymbol for keys it does not send.
+KeySym keysymToSend(int virtualKey)
+{
+    switch (virtualKey) {
+    case vk::Shift:
+        return XK_Shift_L;
+    case vk::Control:
+        return XK_Control_L;
+    case vk::Menu:
+        return XK_Alt_L;
+    case vk::Insert:
+        return XK_Insert;
+    default:
+        break;
+    }
+    if (virtualKey >= vk::Digit0 && virtualKey <= vk::Digit9)
+        return XK_0 + static_cast<KeySym>(virtualKey - vk::Digit0);
+    return NoSymbol;
+}
+
+// Xlib reports protocol errors through one process-wide handler whose default ends the process.
+// Calls that may hit a vanished window run inside a trap that ignores errors, and each call's
+// return value says whether it worked. The trap syncs before it ends, so no error of ours
+// reaches whatever handler was installed before.
+class ErrorTrap {
+public:
+    explicit ErrorTrap(Display* display) : m_display(display), m_previous(XSetErrorHandler(&ignoreError)) {}
+    ~ErrorTrap()
+    {
+        XSync(m_display, False);
+        XSetErrorHandler(m_previous);
+    }
+    ErrorTrap(const ErrorTrap&) = delete;
+    ErrorTrap& operator=(const ErrorTrap&) = delete;
+
+private:
+    static int ignoreError(Display*, XErrorEvent*) { return 0; }
+
+    Display* m_display;
+    XErrorHandler m_previous;
+};
+
+// A 32-bit property of a window as unsigned values; empty when it is missing, has another type,
+// or the window is gone.
+std::vector<unsigned long> readProperty32(Display* display, Window window, Atom property, Atom type)
+{
+    std::vector<unsigned long> values;
+    if (window == 0 || property == 0)
+        return values;
+    ErrorTrap trap(display);
+    Atom actualType = 0;
+    int actualFormat = 0;
+    unsigned long count = 0;
+    unsigned long bytesAfter = 0;
+    unsigned char* data = nullptr;
+    const int status = XGetWindowProperty(display, window, property, 0, 16, False, type, &actualType,
+                                          &actualFormat, &count, &bytesAfter, &data);
+    if (status == Success && data != nullptr && actualType == type && actualFormat == 32) {
+        // Format 32 arrives as an array of C longs, whatever their width.
+        const long* longs = reinterpret_cast<const long*>(data);
+        for (unsigned long i = 0; i < count; ++i)
+            values.push_back(static_cast<unsigned long>(longs[i]));
+    }
+    if (data != nullptr)
+        XFree(data);
+    return values;
+}
+
+} // namespace
+
+struct X11InputPlatform::State {
+    Display* main = nullptr;   // queries, activation and XTEST
+    Display* events = nullptr; // raw key events and keyboard mapping changes
+    KeySource source = KeySource::PollKeymap;
+    int xiOpcode = -1;
+    int xkbEventBase = -1;
+    Atom netActiveWindow = 0;
+    Atom netFrameExtents = 0;
+    Atom netWmPid = 0;
+
+    // The keyboard mapping as last read, and what each keycode counts as.
+    int minKeycode = 8;
+    int maxKeycode = 255;
+    int symsPerKeycode = 0;
+    std::vector<KeySym> keysyms;
+    std::array<KeyMask, KeycodeCount> keysOf{};
+    bool mappingStale = false;
+
+    std::array<bool, KeycodeCount> down{}; // per keycode
+    KeyMask pressedSince = 0;              // per tracked key, cleared when that key is asked
+
+    std::vector<WindowId> ownWindows;
+    std::unique_ptr<QSocketNotifier> notifier;
+
+    ~State()
+    {
+        notifier.reset();
+        if (events != nullptr)
+            XCloseDisplay(events);
+        if (main != nullptr)
+            XCloseDisplay(main);
+    }
+
+    void rebuildKeyTable()
+    {
+        mappingStale = false;
+        ErrorTrap trap(events);
+        int minCode = 0;
+        int maxCode = 0;
+        XDisplayKeycodes(events, &minCode, &maxCode);
+        minCode = qBound(0, minCode, KeycodeCount - 1);
+        maxCode = qBound(minCode, maxCode, KeycodeCount - 1);
+        int perKeycode = 0;
+        KeySym* syms =
+            XGetKeyboardMapping(events, static_cast<KeyCode>(minCode), maxCode - minCode + 1, &perKeycode);
+        if (syms == nullptr || perKeycode <= 0) {
+            if (syms != nullptr)
+                XFree(syms);
+            return; // keep the table we have rather than forget every key
+        }
+        minKeycode = minCode;
+        maxKeycode = maxCode;
+        symsPerKeycode = perKeycode;
+        keysyms.assign(syms, syms + static_cast<size_t>(maxCode - minCode + 1) * perKeycode);
+        XFree(syms);
+
+        keysOf.fill(0);
+        for (int code = minKeycode; code <= maxKeycode; ++code) {
+            const size_t row = static_cast<size_t>(code - minKeycode) * symsPerKeycode;
+            for (int index = 0; index < symsPerKeycode; ++index)
+                keysOf[code] |= keysFor(keysyms[row + index], index);
+        }
+    }
+
+    void handleEvent(XEvent& event)
+    {
+        if (event.type == GenericEvent && event.xcookie.extension == xiOpcode) {
+            if (!XGetEventData(events, &event.xcookie))
+                return;
+            const auto* raw = static_cast<const XIRawEvent*>(event.xcookie.data);
+            const int code = raw->detail;
+            if (code >= 0 && code < KeycodeCount) {
+                if (event.xcookie.evtype == XI_RawKeyPress) {
+                    // The key counts as what the mapping made it when it was pressed.
+                    if (mappingStale)
+                        rebuildKeyTable();
+                    // A held key's repeats are not new presses.
+                    if (!(raw->flags & XIKeyRepeat))
+                        pressedSince |= keysOf[code];
+                    down[code] = true;
+                } else if (event.xcookie.evtype == XI_RawKeyRelease) {
+                    down[code] = false;
+                }
+            }
+            XFreeEventData(events, &event.xcookie);
+        } else if (event.type == MappingNotify) {
+            XRefreshKeyboardMapping(&event.xmapping);
+            if (event.xmapping.request == MappingKeyboard)
+                mappingStale = true;
+        } else if (xkbEventBase >= 0 && event.type == xkbEventBase) {
+            // A new layout comes as several notifications in a row: read the mapping once after them.
+            const int kind = reinterpret_cast<const XkbAnyEvent&>(event).xkb_type;
+            if (kind == XkbMapNotify || kind == XkbNewKeyboardNotify)
+                mappingStale = true;
+        }
+    }
+
+    // Takes in what has arrived, never waiting for more.
+    void drainEvents()
+    {
+        while (XPending(events) > 0) {
+            XEvent event;
+            XNextEvent(events, &event);
+            handleEvent(event);
+        }
+        if (mappingStale)
+            rebuildKeyTable();
+        // The main connection selects nothing, but core mapping changes may reach it.
+        while (XPending(main) > 0) {
+            XEvent event;
+            XNextEvent(main, &event);
+            if (event.type == MappingNotify)
+                XRefreshKeyboardMapping(&event.xmapping);
+        }
+    }
+
+    // Without raw events: a key counts as pressed when it is down now and was up at the last poll.
+    void pollKeymap()
+    {
+        char keymap[32] = {};
+        XQueryKeymap(main, keymap);
+        for (int code = 0; code < KeycodeCount; ++code) {
+            const bool isDown = (static_cast<unsigned char>(keymap[code / 8]) >> (code % 8)) & 1u;
+            if (isDown && !down[code])
+                pressedSince |= keysOf[code];
+            down[code] = isDown;
+        }
+    }
+
+    void refreshKeys()
+    {
+        drainEvents();
+        if (source == KeySource::PollKeymap)
+            pollKeymap();
+    }
+
+    bool isDown(KeyMask key) const
+    {
+        for (int code = 0; code < KeycodeCount; ++code)
+            if (down[code] && (keysOf[code] & key))
+                return true;
+        return false;
+    }
+
+    // The key that carries the keysym, on its first level if any key does; 0 when none does.
+    KeyCode keycodeFor(KeySym wanted) const
+    {
+        if (wanted == NoSymbol || symsPerKeycode <= 0)
+            return 0;
+        for (int index = 0; index < symsPerKeycode && index < 4; ++index)
+            for (int code = minKeycode; code <= maxKeycode; ++code)
+                if (keysyms[static_cast<size_t>(code - minKeycode) * symsPerKeycode + index] == wanted)
+                    return static_cast<KeyCode>(code);
+        return 0;
+    }
+};
+
+X11InputPlatform::OpenResult X11InputPlatform::open(KeySource preferred)
+{
+    OpenResult result;
+    const QByteArray displayName = qgetenv("DISPLAY");
+    if (displayName.isEmpty()) {
+        result.failure = qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+                             ? QStringLiteral("Global keys cannot be read in this session (no X display): "
+                                              "AltGr entry is not available.")
+                             : QStringLiteral("Global keys cannot be read in this Wayland session without X "
+                                              "access: AltGr entry is not available.");
+        return result;
+    }
+
+    auto state = std::make_unique<State>();
+    state->main = XOpenDisplay(nullptr);
+    if (state->main == nullptr) {
+        result.failure = QStringLiteral("Global keys cannot be read in this session (the X display %1 cannot "
+                                        "be opened): AltGr entry is not available.")
+                             .arg(QString::fromLocal8Bit(displayName));
+        return result;
+    }
+    int eventBase = 0;
+    int errorBase = 0;
+    int major = 0;
+    int minor = 0;
+    if (!XTestQueryExtension(state->main, &eventBase, &errorBase, &major, &minor)) {
+        result.failure = QStringLiteral("Keys cannot be sent to other programs in this session (the X "
+                                        "display lacks XTEST): AltGr entry is not available.");
+        return result;
+    }
+    state->events = XOpenDisplay(nullptr);
+    if (state->events == nullptr) {
+        result.failure = QStringLiteral("Global keys cannot be read in this session (the X display %1 cannot "
+                                        "be opened): AltGr entry is not available.")
+                             .arg(QString::fromLocal8Bit(displayName));
+        return result;
+    }
+
+    State& s = *state;
+    {
+        ErrorTrap trap(s.main);
+        s.netActiveWindow = XInternAtom(s.main, "_NET_ACTIVE_WINDOW", False);
+        s.netFrameExtents = XInternAtom(s.main, "_NET_FRAME_EXTENTS", False);
+        s.netWmPid = XInternAtom(s.main, "_NET_WM_PID", False);
+    }
+
+    int xkbOpcode = 0;
+    int xkbEventBase = 0;
+    int xkbErrorBase = 0;
+    int xkbMajor = XkbMajorVersion;
+    int xkbMinor = XkbMinorVersion;
+    if (XkbQueryExtension(s.events, &xkbOpcode, &xkbEventBase, &xkbErrorBase, &xkbMajor, &xkbMinor)) {
+        // A client that speaks XKB hears of mapping changes only when it asks for them.
+        const unsigned long changes = XkbNewKeyboardNotifyMask | XkbMapNotifyMask;
+        if (XkbSelectEvents(s.events, XkbUseCoreKbd, changes, changes))
+            s.xkbEventBase = xkbEventBase;
+    }
+
+    s.rebuildKeyTable();
+
+    if (preferred == KeySource::RawEvents) {
+        int opcode = 0;
+        if (XQueryExtension(s.events, "XInputExtension", &opcode, &eventBase, &errorBase)) {
+            // 2.1 and later deliver raw events to the root window even while another client grabs.
+            int xiMajor = 2;
+            int xiMinor = 2;
+            ErrorTrap trap(s.events);
+            if (XIQueryVersion(s.events, &xiMajor, &xiMinor) == Success && xiMajor >= 2) {
+                unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+                XISetMask(bits, XI_RawKeyPress);
+                XISetMask(bits, XI_RawKeyRelease);
+                XIEventMask mask;
+                mask.deviceid = XIAllMasterDevices;
+                mask.mask_len = sizeof bits;
+                mask.mask = bits;
+                if (XISelectEvents(s.events, DefaultRootWindow(s.events), &mask, 1) == Success) {
+                    s.xiOpcode = opcode;
+                    s.source = KeySource::RawEvents;
+                }
+            }
+        }
+    }
+
+    // Keys already held when we start are down, but not newly pressed.
+    {
+        ErrorTrap trap(s.main);
+        char keymap[32] = {};
+        XQueryKeymap(s.main, keymap);
+        for (int code = 0; code < KeycodeCount; ++code)
+            s.down[code] = (static_cast<unsigned char>(keymap[code / 8]) >> (code % 8)) & 1u;
+    }
+
+    // Read events as they come while the program waits, so an hour without queries does not pile
+    // them up in the server; the answers are the same as draining on the next query.
+    if (QCoreApplication::instance() != nullptr) {
+        s.notifier = std::make_unique<QSocketNotifier>(ConnectionNumber(s.events), QSocketNotifier::Read);
+        State* raw = &s;
+        QObject::connect(s.notifier.get(), &QSocketNotifier::activated, s.notifier.get(),
+                         [raw] { raw->drainEvents(); });
+    }
+
+    result.platform.reset(new X11InputPlatform(std::move(state)));
+    return result;
+}
+
+X11InputPlatform::X11InputPlatform(std::unique_ptr<State> state) : m_state(std::move(state)) {}
+
+X11InputPlatform::~X11InputPlatform() = default;
+
+X11InputPlatform::KeySource X11InputPlatform::keySource() const
+{
+    return m_state->source;
+}
+
+unsigned X11InputPlatform::asyncKeyState(int virtualKey)
+{
+    const int bit = keyBit(virtualKey);
+    if (bit < 0)
+        return 0;
+    State& s = *m_state;
+    s.refreshKeys();
+    const KeyMask key = maskOf(bit);
+    unsigned answer = 0;
+    if (s.isDown(key))
+        answer |= vk::DownNow;
+    if (s.pressedSince & key)
+        answer |= vk::PressedSinceLastQuery;
+    s.pressedSince = static_cast<KeyMask>(s.pressedSince & ~key);
+    return answer;
+}
+
+WindowId X11InputPlatform::foregroundWindow()
+{
+    State& s = *m_state;
+    const auto values = readProperty32(s.main, DefaultRootWindow(s.main), s.netActiveWindow, XA_WINDOW);
+    return values.empty() ? 0 : values.front();
+}
+
+bool X11InputPlatform::isOwnWindow(WindowId window)
+{
+    if (window == 0)
+        return false;
+    State& s = *m_state;
+    for (const WindowId own : s.ownWindows)
+        if (own == window)
+            return true;
+    const auto pid = readProperty32(s.main, window, s.netWmPid, XA_CARDINAL);
+    return !pid.empty() && pid.front() == static_cast<unsigned long>(getpid());
+}
+
+bool X11InputPlatform::attachInput(WindowId, bool)
+{
+    return true;
+}
+
+void X11InputPlatform::setFocus(WindowId window)
+{
+    if (window == 0)
+        return;
+    State& s = *m_state;
+    ErrorTrap trap(s.main);
+    XSetInputFocus(s.main, window, RevertToParent, CurrentTime);
+}
+
+WindowId X11InputPlatform::setActiveWindow(WindowId window)
+{
+    const WindowId previous = foregroundWindow();
+    if (window == 0)
+        return previous;
+    State& s = *m_state;
+    ErrorTrap trap(s.main);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.serial = 0;
+    event.xclient.send_event = True;
+    event.xclient.display = s.main;
+    event.xclient.window = window;
+    event.xclient.message_type = s.netActiveWindow;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 2; // source indication: a pager, whose requests are honoured
+    event.xclient.data.l[1] = CurrentTime;
+    event.xclient.data.l[2] = 0;
+    XSendEvent(s.main, DefaultRootWindow(s.main), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &event);
+    XFlush(s.main);
+    return previous;
+}
+
+std::optional<ScreenRect> X11InputPlatform::windowRect(WindowId window)
+{
+    if (window == 0)
+        return std::nullopt;
+    State& s = *m_state;
+    XWindowAttributes attributes{};
+    int x = 0;
+    int y = 0;
+    {
+        ErrorTrap trap(s.main);
+        if (!XGetWindowAttributes(s.main, window, &attributes))
+            return std::nullopt;
+        Window child = 0;
+        if (!XTranslateCoordinates(s.main, window, attributes.root, 0, 0, &x, &y, &child))
+            return std::nullopt;
+    }
+    // Decorations around the client: left, right, top, bottom. Missing: no decorations.
+    long extents[4] = {0, 0, 0, 0};
+    const auto values = readProperty32(s.main, window, s.netFrameExtents, XA_CARDINAL);
+    if (values.size() >= 4)
+        for (int i = 0; i < 4; ++i)
+            extents[i] = qBound(0L, static_cast<long>(values[i]), 100000L);
+    const int border = attributes.border_width;
+    ScreenRect frame;
+    frame.left = x - border - static_cast<int>(extents[0]);
+    frame.top = y - border - static_cast<int>(extents[2]);
+    frame.right = x + attributes.width + border + static_cast<int>(extents[1]);
+    frame.bottom = y + attributes.height + border + static_cast<int>(extents[3]);
+    return frame;
+}
+
+QPoint X11InputPlatform::cursorPos()
+{
+    State& s = *m_state;
+    ErrorTrap trap(s.main);
+    Window root = 0;
+    Window child = 0;
+    int rootX = 0;
+    int rootY = 0;
+    int windowX = 0;
+    int windowY = 0;
+    unsigned mask = 0;
+    if (!XQueryPointer(s.main, DefaultRootWindow(s.main), &root, &child, &rootX, &rootY, &windowX, &windowY,
+                       &mask))
+        return {};
+    return {rootX, rootY};
+}
+
+void X11InputPlatform::setCursorPos(QPoint point)
+{
+    State& s = *m_state;
+    ErrorTrap trap(s.main);
+    XTestFakeMotionEvent(s.main, -1, point.x(), point.y(), CurrentTime);
+}
+
+void X11InputPlatform::sendLeftButton(bool down)
+{
+    State& s = *m_state;
+    ErrorTrap trap(s.main);
+    XTestFakeButtonEvent(s.main, 1, down ? True : False, CurrentTime);
+}
+
+void X11InputPlatform::sendKey(int virtualKey, bool down)
+{
+    State& s = *m_state;
+    s.drainEvents(); // a layout switched a moment ago moves the keys
+    const KeyCode code = s.keycodeFor(keysymToSend(virtualKey));
+    if (code == 0)
+        return;
+    ErrorTrap trap(s.main);
+    XTestFakeKeyEvent(s.main, code, down ? True : False, CurrentTime);
+}
+
+void X11InputPlatform::addOwnWindow(WindowId window)
+{
+    if (window != 0)
+        m_state->ownWindows.push_back(window);
+}

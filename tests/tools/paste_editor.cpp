@@ -1,0 +1,115 @@
+// A minimal editor for tests that drive other applications: one multi-line text field that
+// pastes the CLIPBOARD on Shift+Insert, and leaves its text behind in a file when it ends.
+//
+//   paste_editor TITLE OUTPUT_FILE [X Y [WIDTH HEIGHT]]
+//
+// The window gets TITLE and is placed with its frame at X,Y (default 100,100). When the window
+// closes, or the process gets SIGTERM or SIGINT, the text is written to OUTPUT_FILE as UTF-8 and
+// the program ends. Once the window is shown it prints "window <id>" (the X window, decimal) on
+// standard output, so a test can find it without searching by title, and after every change of
+// the text "text <UTF-8, percent-encoded>", so a test knows when typed or pasted text has arrived.
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QSocketNotifier>
+#include <QTextStream>
+#include <QTimer>
+#include <QUrl>
+
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <sys/signalfd.h>
+#include <unistd.h>
+#include <utility>
+
+namespace {
+
+class EditorWindow : public QPlainTextEdit {
+public:
+    explicit EditorWindow(QString outputPath) : m_outputPath(std::move(outputPath)) {}
+
+    // Writes the text once, however the program ends.
+    void saveText()
+    {
+        if (m_saved)
+            return;
+        m_saved = true;
+        QFile file(m_outputPath);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            file.write(toPlainText().toUtf8());
+    }
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        saveText();
+        QPlainTextEdit::closeEvent(event);
+    }
+
+private:
+    QString m_outputPath;
+    bool m_saved = false;
+};
+
+int intArgument(const QStringList& arguments, int index, int fallback)
+{
+    bool ok = false;
+    const int value = index < arguments.size() ? arguments.at(index).toInt(&ok) : 0;
+    return ok ? value : fallback;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    // Termination signals arrive on a descriptor, read by the event loop; blocked before any
+    // thread starts so that no thread takes them the default way.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    sigprocmask(SIG_BLOCK, &stopSignals, nullptr);
+    const int signalDescriptor = signalfd(-1, &stopSignals, SFD_CLOEXEC);
+
+    QApplication app(argc, argv);
+    const QStringList arguments = app.arguments();
+    if (arguments.size() < 3) {
+        std::fprintf(stderr, "usage: paste_editor TITLE OUTPUT_FILE [X Y [WIDTH HEIGHT]]\n");
+        return 2;
+    }
+
+    EditorWindow editor(arguments.at(2));
+    editor.setWindowTitle(arguments.at(1));
+    editor.resize(intArgument(arguments, 5, 320), intArgument(arguments, 6, 200));
+    editor.move(intArgument(arguments, 3, 100), intArgument(arguments, 4, 100));
+
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &editor, &EditorWindow::saveText);
+    std::unique_ptr<QSocketNotifier> signalNotifier;
+    if (signalDescriptor >= 0) {
+        signalNotifier = std::make_unique<QSocketNotifier>(signalDescriptor, QSocketNotifier::Read);
+        QObject::connect(signalNotifier.get(), &QSocketNotifier::activated, &editor, [&] {
+            signalfd_siginfo info;
+            if (read(signalDescriptor, &info, sizeof info) <= 0)
+                return;
+            editor.saveText();
+            app.quit();
+        });
+    }
+
+    QObject::connect(&editor, &QPlainTextEdit::textChanged, &editor, [&editor] {
+        QTextStream out(stdout);
+        out << "text " << QUrl::toPercentEncoding(editor.toPlainText()) << Qt::endl;
+    });
+
+    editor.show();
+    QTimer::singleShot(0, &editor, [&editor] {
+        QTextStream out(stdout);
+        out << "window " << editor.winId() << Qt::endl;
+    });
+    const int status = app.exec();
+    editor.saveText();
+    return status;
+}

@@ -1,0 +1,8 @@
+# A tiny editor window for tests that type and paste into another application.
+add_executable(paste_editor tools/paste_editor.cpp)
+target_link_libraries(paste_editor PRIVATE Qt6::Widgets)
+
+# The X11 backend against a real display (run it under scripts/with-xvfb.sh).
+quill_test(test_x11_input X11 SOURCES test_x11_input.cpp LIBS quillx11 X11::X11 X11::Xtst)
+add_dependencies(test_x11_input paste_editor)
+target_compile_definitions(test_x11_input PRIVATE PASTE_EDITOR_PATH="$<TARGET_FILE:paste_editor>")
