@@ -8,7 +8,7 @@ for n in $(seq 91 140); do
 done
 [ -n "$display" ] || { echo "with-xvfb: no free display number" >&2; exit 1; }
 
-Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >/tmp/quillbox-xvfb${display#:}.log 2>&1 &
+Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp -noreset >/tmp/quillbox-xvfb${display#:}.log 2>&1 &
 xvfb=$!
 for _ in $(seq 1 100); do
   DISPLAY="$display" xdpyinfo >/dev/null 2>&1 && break
