@@ -12,17 +12,24 @@ struct Settings {
     bool TopmostOption = true;
 };
 
-// Reads the settings file: language, start position and both options. Keys count only at
-// column 0; values are stripped of white space; the last line of a key wins. A file that
-// cannot be opened is reported through LimitedMessageBox and changes nothing.
+// Reads the settings file into InterfaceLanguage and the settings. The byte-order mark decides
+// the encoding (FF FE UTF-16LE, EF BB BF UTF-8, none UTF-16LE); CR LF and a lone LF end a line.
+// Keys ("Language = ", "StartPosition = ", "AltGr = ", "Topmost = ") count only at column 0 and
+// case-sensitively; values are stripped of blank, tab, CR, LF, VT and FF at both ends; the last
+// line of a key wins and any other line is ignored. Language: "English" exactly, else "German".
+// StartPosition: split at the first comma (none: line ignored), each side read as an optional
+// sign and digits (no digit gives 0), clamped to 32 bits. An option is off only for "False".
+// A file that cannot be opened is reported through LimitedMessageBox (FileOpenError with the
+// error number) and changes nothing.
 void ReadSettings(Program& program, const QString& path);
 
-// The four lines as WriteSettings writes them; position from the save rectangle.
+// The four lines as WriteSettings writes them, each ended by LF; position from the save rectangle.
 QString SettingsText(const Program& program, QPoint position);
 
-// Writes the settings file safely; a failure is reported and leaves the old file.
+// Writes the settings file (program.folders.settingsFile()) safely; false when it failed, which
+// is reported and leaves the old file as it was.
 bool WriteSettings(Program& program, QPoint position);
 
 // Writes one text as a whole file: FF FE, UTF-16LE, every LF as CR LF, replaced safely.
-// A failure is reported with FileOpenError and its error number.
+// A failure is reported with FileOpenError and its error number and leaves the old file.
 bool WriteWholeTextFile(Program& program, const QString& path, const QString& text);
