@@ -11,6 +11,7 @@
 #include <QUrl>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <unistd.h>
@@ -350,11 +351,12 @@ public:
             return "<no file>";
         return file.readAll();
     }
-    bool readLines()
+
+private:
+    // Takes in what the editor has printed so far ("window <id>", "text <percent-encoded>").
+    void readLines()
     {
-        while (m_process.canReadLine() || m_process.waitForReadyRead(0)) {
-            if (!m_process.canReadLine())
-                break;
+        while (m_process.canReadLine()) {
             const QByteArray line = m_process.readLine().trimmed();
             if (line.startsWith("window "))
                 m_window = line.mid(7).toULongLong();
@@ -363,10 +365,7 @@ public:
             else if (line == "text")
                 m_text.clear();
         }
-        return true;
     }
-
-private:
     bool waitUntil(const std::function<bool()>& condition)
     {
         return ::waitUntil([&] {
@@ -839,6 +838,8 @@ void TestX11Input::vanishedWindowIsAnAnswer()
         QVERIFY(platform->isOwnWindow(window));
         XDestroyWindow(client.display(), window);
         XSync(client.display(), False);
+        // No longer in front, whether or not the window manager has noticed yet.
+        QVERIFY(platform->foregroundWindow() != window);
     }
 
     QVERIFY(!platform->windowRect(window).has_value());

@@ -447,7 +447,14 @@ WindowId X11InputPlatform::foregroundWindow()
 {
     State& s = *m_state;
     const auto values = readProperty32(s.main, DefaultRootWindow(s.main), s.netActiveWindow, XA_WINDOW);
-    return values.empty() ? 0 : values.front();
+    if (values.empty() || values.front() == 0)
+        return 0;
+    // A window manager may go on naming an active window that has been destroyed: that is none.
+    ErrorTrap trap(s.main);
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(s.main, values.front(), &attributes))
+        return 0;
+    return values.front();
 }
 
 bool X11InputPlatform::isOwnWindow(WindowId window)

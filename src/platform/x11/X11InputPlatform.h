@@ -39,7 +39,8 @@ public:
     // Shift level counts, keypad digits never do); every other key answers 0.
     unsigned asyncKeyState(int virtualKey) override;
 
-    // The window manager's active client window; 0 when there is none or no EWMH window manager.
+    // The window manager's active client window; 0 when there is none, when it no longer exists, or
+    // without an EWMH window manager.
     WindowId foregroundWindow() override;
     // True for a window registered with addOwnWindow and for one whose _NET_WM_PID is this
     // process; false for 0 and for a vanished window.
