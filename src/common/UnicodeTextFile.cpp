@@ -113,6 +113,13 @@ FileResult readWholeFile(const QString& path, QByteArray& bytes)
 
 FileResult replaceFileSafely(const QString& path, const QByteArray& bytes)
 {
+    return replaceFileSafelyPiecewise(
+        path, [&bytes](const BytePieceWriter& write) { write(bytes.constData(), bytes.size()); });
+}
+
+FileResult replaceFileSafelyPiecewise(const QString& path,
+                                      const std::function<void(const BytePieceWriter&)>& produce)
+{
     const QByteArray target = nativePath(path);
     const QByteArray temp = target + ".new~";
 
@@ -137,18 +144,23 @@ FileResult replaceFileSafely(const QString& path, const QByteArray& bytes)
         return FileResult::failure(error);
     };
 
-    const char* data = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, data, static_cast<size_t>(left));
-        if (n < 0) {
-            if (errno == EINTR)
+    int writeError = 0;
+    const BytePieceWriter write = [fd, &writeError](const char* data, qsizetype left) {
+        while (writeError == 0 && left > 0) {
+            const ssize_t n = ::write(fd, data, static_cast<size_t>(left));
+            if (n < 0) {
+                if (errno != EINTR)
+                    writeError = errno;
                 continue;
-            return fail(errno);
+            }
+            data += n;
+            left -= n;
         }
-        data += n;
-        left -= n;
-    }
+        return writeError == 0;
+    };
+    produce(write);
+    if (writeError != 0)
+        return fail(writeError);
     if (::fsync(fd) != 0)
         return fail(errno);
     if (::close(closer.release()) != 0) {

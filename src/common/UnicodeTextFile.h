@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 // Result of a file operation: ok, or the system's error number of the step that failed.
 struct FileResult {
     bool ok = true;
@@ -30,6 +32,16 @@ FileResult readWholeFile(const QString& path, QByteArray& bytes);
 // over the old one. Any failure (open, write, flush, rename) leaves the old file untouched
 // and answers the errno of the step that failed.
 FileResult replaceFileSafely(const QString& path, const QByteArray& bytes);
+
+// Takes the next piece of a file's bytes; answers false once writing has failed (the
+// producer may stop early then, the failure is reported by the replace).
+using BytePieceWriter = std::function<bool(const char* data, qsizetype size)>;
+
+// replaceFileSafely for bytes made piece by piece, so a large file never needs a full copy
+// in memory: produce is called once and hands every piece, in order, to the writer it gets.
+// Same safety and the same error numbers as replaceFileSafely.
+FileResult replaceFileSafelyPiecewise(const QString& path,
+                                      const std::function<void(const BytePieceWriter&)>& produce);
 
 inline TextFileRead readUnicodeTextFile(const QString& path)
 {
