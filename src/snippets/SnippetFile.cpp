@@ -4,6 +4,7 @@
 #include "common/Program.h"
 #include "snippets/SnippetSet.h"
 
+#include <QSysInfo>
 #include <QtEndian>
 
 #include <climits>
@@ -60,59 +61,88 @@ QString entryText(const char16_t* begin, const char16_t* end, const char16_t* te
     return foldedText(begin, end);
 }
 
-char16_t* putLatin1(char16_t* dst, const char* text)
-{
-    while (*text)
-        *dst++ = char16_t(*text++);
-    return dst;
-}
+// Turns the slots into the file's bytes, a buffer at a time: each full buffer goes to the
+// sink, so the whole file never stands in memory at once.
+class SnippetFileEncoder {
+public:
+    static constexpr qsizetype BufferBytes = 256 * 1024;  // even, so no code unit is split
 
-// Writes the code units as UTF-16LE bytes, every LF as CR LF.
-unsigned char* putText(unsigned char* dst, const char16_t* src, const char16_t* end)
-{
-    while (src != end) {
-        const char16_t* lf = findUnit(src, end, Lf);
-        qToLittleEndian<char16_t>(src, lf - src, dst);
-        dst += 2 * (lf - src);
-        if (lf == end)
-            break;
-        const char16_t crLf[2] = {Cr, Lf};
-        qToLittleEndian<char16_t>(crLf, 2, dst);
-        dst += 4;
-        src = lf + 1;
+    explicit SnippetFileEncoder(const BytePieceWriter& sink) : m_sink(sink), m_buffer(BufferBytes, Qt::Uninitialized) {}
+
+    // Encodes slots 1 to 51; answers false once the sink refused a piece.
+    bool encode(const SnippetSet& set)
+    {
+        static const char16_t mark = 0xFEFF;
+        putUnits(&mark, 1);
+        for (int n = 1; n <= SlotCount && m_ok; ++n) {
+            const QString prefix = QLatin1Char('#') + FormatZeroPadded(n, 2) + QLatin1String(": ");
+            putText(prefix);
+            putText(set.slot(n));
+            putText(QStringView(u"\n"));
+        }
+        flush();
+        return m_ok;
     }
-    return dst;
-}
+
+private:
+    // Every LF goes out as CR LF; a CR goes out as it is.
+    void putText(QStringView text)
+    {
+        const auto* src = reinterpret_cast<const char16_t*>(text.data());
+        const char16_t* const end = src + text.size();
+        static const char16_t crLf[2] = {Cr, Lf};
+        while (src != end && m_ok) {
+            const char16_t* lf = findUnit(src, end, Lf);
+            putUnits(src, lf - src);
+            if (lf == end)
+                break;
+            putUnits(crLf, 2);
+            src = lf + 1;
+        }
+    }
+
+    void putUnits(const char16_t* src, qsizetype count)
+    {
+        while (count > 0 && m_ok) {
+            const qsizetype units = qMin(count, (BufferBytes - m_used) / 2);
+            qToLittleEndian<char16_t>(src, units, m_buffer.data() + m_used);
+            m_used += 2 * units;
+            src += units;
+            count -= units;
+            if (m_used == BufferBytes)
+                flush();
+        }
+    }
+
+    void flush()
+    {
+        if (m_ok && m_used > 0)
+            m_ok = m_sink(m_buffer.constData(), m_used);
+        m_used = 0;
+    }
+
+    const BytePieceWriter& m_sink;
+    QByteArray m_buffer;
+    qsizetype m_used = 0;
+    bool m_ok = true;
+};
 
 }  // namespace
 
 QByteArray SnippetFileBytes(const SnippetSet& set)
 {
-    // Exact size first, so the text is encoded straight into its final buffer.
-    qsizetype units = 0;
+    qsizetype size = 2;
     for (int n = 1; n <= SlotCount; ++n) {
         const QString& text = set.slot(n);
-        units += PrefixLength + text.size() + text.count(QLatin1Char('\n')) + 2;
+        size += 2 * (PrefixLength + text.size() + text.count(QLatin1Char('\n')) + 2);
     }
-    QByteArray bytes(2 + 2 * units, Qt::Uninitialized);
-    auto* dst = reinterpret_cast<unsigned char*>(bytes.data());
-    *dst++ = 0xFF;
-    *dst++ = 0xFE;
-    for (int n = 1; n <= SlotCount; ++n) {
-        char16_t prefix[PrefixLength];
-        char16_t* end = putLatin1(prefix, "#");
-        const QString digits = FormatZeroPadded(n, 2);
-        for (QChar c : digits)
-            *end++ = c.unicode();
-        end = putLatin1(end, ": ");
-        dst = putText(dst, prefix, end);
-        const QString& text = set.slot(n);
-        const auto* src = reinterpret_cast<const char16_t*>(text.constData());
-        dst = putText(dst, src, src + text.size());
-        const char16_t lf = Lf;
-        dst = putText(dst, &lf, &lf + 1);
-    }
-    Q_ASSERT(dst == reinterpret_cast<unsigned char*>(bytes.data()) + bytes.size());
+    QByteArray bytes;
+    bytes.reserve(size);
+    const BytePieceWriter append = [&bytes](const char* data, qsizetype count) {
+        bytes.append(data, count);
+        return true;
+    };
+    SnippetFileEncoder(append).encode(set);
     return bytes;
 }
 
@@ -149,7 +179,9 @@ int ParseSnippetEntries(QStringView text, SnippetSet& set)
 
 bool WriteSnippetFile(Program& program, const QString& path)
 {
-    const FileResult result = replaceFileSafely(path, SnippetFileBytes(program.snippets));
+    const SnippetSet& set = program.snippets;
+    const FileResult result = replaceFileSafelyPiecewise(
+        path, [&set](const BytePieceWriter& write) { SnippetFileEncoder(write).encode(set); });
     if (!result.ok)
         LimitedMessageBox(program, FileOpenErrorText(program, path, result.error));
     return result.ok;
@@ -161,10 +193,23 @@ FileResult ReadSnippetFileQuietly(SnippetSet& set, const QString& path, int& fou
     const FileResult result = readWholeFile(path, bytes);
     if (!result.ok)
         return result;
-    const QString text = decodeUnicodeText(bytes);
-    // The raw bytes are not needed once decoded; free them before the slots are built.
-    bytes = QByteArray();
-    found = ParseSnippetEntries(text, set);
+
+    // UTF-16LE bytes on a little-endian machine already are the code units: the entries are
+    // taken straight from them, sparing a decoded copy of the whole file. Everything else
+    // (the UTF-8 mark, another byte order) goes through the common decoder.
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const qsizetype size = bytes.size();
+    const bool utf8 = size >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF;
+    const qsizetype start = (size >= 2 && data[0] == 0xFF && data[1] == 0xFE) ? 2 : 0;
+    const bool aligned = quintptr(data + start) % alignof(char16_t) == 0;
+    if (!utf8 && aligned && QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
+        const QStringView text(reinterpret_cast<const char16_t*>(data + start), (size - start) / 2);
+        found = ParseSnippetEntries(text, set);
+    } else {
+        const QString text = decodeUnicodeText(bytes);
+        bytes = QByteArray();  // not needed once decoded: free it before the slots are built
+        found = ParseSnippetEntries(text, set);
+    }
     set.LastReadCount = found;
     return result;
 }

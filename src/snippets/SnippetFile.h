@@ -11,7 +11,7 @@ struct SnippetSet;
 
 // The snippet file's bytes: FF FE, then for slots 1 to 51 "#NN: " + slot text + line end,
 // in UTF-16LE with every LF (inside the text and at the entry's end) as CR LF; a CR stays.
-// Built in one pass into one buffer of the exact size.
+// The bytes WriteSnippetFile writes, gathered into one buffer of the exact size.
 QByteArray SnippetFileBytes(const SnippetSet& set);
 
 // Splits decoded file text into entries and stores entry k in slot k for k up to 51: CR LF
@@ -20,7 +20,8 @@ QByteArray SnippetFileBytes(const SnippetSet& set);
 // count found keep their text. Answers the number of entry lines, also those past 51.
 int ParseSnippetEntries(QStringView text, SnippetSet& set);
 
-// Writes slots 1 to 51 to the file, replacing it safely. A failure (at the open or later) is
+// Writes slots 1 to 51 to the file, replacing it safely; the bytes are made and written a
+// buffer at a time, so even a huge set needs no full copy in memory. A failure (at the open or later) is
 // reported with FileOpenError and its error number, leaves the old file and answers false.
 // Changes no slot, neither SnippetsModified nor LastReadCount.
 bool WriteSnippetFile(Program& program, const QString& path);

@@ -1,0 +1,259 @@
+// Reading and writing a snippet set whose 51 snippets hold 1 Mi UTF-16 code units each
+// (2 MiB of text in memory, about 104 MiB on disk), each beside its floor in the same run:
+// reading against "read the bytes and decode them to one QString", writing against "the
+// same bytes through the same safe replace". A freshly started child measures the peak
+// memory of one read (and of one write) as the growth of its peak resident set.
+
+#include "common/UnicodeTextFile.h"
+#include "platform/fake/FakeProgram.h"
+#include "snippets/SnippetFile.h"
+#include "snippets/SnippetSet.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr qsizetype SnippetUnits = qsizetype(1) << 20;
+
+// Lines of about 70 units with umlauts, TABs, a placeholder and now and then a lone CR.
+QString makeSnippet(int n)
+{
+    static const QString lines[] = {
+        QStringLiteral("Sehr geehrte Damen und Herren,\tbezüglich Ihrer Anfrage vom @@d.m.yyyy@@\n"),
+        QStringLiteral("teilen wir Ihnen mit, dass die Lieferung in Kürze erfolgt. Grüße\r aus Musterstadt\n"),
+        QStringLiteral("Line with plain ASCII text only, a number 1234567890 and some more words.\n"),
+    };
+    QString text;
+    text.reserve(SnippetUnits);
+    text += QStringLiteral("Snippet %1: ").arg(n);
+    for (int i = 0; text.size() < SnippetUnits; ++i)
+        text += lines[i % 3];
+    text.truncate(SnippetUnits);
+    // Keep the last unit from being a line end, so the text reads back unchanged.
+    text[SnippetUnits - 1] = QLatin1Char('.');
+    return text;
+}
+
+struct Fixture {
+    Fixture()
+    {
+        for (int n = 1; n <= SlotCount; ++n)
+            set.setSlot(n, makeSnippet(n));
+        readPath = dir.filePath(QStringLiteral("read.txt"));
+        const QByteArray bytes = SnippetFileBytes(set);
+        fileSize = bytes.size();
+        if (!replaceFileSafely(readPath, bytes).ok) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(readPath));
+            std::exit(1);
+        }
+    }
+    QTemporaryDir dir;
+    SnippetSet set;
+    QString readPath;
+    qsizetype fileSize = 0;
+};
+
+Fixture& fixture()
+{
+    static Fixture f;
+    return f;
+}
+
+// The peak resident set of this process image in KiB (VmHWM). Unlike ru_maxrss it starts
+// afresh with exec, so the child does not inherit the parent's peak.
+long peakResidentKiB()
+{
+    FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status)
+        return -1;
+    char line[256];
+    long kib = -1;
+    while (std::fgets(line, sizeof line, status)) {
+        if (std::sscanf(line, "VmHWM: %ld kB", &kib) == 1)
+            break;
+    }
+    std::fclose(status);
+    return kib;
+}
+
+// Child mode: the growth of the maximum resident set over one read or one write, in bytes.
+int measurePeak(const char* mode, const char* path)
+{
+    if (std::strcmp(mode, "--read-peak") == 0) {
+        const long before = peakResidentKiB();
+        SnippetSet set;
+        int found = 0;
+        if (!ReadSnippetFileQuietly(set, QString::fromLocal8Bit(path), found).ok || found != SlotCount)
+            return 1;
+        std::printf("%ld\n", (peakResidentKiB() - before) * 1024);
+        return 0;
+    }
+    // Write: the set is in memory first; only what writing adds is counted.
+    SnippetSet set;
+    for (int n = 1; n <= SlotCount; ++n)
+        set.setSlot(n, makeSnippet(n));
+    FakeProgram program;
+    program.program.snippets = std::move(set);
+    const long before = peakResidentKiB();
+    if (!WriteSnippetFile(program.program, QString::fromLocal8Bit(path)))
+        return 1;
+    std::printf("%ld\n", (peakResidentKiB() - before) * 1024);
+    return 0;
+}
+
+// Runs this program in child mode and answers the bytes it reports; -1 on failure.
+double childPeak(const char* mode, const QString& path)
+{
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0)
+        return -1;
+    const QByteArray nativePath = QFile::encodeName(path);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(pipeFds[1], STDOUT_FILENO);
+        close(pipeFds[0]);
+        close(pipeFds[1]);
+        execl("/proc/self/exe", "bench_snippet_file", mode, nativePath.constData(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(pipeFds[1]);
+    char buffer[64] = {};
+    const ssize_t got = read(pipeFds[0], buffer, sizeof buffer - 1);
+    close(pipeFds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (got <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return std::atof(buffer);
+}
+
+void setBytes(benchmark::State& state)
+{
+    state.SetBytesProcessed(int64_t(state.iterations()) * fixture().fileSize);
+}
+
+void BM_ReadFloor(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        QByteArray bytes;
+        if (!readWholeFile(f.readPath, bytes).ok)
+            state.SkipWithError("read failed");
+        QString text = decodeUnicodeText(bytes);
+        benchmark::DoNotOptimize(text.data());
+    }
+    setBytes(state);
+}
+
+void BM_ReadSnippetFile(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        SnippetSet set;
+        int found = 0;
+        if (!ReadSnippetFileQuietly(set, f.readPath, found).ok || found != SlotCount)
+            state.SkipWithError("read failed");
+        benchmark::DoNotOptimize(set.SnippetSlots[51].data());
+    }
+    setBytes(state);
+}
+
+void BM_WriteFloor(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    const QByteArray bytes = SnippetFileBytes(f.set);
+    const QString path = f.dir.filePath(QStringLiteral("floor.txt"));
+    for (auto _ : state) {
+        if (!replaceFileSafely(path, bytes).ok)
+            state.SkipWithError("write failed");
+    }
+    setBytes(state);
+}
+
+void BM_WriteSnippetFile(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    FakeProgram program;
+    program.program.snippets = f.set;
+    const QString path = f.dir.filePath(QStringLiteral("write.txt"));
+    for (auto _ : state) {
+        if (!WriteSnippetFile(program.program, path))
+            state.SkipWithError("write failed");
+    }
+    setBytes(state);
+}
+
+void BM_PeakMemory(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    double readPeak = 0;
+    double writePeak = 0;
+    for (auto _ : state) {
+        readPeak = childPeak("--read-peak", f.readPath);
+        writePeak = childPeak("--write-peak", f.dir.filePath(QStringLiteral("peak.txt")));
+    }
+    if (readPeak < 0 || writePeak < 0)
+        state.SkipWithError("measuring child failed");
+    state.counters["file_MiB"] = double(f.fileSize) / (1 << 20);
+    state.counters["read_peak_MiB"] = readPeak / (1 << 20);
+    state.counters["read_peak_x_file"] = readPeak / double(f.fileSize);
+    state.counters["write_peak_x_file"] = writePeak / double(f.fileSize);
+}
+
+BENCHMARK(BM_ReadFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_ReadSnippetFile)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_WriteFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_WriteSnippetFile)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_PeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Prints each run as usual and keeps the times, so the ratios can follow the table.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+                m_times[run.run_name.function_name] = run.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void printRatio(const char* label, const std::string& subject, const std::string& floor) const
+    {
+        const auto s = m_times.find(subject);
+        const auto f = m_times.find(floor);
+        if (s != m_times.end() && f != m_times.end() && f->second > 0)
+            std::printf("%s: %.2fx its floor (%.1f ms against %.1f ms)\n", label, s->second / f->second, s->second,
+                        f->second);
+    }
+
+private:
+    std::map<std::string, double> m_times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 3 && (std::strcmp(argv[1], "--read-peak") == 0 || std::strcmp(argv[1], "--write-peak") == 0))
+        return measurePeak(argv[1], argv[2]);
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatio("reader", "BM_ReadSnippetFile", "BM_ReadFloor");
+    reporter.printRatio("writer", "BM_WriteSnippetFile", "BM_WriteFloor");
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,2 @@
+add_executable(bench_snippet_file bench_snippet_file.cpp)
+target_link_libraries(bench_snippet_file PRIVATE quillfake benchmark::benchmark)
