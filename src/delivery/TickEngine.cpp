@@ -81,7 +81,9 @@ void RunTick(Program& program)
     updateLamp(program);
     if (engine.TickCount == 1)
         firstTick(program);
-    if (program.dialogView)
+    // Asking where the pointer is costs a round trip to the display: skip it once tracking
+    // has stopped, which is where an idle program spends its ticks.
+    if (program.dialogView && program.dialog.pointerOverButton > -2)
         HoverCleanUp(program, program.dialogView->cursorPos());
     if (program.settings.AltGrOption)
         RunAltGrSteps(program);
