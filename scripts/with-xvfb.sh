@@ -2,14 +2,18 @@
 # Runs a command on a private virtual display with a window manager, then stops both.
 set -uo pipefail
 
-display=""
-for n in $(seq 91 140); do
-  if [ ! -e "/tmp/.X${n}-lock" ] && [ ! -e "/tmp/.X11-unix/X${n}" ]; then display=":$n"; break; fi
-done
-[ -n "$display" ] || { echo "with-xvfb: no free display number" >&2; exit 1; }
-
-Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp -noreset >/tmp/quillbox-xvfb${display#:}.log 2>&1 &
+# Xvfb picks a free display number itself and tells it on a file descriptor, so runs that
+# start at the same moment never share a server.
+number_file=$(mktemp)
+Xvfb -displayfd 5 -screen 0 1920x1080x24 -nolisten tcp -noreset 5>"$number_file" >/dev/null 2>&1 &
 xvfb=$!
+for _ in $(seq 1 200); do
+  [ -s "$number_file" ] && break
+  sleep 0.05
+done
+display=":$(tr -d '[:space:]' <"$number_file")"
+rm -f "$number_file"
+[ "$display" != ":" ] || { echo "with-xvfb: Xvfb did not start" >&2; kill "$xvfb" 2>/dev/null; exit 1; }
 for _ in $(seq 1 100); do
   DISPLAY="$display" xdpyinfo >/dev/null 2>&1 && break
   sleep 0.05

@@ -224,15 +224,22 @@ void TestX11Window::altGrAndANumberPasteIntoAnotherEditor()
     hold(QStringLiteral("2"));
 
     // The deadline falls 99 ticks after the 4; then the editor is clicked and pastes.
-    QElapsedTimer sinceDelivery;
-    QTRY_VERIFY_WITH_TIMEOUT(m_program->engine.FocusTaken == false && m_program->engine.PasteTick != 0, 15000);
-    sinceDelivery.start();
+    // Watch closely (every millisecond) for the deadline tick and for the text's arrival.
+    QElapsedTimer clock;
+    clock.start();
+    while (!(m_program->engine.FocusTaken == false && m_program->engine.PasteTick != 0) && clock.elapsed() < 15000)
+        QTest::qWait(1);
+    QVERIFY2(m_program->engine.PasteTick != 0, "the entry never reached its deadline");
+    const qint64 deadlineAt = clock.elapsed();
+    const QString expected = QStringLiteral("Dear team, 5. März 2024");
     QString typed;
-    QTRY_VERIFY_WITH_TIMEOUT((typed += QString::fromUtf8(QByteArray::fromPercentEncoding(
-                                  editor.process.readAllStandardOutput())))
-                                 .contains(QStringLiteral("Dear team, 5. März 2024")),
-                             10000);
-    qInfo("deadline tick to text in the editor: %lld ms", sinceDelivery.elapsed());
+    while (!typed.contains(expected) && clock.elapsed() < deadlineAt + 10000) {
+        typed += QString::fromUtf8(QByteArray::fromPercentEncoding(editor.process.readAllStandardOutput()));
+        QTest::qWait(1);
+    }
+    QVERIFY2(typed.contains(expected), qPrintable(typed));
+    qInfo("deadline tick to the text in the editor: %lld ms (the paste waits one %d ms tick)",
+          clock.elapsed() - deadlineAt, TestTick);
     m_dialog->tickTimer()->stop();
     editor.end();
     QFile file(output);

@@ -7,7 +7,7 @@
 #include "platform/qt/QtClipboardService.h"
 #include "platform/qt/QtDesktopService.h"
 #include "platform/qt/QtMessageBoxService.h"
-#include "platform/x11/X11InputPlatform.h"
+#include "platform/x11/PlatformFactory.h"
 
 #include <QApplication>
 #include <QDir>
@@ -15,20 +15,17 @@
 
 namespace {
 
-// Global keys and synthesised input need an X display; anywhere else the program runs
-// without them and says so when the AltGr option is switched on.
-std::unique_ptr<InputPlatform> createInputPlatform()
+// Global keys and synthesised input need the program's own window on X11 too: a window shown
+// through another display system is not among the X server's windows.
+std::unique_ptr<InputPlatform> inputPlatformForThisSession()
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb")) {
         return std::make_unique<UnavailableInputPlatform>(
             QStringLiteral("AltGr entry is not available in this session: global keys cannot be read "
-                           "without an X display (display system: %1).")
+                           "outside X11 (display system: %1).")
                 .arg(QGuiApplication::platformName()));
     }
-    X11InputPlatform::OpenResult opened = X11InputPlatform::open();
-    if (!opened.platform)
-        return std::make_unique<UnavailableInputPlatform>(opened.failure);
-    return std::move(opened.platform);
+    return createInputPlatform();
 }
 
 }  // namespace
@@ -45,7 +42,7 @@ int CQuillboxApp::InitInstance()
     QtMessageBoxService boxes;
     QtClipboardService clipboard;
     QtDesktopService desktop;
-    const std::unique_ptr<InputPlatform> input = createInputPlatform();
+    const std::unique_ptr<InputPlatform> input = inputPlatformForThisSession();
     Program program(Services{clock, boxes, clipboard, desktop, *input});
 
     CQuillboxDlg dialog(program);
