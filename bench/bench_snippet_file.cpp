@@ -30,7 +30,8 @@ QString makeSnippet(int n)
 {
     static const QString lines[] = {
         QStringLiteral("Sehr geehrte Damen und Herren,\tbezüglich Ihrer Anfrage vom @@d.m.yyyy@@\n"),
-        QStringLiteral("teilen wir Ihnen mit, dass die Lieferung in Kürze erfolgt. Grüße\r aus Musterstadt\n"),
+        QStringLiteral(
+            "teilen wir Ihnen mit, dass die Lieferung in Kürze erfolgt. Grüße\r aus Musterstadt\n"),
         QStringLiteral("Line with plain ASCII text only, a number 1234567890 and some more words.\n"),
     };
     QString text;
@@ -123,7 +124,8 @@ double childPeak(const char* mode, const QString& path)
         dup2(pipeFds[1], STDOUT_FILENO);
         close(pipeFds[0]);
         close(pipeFds[1]);
-        execl("/proc/self/exe", "bench_snippet_file", mode, nativePath.constData(), static_cast<char*>(nullptr));
+        execl("/proc/self/exe", "bench_snippet_file", mode, nativePath.constData(),
+              static_cast<char*>(nullptr));
         _exit(127);
     }
     close(pipeFds[1]);
@@ -232,15 +234,15 @@ public:
         const auto s = m_times.find(subject);
         const auto f = m_times.find(floor);
         if (s != m_times.end() && f != m_times.end() && f->second > 0)
-            std::printf("%s: %.2fx its floor (%.1f ms against %.1f ms)\n", label, s->second / f->second, s->second,
-                        f->second);
+            std::printf("%s: %.2fx its floor (%.1f ms against %.1f ms)\n", label, s->second / f->second,
+                        s->second, f->second);
     }
 
 private:
     std::map<std::string, double> m_times;
 };
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

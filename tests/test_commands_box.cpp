@@ -1,7 +1,7 @@
 #include "platform/fake/FakeProgram.h"
 #include "settings/CommandsBox.h"
-#include "snippets/SnippetFiles.h"
 #include "snippet_test_support.h"
+#include "snippets/SnippetFiles.h"
 
 #include <QtTest>
 
@@ -38,7 +38,7 @@ QString entryWith(const FakeProgram& f, const QString& text)
     return QString();
 }
 
-}  // namespace
+} // namespace
 
 class TestCommandsBox : public QObject {
     Q_OBJECT
@@ -118,9 +118,8 @@ void TestCommandsBox::opensPaths_data()
     const struct {
         int entry;
         const char* tail;
-    } rows[] = {{0, "/_Help/Help.pdf"}, {1, "/_Help/Hilfe.pdf"},     {3, ""},
-                {4, "/_Help/"},         {5, "/_Settings/"},          {6, "/_SnippetFiles/"},
-                {7, "/_UserFiles/"}};
+    } rows[] = {{0, "/_Help/Help.pdf"}, {1, "/_Help/Hilfe.pdf"}, {3, ""}, {4, "/_Help/"}, {5, "/_Settings/"},
+                {6, "/_SnippetFiles/"}, {7, "/_UserFiles/"}};
     for (bool german : {false, true}) {
         for (const auto& row : rows) {
             QTest::addRow("%s entry %d", german ? "German" : "English", row.entry)
@@ -148,16 +147,20 @@ void TestCommandsBox::failedOpenWritesInfoLine_data()
 {
     QTest::addColumn<bool>("german");
     QTest::addColumn<int>("result");
-    QTest::addColumn<QString>("line");  // empty: no line
-    QTest::newRow("missing Help.pdf") << false << 2 << "Error in ShellExecute: The specified file was not found.";
+    QTest::addColumn<QString>("line"); // empty: no line
+    QTest::newRow("missing Help.pdf")
+        << false << 2 << "Error in ShellExecute: The specified file was not found.";
     QTest::newRow("missing Help.pdf, German")
         << true << 2 << "Fehler in ShellExecute: The specified file was not found.";
-    QTest::newRow("no handler") << false << 31
-                                << "Error in ShellExecute: There is no application associated with the given file "
-                                   "name extension. This error will also be returned if you attempt to print a "
-                                   "file that is not printable.";
-    QTest::newRow("32 still fails") << false << 32 << "Error in ShellExecute: The specified DLL was not found.";
-    QTest::newRow("zero") << false << 0 << "Error in ShellExecute: The operating system is out of memory or resources.";
+    QTest::newRow("no handler")
+        << false << 31
+        << "Error in ShellExecute: There is no application associated with the given file "
+           "name extension. This error will also be returned if you attempt to print a "
+           "file that is not printable.";
+    QTest::newRow("32 still fails") << false << 32
+                                    << "Error in ShellExecute: The specified DLL was not found.";
+    QTest::newRow("zero") << false << 0
+                          << "Error in ShellExecute: The operating system is out of memory or resources.";
     QTest::newRow("negative") << false << -7 << "Error in ShellExecute: The return value is unknown";
     QTest::newRow("33 succeeds") << false << 33 << "";
 }
@@ -191,10 +194,10 @@ void TestCommandsBox::separatorOnlyTellsTheUser_data()
     QTest::addColumn<bool>("german");
     QTest::addColumn<int>("entry");
     QTest::addColumn<QString>("line");
-    const QString english = QStringLiteral(
-        "You have selected a non-executable separator line. Plase select a command.");
-    const QString deutsch =
-        QStringLiteral("Sie haben eine nicht ausführbare Separatorzeile ausgewählt. Bitte wählen Sie einen Befehl.");
+    const QString english =
+        QStringLiteral("You have selected a non-executable separator line. Plase select a command.");
+    const QString deutsch = QStringLiteral(
+        "Sie haben eine nicht ausführbare Separatorzeile ausgewählt. Bitte wählen Sie einen Befehl.");
     QTest::newRow("first separator") << false << 2 << english;
     QTest::newRow("second separator") << false << 8 << english;
     QTest::newRow("German separator") << true << 8 << deutsch;
@@ -223,7 +226,8 @@ void TestCommandsBox::rereadThroughTheBox()
 
     RunSelectedCommand(f.program, QStringLiteral("Read the available Snippet Files again"));
     QCOMPARE(f.program.info.lines().mid(infoBefore),
-             (QStringList{QString(300, QLatin1Char('-')), "Found Snippet Files: ", "./_SnippetFiles/+Default.txt"}));
+             (QStringList{QString(300, QLatin1Char('-')),
+                          "Found Snippet Files: ", "./_SnippetFiles/+Default.txt"}));
     QCOMPARE(f.commands.entries.size(), 11);
     QCOMPARE(f.commands.entries.last(), QStringLiteral("Load Snippet File: +Default.txt"));
     QCOMPARE(f.commands.selected, 0);
@@ -293,12 +297,14 @@ void TestCommandsBox::errorTexts_data()
     QTest::newRow("27") << 27 << "The file name association is incomplete or invalid.";
     QTest::newRow("28") << 28 << "The DDE transaction could not be completed because the request timed out.";
     QTest::newRow("29") << 29 << "The DDE transaction failed.";
-    QTest::newRow("30") << 30
-                        << "The DDE transaction could not be completed because other DDE transactions were being "
-                           "processed.";
-    QTest::newRow("31") << 31
-                        << "There is no application associated with the given file name extension. This error "
-                           "will also be returned if you attempt to print a file that is not printable.";
+    QTest::newRow("30")
+        << 30
+        << "The DDE transaction could not be completed because other DDE transactions were being "
+           "processed.";
+    QTest::newRow("31")
+        << 31
+        << "There is no application associated with the given file name extension. This error "
+           "will also be returned if you attempt to print a file that is not printable.";
     QTest::newRow("32") << 32 << "The specified DLL was not found.";
     QTest::newRow("1") << 1 << "The return value is unknown";
     QTest::newRow("4") << 4 << "The return value is unknown";

@@ -1,7 +1,7 @@
 #include "platform/fake/FakeProgram.h"
+#include "snippet_test_support.h"
 #include "snippets/SnippetFile.h"
 #include "snippets/SnippetList.h"
-#include "snippet_test_support.h"
 
 #include <QtTest>
 
@@ -35,11 +35,11 @@ void fillNumbered(SnippetSet& set, const QString& stem)
 
 QString openErrorBox(const QString& path, int error)
 {
-    return QStringLiteral("Error in file opening. File name: ") + path + QStringLiteral(". Windows error code: ")
-        + QString::number(error);
+    return QStringLiteral("Error in file opening. File name: ") + path +
+           QStringLiteral(". Windows error code: ") + QString::number(error);
 }
 
-}  // namespace
+} // namespace
 
 class TestSnippetFile : public QObject {
     Q_OBJECT
@@ -67,31 +67,68 @@ private slots:
 void TestSnippetFile::roundTrip_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("fileEntry");  // entry 05 as it must stand in the file
+    QTest::addColumn<QString>("fileEntry"); // entry 05 as it must stand in the file
     QTest::addColumn<QString>("readBack");
 
-    QTest::newRow("plain") << "Hello" << "#05: Hello\r\n" << "Hello";
-    QTest::newRow("LF") << "a\nb" << "#05: a\r\nb\r\n" << "a\nb";
-    QTest::newRow("CR LF") << "a\r\nb" << "#05: a\r\r\nb\r\n" << "a\r\nb";
-    QTest::newRow("lone CR") << "a\rb" << "#05: a\rb\r\n" << "a\rb";
-    QTest::newRow("two CRs") << "a\r\rb" << "#05: a\r\rb\r\n" << "a\r\rb";
-    QTest::newRow("CR starts a line") << "a\n\rb" << "#05: a\r\n\rb\r\n" << "a\n\rb";
-    QTest::newRow("TAB") << "a\tb\t" << "#05: a\tb\t\r\n" << "a\tb\t";
-    QTest::newRow("blank lines inside") << "a\n\n\nb" << "#05: a\r\n\r\n\r\nb\r\n" << "a\n\n\nb";
-    QTest::newRow("non-BMP") << QStringLiteral("x\U0001F600\U0001D11Ey") << QStringLiteral("#05: x\U0001F600\U0001D11Ey\r\n")
+    QTest::newRow("plain") << "Hello"
+                           << "#05: Hello\r\n"
+                           << "Hello";
+    QTest::newRow("LF") << "a\nb"
+                        << "#05: a\r\nb\r\n"
+                        << "a\nb";
+    QTest::newRow("CR LF") << "a\r\nb"
+                           << "#05: a\r\r\nb\r\n"
+                           << "a\r\nb";
+    QTest::newRow("lone CR") << "a\rb"
+                             << "#05: a\rb\r\n"
+                             << "a\rb";
+    QTest::newRow("two CRs") << "a\r\rb"
+                             << "#05: a\r\rb\r\n"
+                             << "a\r\rb";
+    QTest::newRow("CR starts a line") << "a\n\rb"
+                                      << "#05: a\r\n\rb\r\n"
+                                      << "a\n\rb";
+    QTest::newRow("TAB") << "a\tb\t"
+                         << "#05: a\tb\t\r\n"
+                         << "a\tb\t";
+    QTest::newRow("blank lines inside") << "a\n\n\nb"
+                                        << "#05: a\r\n\r\n\r\nb\r\n"
+                                        << "a\n\n\nb";
+    QTest::newRow("non-BMP") << QStringLiteral("x\U0001F600\U0001D11Ey")
+                             << QStringLiteral("#05: x\U0001F600\U0001D11Ey\r\n")
                              << QStringLiteral("x\U0001F600\U0001D11Ey");
-    QTest::newRow("umlauts") << "Grüße" << "#05: Grüße\r\n" << "Grüße";
-    QTest::newRow("hash in the entry line") << "#hash" << "#05: #hash\r\n" << "#hash";
-    QTest::newRow("empty text") << "" << "#05: \r\n" << "";
-    QTest::newRow("empty with words") << "empty for now" << "#05: empty for now\r\n" << "empty for now";
-    QTest::newRow("trailing LF lost") << "abc\n" << "#05: abc\r\n\r\n" << "abc";
-    QTest::newRow("trailing LFs lost") << "abc\n\n\n" << "#05: abc\r\n\r\n\r\n\r\n" << "abc";
-    QTest::newRow("trailing CR LF leaves CR") << "abc\r\n" << "#05: abc\r\r\n\r\n" << "abc\r";
-    QTest::newRow("only LF") << "\n" << "#05: \r\n\r\n" << "";
-    QTest::newRow("trailing CR") << "abc\r" << "#05: abc\r\r\n" << "abc\r";
-    QTest::newRow("unpaired surrogate") << QString("a" + lone(0xD800) + "b") << QString("#05: a" + lone(0xD800) + "b\r\n")
-                                        << QString("a" + lone(0xD800) + "b");
-    QTest::newRow("NUL") << QString("a" + nul() + "b") << QString("#05: a" + nul() + "b\r\n") << QString("a" + nul() + "b");
+    QTest::newRow("umlauts") << "Grüße"
+                             << "#05: Grüße\r\n"
+                             << "Grüße";
+    QTest::newRow("hash in the entry line") << "#hash"
+                                            << "#05: #hash\r\n"
+                                            << "#hash";
+    QTest::newRow("empty text") << ""
+                                << "#05: \r\n"
+                                << "";
+    QTest::newRow("empty with words") << "empty for now"
+                                      << "#05: empty for now\r\n"
+                                      << "empty for now";
+    QTest::newRow("trailing LF lost") << "abc\n"
+                                      << "#05: abc\r\n\r\n"
+                                      << "abc";
+    QTest::newRow("trailing LFs lost") << "abc\n\n\n"
+                                       << "#05: abc\r\n\r\n\r\n\r\n"
+                                       << "abc";
+    QTest::newRow("trailing CR LF leaves CR") << "abc\r\n"
+                                              << "#05: abc\r\r\n\r\n"
+                                              << "abc\r";
+    QTest::newRow("only LF") << "\n"
+                             << "#05: \r\n\r\n"
+                             << "";
+    QTest::newRow("trailing CR") << "abc\r"
+                                 << "#05: abc\r\r\n"
+                                 << "abc\r";
+    QTest::newRow("unpaired surrogate")
+        << QString("a" + lone(0xD800) + "b") << QString("#05: a" + lone(0xD800) + "b\r\n")
+        << QString("a" + lone(0xD800) + "b");
+    QTest::newRow("NUL") << QString("a" + nul() + "b") << QString("#05: a" + nul() + "b\r\n")
+                         << QString("a" + nul() + "b");
 }
 
 void TestSnippetFile::roundTrip()
@@ -108,7 +145,8 @@ void TestSnippetFile::roundTrip()
 
     QString expected;
     for (int n = 1; n <= SlotCount; ++n)
-        expected += n == 5 ? fileEntry : QStringLiteral("#%1: s%2\r\n").arg(n, 2, 10, QLatin1Char('0')).arg(n);
+        expected +=
+            n == 5 ? fileEntry : QStringLiteral("#%1: s%2\r\n").arg(n, 2, 10, QLatin1Char('0')).arg(n);
     QCOMPARE(fileBytes(path), utf16Mark() + utf16le(expected));
 
     FakeProgram reader;
@@ -144,7 +182,9 @@ void TestSnippetFile::hugeSnippetRoundTrip()
     // Long lines, many lines, CR LF pairs and lone CRs in one large snippet.
     QString big;
     for (int i = 0; i < 40000; ++i)
-        big += QStringLiteral("line %1 with some text\t").arg(i) + (i % 3 == 0 ? QStringLiteral("\r\n") : i % 3 == 1 ? QStringLiteral("\n") : QStringLiteral("\r"));
+        big += QStringLiteral("line %1 with some text\t").arg(i) + (i % 3 == 0   ? QStringLiteral("\r\n")
+                                                                    : i % 3 == 1 ? QStringLiteral("\n")
+                                                                                 : QStringLiteral("\r"));
     big += QString(300000, QLatin1Char('x'));
 
     FakeProgram f;
@@ -165,21 +205,25 @@ void TestSnippetFile::reader_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<int>("found");
-    QTest::addColumn<QStringList>("entries");  // slots 1.. as read; later slots keep "old"
+    QTest::addColumn<QStringList>("entries"); // slots 1.. as read; later slots keep "old"
 
     const QByteArray utf8Mark("\xEF\xBB\xBF");
     QTest::newRow("no mark") << utf16le("#01: a\r\n#02: b\r\n") << 2 << QStringList{"a", "b"};
-    QTest::newRow("UTF-16 mark") << utf16Mark() + utf16le("#01: a\r\n#02: b\r\n") << 2 << QStringList{"a", "b"};
+    QTest::newRow("UTF-16 mark") << utf16Mark() + utf16le("#01: a\r\n#02: b\r\n") << 2
+                                 << QStringList{"a", "b"};
     QTest::newRow("UTF-8 mark") << utf8Mark + QStringLiteral("#01: Grüße\r\n#02: \U0001F600\n").toUtf8() << 2
                                 << QStringList{"Grüße", QStringLiteral("\U0001F600")};
     // Without a mark the bytes are taken as UTF-16LE: these hold neither "#" nor LF then.
     QTest::newRow("UTF-8 without mark") << QByteArray("#01: ab\r\n") << 0 << QStringList{};
     QTest::newRow("empty file") << QByteArray() << 0 << QStringList{};
     QTest::newRow("mark only") << utf16Mark() << 0 << QStringList{};
-    QTest::newRow("numbers not read") << utf16le("#07: x\r\n#03: y\r\n#51: z\r\n") << 3 << QStringList{"x", "y", "z"};
-    QTest::newRow("short entry lines") << utf16le("#\r\n#01:\r\n#01: \r\n#01: x") << 4 << QStringList{"", "", "", "x"};
+    QTest::newRow("numbers not read")
+        << utf16le("#07: x\r\n#03: y\r\n#51: z\r\n") << 3 << QStringList{"x", "y", "z"};
+    QTest::newRow("short entry lines")
+        << utf16le("#\r\n#01:\r\n#01: \r\n#01: x") << 4 << QStringList{"", "", "", "x"};
     QTest::newRow("heading dropped") << utf16le("My snippets\r\n\r\n#01: a\r\n") << 1 << QStringList{"a"};
-    QTest::newRow("odd byte count") << utf16Mark() + utf16le("#01: ab") + QByteArray("A") << 1 << QStringList{"ab"};
+    QTest::newRow("odd byte count") << utf16Mark() + utf16le("#01: ab") + QByteArray("A") << 1
+                                    << QStringList{"ab"};
     QTest::newRow("unpaired surrogates")
         << utf16le(QString("#01: a" + lone(0xD800) + "b\r\n#02: " + lone(0xDC00))) << 2
         << QStringList{QString("a" + lone(0xD800) + "b"), lone(0xDC00)};
@@ -288,8 +332,8 @@ void TestSnippetFile::missingFileReportInGerman()
     f.program.texts.ToggleLanguage();
     const QString path = f.dir.filePath(QStringLiteral("fehlt.txt"));
     QCOMPARE(ReadSnippetFile(f.program, path), 0);
-    QCOMPARE(f.boxes.texts(), QStringList{QStringLiteral("Fehler beim Öffnen der Datei. Dateiname: ") + path
-                                          + QStringLiteral(". Windows Fehlercode: 2")});
+    QCOMPARE(f.boxes.texts(), QStringList{QStringLiteral("Fehler beim Öffnen der Datei. Dateiname: ") + path +
+                                          QStringLiteral(". Windows Fehlercode: 2")});
 }
 
 void TestSnippetFile::deniedReadIsReported()
@@ -409,7 +453,8 @@ void TestSnippetFile::writingLeavesFlagsAlone()
     fillNumbered(f.program.snippets, QStringLiteral("s"));
     f.program.snippets.SnippetsModified = modified;
     f.program.snippets.LastReadCount = 12;
-    const QString path = f.dir.filePath(folderExists ? QStringLiteral("set.txt") : QStringLiteral("none/set.txt"));
+    const QString path =
+        f.dir.filePath(folderExists ? QStringLiteral("set.txt") : QStringLiteral("none/set.txt"));
 
     QCOMPARE(WriteSnippetFile(f.program, path), folderExists);
     QCOMPARE(f.program.snippets.SnippetsModified, modified);

@@ -2,13 +2,14 @@
 #include "platform/fake/FakeProgram.h"
 #include "settings/CommandsBox.h"
 #include "settings/TextTables.h"
+#include "snippet_test_support.h"
 #include "snippets/SnippetFiles.h"
 #include "snippets/SnippetList.h"
-#include "snippet_test_support.h"
 
 #include <QtTest>
 
 #include <dirent.h>
+#include <sys/inotify.h>
 
 namespace {
 
@@ -60,7 +61,7 @@ void startWithTwoFiles(FakeProgram& f)
     QVERIFY(f.boxes.boxes().isEmpty());
 }
 
-}  // namespace
+} // namespace
 
 class TestSnippetFiles : public QObject {
     Q_OBJECT
@@ -74,6 +75,8 @@ private slots:
     void rereadLeavesTheSetAlone();
 
     void firstStartInEmptyFolder();
+    void foldersCreatedInOrder_data();
+    void foldersCreatedInOrder();
     void defaultFileWinsAmongOthers();
     void firstFoundFileWithoutDefault();
     void settingsReadWhenPresent();
@@ -93,8 +96,8 @@ private slots:
 void TestSnippetFiles::discoveryFilters()
 {
     QTemporaryDir dir;
-    const QStringList files{"a.txt", "B.TXT", "c.Txt", "x.txt.bak", ".txt", "xtxt", "b.txt", "my set.txt",
-                            ".hidden.txt", "+Default.txt", "abc.txt"};
+    const QStringList files{"a.txt", "B.TXT",      "c.Txt",       "x.txt.bak",    ".txt",   "xtxt",
+                            "b.txt", "my set.txt", ".hidden.txt", "+Default.txt", "abc.txt"};
     for (const QString& name : files)
         QVERIFY(writeBytes(dir.filePath(name), "x"));
     QVERIFY(QDir().mkdir(dir.filePath(QStringLiteral("dir.txt"))));
@@ -126,7 +129,7 @@ void TestSnippetFiles::reportAtStartupEmptiesTheList()
 {
     FakeProgram f;
     f.program.info.AppendInfoLine(QStringLiteral("earlier"));
-    f.program.info.InfoListStopped = true;  // emptying happens all the same
+    f.program.info.InfoListStopped = true; // emptying happens all the same
     f.program.SnippetFileNames = QStringList{"b.txt", "a.txt"};
     ReportSnippetFiles(f.program, true);
     QVERIFY(f.program.info.lines().isEmpty());
@@ -145,8 +148,9 @@ void TestSnippetFiles::reportLaterAddsSeparator()
     f.program.info.AppendInfoLine(QStringLiteral("earlier"));
     f.program.SnippetFileNames = QStringList{"b.txt"};
     ReportSnippetFiles(f.program, false);
-    QCOMPARE(f.program.info.lines(), (QStringList{"earlier", QString(300, QLatin1Char('-')),
-                                                  "Gefundene Textausschnitt Dateien: ", "./_SnippetFiles/b.txt"}));
+    QCOMPARE(f.program.info.lines(),
+             (QStringList{"earlier", QString(300, QLatin1Char('-')),
+                          "Gefundene Textausschnitt Dateien: ", "./_SnippetFiles/b.txt"}));
 }
 
 void TestSnippetFiles::rereadWhileInfoListStopped()
@@ -203,7 +207,8 @@ void TestSnippetFiles::firstStartInEmptyFolder()
     QVERIFY(!f.program.snippets.SnippetsModified);
     QCOMPARE(f.list.lines.size(), 52);
     QCOMPARE(f.list.lines.at(0), QStringLiteral("+Default.txt:"));
-    QCOMPARE(f.list.lines.at(1), QStringLiteral("#01: Musterstadt, den @@d.monat.yyyy@@\tMit freundlichen Grüßen"));
+    QCOMPARE(f.list.lines.at(1),
+             QStringLiteral("#01: Musterstadt, den @@d.monat.yyyy@@\tMit freundlichen Grüßen"));
     QCOMPARE(f.list.lines.at(51), QStringLiteral("#51: empty"));
     QCOMPARE(f.list.moveField, QStringLiteral("1"));
     QCOMPARE(f.list.pasteField, QStringLiteral("2"));
@@ -217,6 +222,54 @@ void TestSnippetFiles::firstStartInEmptyFolder()
     RereadSnippetFiles(f.program);
     QCOMPARE(f.program.info.lines().last(), QStringLiteral("./_SnippetFiles/+Default.txt"));
     QCOMPARE(f.commands.entries.last(), QStringLiteral("Load Snippet File: +Default.txt"));
+}
+
+void TestSnippetFiles::foldersCreatedInOrder_data()
+{
+    QTest::addColumn<QStringList>("present");
+    QTest::addColumn<QStringList>("created");
+    QTest::newRow("none present") << QStringList{}
+                                  << QStringList{"_SnippetFiles", "_Help", "_Settings", "_UserFiles"};
+    QTest::newRow("help present") << QStringList{"_Help"}
+                                  << QStringList{"_SnippetFiles", "_Settings", "_UserFiles"};
+    QTest::newRow("all present") << QStringList{"_UserFiles", "_Settings", "_Help", "_SnippetFiles"}
+                                 << QStringList{};
+}
+
+void TestSnippetFiles::foldersCreatedInOrder()
+{
+    QFETCH(QStringList, present);
+    QFETCH(QStringList, created);
+    FakeProgram f;
+    for (const QString& name : present) {
+        QVERIFY(QDir().mkdir(f.dir.filePath(name)));
+        QVERIFY(writeBytes(f.dir.filePath(name + QStringLiteral("/kept")), "kept"));
+    }
+
+    // The kernel reports each folder made in the application folder, in the order made.
+    const int watcher = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (watcher < 0)
+        QSKIP("no inotify here");
+    QVERIFY(::inotify_add_watch(watcher, QFile::encodeName(f.dir.path()).constData(), IN_CREATE) >= 0);
+    StartUpFiles(f.program);
+    QStringList made;
+    alignas(inotify_event) char buffer[8192];
+    for (;;) {
+        const ssize_t got = ::read(watcher, buffer, sizeof buffer);
+        if (got <= 0)
+            break;
+        for (ssize_t at = 0; at < got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            if (event->mask & IN_ISDIR)
+                made << QFile::decodeName(event->name);
+            at += ssize_t(sizeof(inotify_event) + event->len);
+        }
+    }
+    ::close(watcher);
+
+    QCOMPARE(made, created);
+    for (const QString& name : present)
+        QCOMPARE(fileBytes(f.dir.filePath(name + QStringLiteral("/kept"))), QByteArray("kept"));
 }
 
 void TestSnippetFiles::defaultFileWinsAmongOthers()
@@ -287,8 +340,8 @@ void TestSnippetFiles::blockedSnippetFolder()
     for (const char* sub : {"_Help", "_Settings", "_UserFiles"})
         QVERIFY2(QFileInfo(f.dir.filePath(QString::fromLatin1(sub))).isDir(), sub);
     const QString path = snippetFolder(f) + QStringLiteral("+Default.txt");
-    const QString box = QStringLiteral("Error in file opening. File name: ") + path
-        + QStringLiteral(". Windows error code: ") + QString::number(ENOTDIR);
+    const QString box = QStringLiteral("Error in file opening. File name: ") + path +
+                        QStringLiteral(". Windows error code: ") + QString::number(ENOTDIR);
     QCOMPARE(f.boxes.texts(), (QStringList{box, box}));
     QCOMPARE(fileBytes(f.dir.filePath(QStringLiteral("_SnippetFiles"))), QByteArray("not a folder"));
     QCOMPARE(f.list.lines.at(1), QStringLiteral("#01: empty"));
@@ -343,7 +396,7 @@ void TestSnippetFiles::failedSaveAbandonsSwitch()
     startWithTwoFiles(f);
     const QString defaultPath = snippetFolder(f) + QStringLiteral("+Default.txt");
     QVERIFY(QFile::remove(defaultPath));
-    QVERIFY(QDir().mkdir(defaultPath));  // the save cannot replace a folder
+    QVERIFY(QDir().mkdir(defaultPath)); // the save cannot replace a folder
     f.program.snippets.setSlot(3, QStringLiteral("changed"));
     f.program.snippets.SnippetsModified = true;
     const QStringList infoBefore = f.program.info.lines();
@@ -353,8 +406,8 @@ void TestSnippetFiles::failedSaveAbandonsSwitch()
     QVERIFY(!LoadSnippetFile(f.program, QStringLiteral("b.txt")));
 
     QCOMPARE(f.boxes.texts(), (QStringList{"+Default.txt was modified. Would you like to save the changes?",
-                                           "Error in file opening. File name: " + defaultPath
-                                               + ". Windows error code: " + QString::number(EISDIR)}));
+                                           "Error in file opening. File name: " + defaultPath +
+                                               ". Windows error code: " + QString::number(EISDIR)}));
     QCOMPARE(f.program.snippets.ActiveFilePath, defaultPath);
     QCOMPARE(f.program.snippets.slot(3), QStringLiteral("changed"));
     QCOMPARE(f.program.snippets.slot(4), QStringLiteral("d4"));
@@ -386,8 +439,8 @@ void TestSnippetFiles::unreadableFileAbandonsSwitch()
     QStringList expectedBoxes;
     if (modified)
         expectedBoxes << QStringLiteral("+Default.txt was modified. Would you like to save the changes?");
-    expectedBoxes << QStringLiteral("Error in file opening. File name: ") + snippetFolder(f)
-            + QStringLiteral("gone.txt. Windows error code: 2");
+    expectedBoxes << QStringLiteral("Error in file opening. File name: ") + snippetFolder(f) +
+                         QStringLiteral("gone.txt. Windows error code: 2");
     QCOMPARE(f.boxes.texts(), expectedBoxes);
     QCOMPARE(f.program.snippets.ActiveFilePath, snippetFolder(f) + QStringLiteral("+Default.txt"));
     QCOMPARE(f.program.snippets.ActiveFileName, QStringLiteral("+Default.txt"));
@@ -433,7 +486,8 @@ void TestSnippetFiles::shortFileStaysModified()
 {
     FakeProgram f;
     startWithTwoFiles(f);
-    QVERIFY(writeBytes(snippetFolder(f) + QStringLiteral("short.txt"), snippetFileFixture({"s1", "s2", "s3"})));
+    QVERIFY(
+        writeBytes(snippetFolder(f) + QStringLiteral("short.txt"), snippetFileFixture({"s1", "s2", "s3"})));
     QVERIFY(LoadSnippetFile(f.program, QStringLiteral("short.txt")));
     QVERIFY(f.program.snippets.SnippetsModified);
     QCOMPARE(f.list.lines.at(3), QStringLiteral("#03: s3"));

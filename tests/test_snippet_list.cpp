@@ -32,7 +32,7 @@ QString pattern(const QString& head, QChar rest)
     return head + QString(SlotCount - head.size(), rest);
 }
 
-}  // namespace
+} // namespace
 
 class TestSnippetList : public QObject {
     Q_OBJECT
@@ -79,7 +79,8 @@ void TestSnippetList::refillNumbers_data()
     QTest::newRow("none empty keeps Paste") << pattern("", 'x') << 7 << 9 << 51 << 9;
     QTest::newRow("gaps") << pattern("exeexe", 'e') << 51 << 51 << 5 << 1;
     QTest::newRow("empty with words is empty") << pattern("xxwx", 'x') << 1 << 1 << 51 << 3;
-    QTest::newRow("Empty, blank-led and blank texts are occupied") << pattern("E s0e", 'e') << 1 << 51 << 4 << 5;
+    QTest::newRow("Empty, blank-led and blank texts are occupied")
+        << pattern("E s0e", 'e') << 1 << 51 << 4 << 5;
     QTest::newRow("only slot 51 occupied") << pattern("", 'e').left(50) + "x" << 3 << 3 << 51 << 1;
 }
 
@@ -129,7 +130,7 @@ void TestSnippetList::rebuildRedrawsOnly()
     f.program.snippets.ActiveFileName = QStringLiteral("renamed.txt");
     f.program.snippets.setSlot(2, QStringLiteral("new two"));
     f.program.snippets.setSlot(9, QStringLiteral("nine"));
-    f.program.snippets.LastReadCount = 3;  // a refill would pad; a redraw does not
+    f.program.snippets.LastReadCount = 3; // a refill would pad; a redraw does not
     RebuildSnippetList(f.program);
 
     QCOMPARE(f.list.lines.at(0), QStringLiteral("renamed.txt:"));
@@ -149,12 +150,18 @@ void TestSnippetList::selection_data()
     QTest::addColumn<QString>("move");
     QTest::addColumn<QString>("paste");
     // Slots 1..10 occupied, 11.. empty, 20 "empty" with words; fields start at "5" and "6".
-    QTest::newRow("empty slot 12") << 12 << "5" << "12";
-    QTest::newRow("occupied slot 7") << 7 << "7" << "6";
-    QTest::newRow("header line") << 0 << "0" << "6";
-    QTest::newRow("empty with words") << 20 << "5" << "20";
-    QTest::newRow("slot 51") << 51 << "5" << "51";
-    QTest::newRow("no line") << -1 << "5" << "6";
+    QTest::newRow("empty slot 12") << 12 << "5"
+                                   << "12";
+    QTest::newRow("occupied slot 7") << 7 << "7"
+                                     << "6";
+    QTest::newRow("header line") << 0 << "0"
+                                 << "6";
+    QTest::newRow("empty with words") << 20 << "5"
+                                      << "20";
+    QTest::newRow("slot 51") << 51 << "5"
+                             << "51";
+    QTest::newRow("no line") << -1 << "5"
+                             << "6";
 }
 
 void TestSnippetList::selection()

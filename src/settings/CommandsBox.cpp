@@ -11,11 +11,11 @@ void openPath(Program& program, const QString& path)
     const int ShellExecuteResult = program.services.desktop.openPath(path);
     if (ShellExecuteResult > 32)
         return;
-    program.info.AppendInfoLine(program.texts.message(Msg::ShellExecuteError)
-                                + ShellExecuteErrorText(ShellExecuteResult));
+    program.info.AppendInfoLine(program.texts.message(Msg::ShellExecuteError) +
+                                ShellExecuteErrorText(ShellExecuteResult));
 }
 
-}  // namespace
+} // namespace
 
 QStringList CommandsBoxEntries(const Program& program)
 {

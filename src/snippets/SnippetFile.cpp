@@ -14,7 +14,7 @@ namespace {
 
 constexpr char16_t Cr = u'\r';
 constexpr char16_t Lf = u'\n';
-constexpr qsizetype PrefixLength = 5;  // "#NN: "
+constexpr qsizetype PrefixLength = 5; // "#NN: "
 
 const char16_t* findUnit(const char16_t* from, const char16_t* end, char16_t unit)
 {
@@ -65,9 +65,12 @@ QString entryText(const char16_t* begin, const char16_t* end, const char16_t* te
 // sink, so the whole file never stands in memory at once.
 class SnippetFileEncoder {
 public:
-    static constexpr qsizetype BufferBytes = 256 * 1024;  // even, so no code unit is split
+    static constexpr qsizetype BufferBytes = 256 * 1024; // even, so no code unit is split
 
-    explicit SnippetFileEncoder(const BytePieceWriter& sink) : m_sink(sink), m_buffer(BufferBytes, Qt::Uninitialized) {}
+    explicit SnippetFileEncoder(const BytePieceWriter& sink)
+        : m_sink(sink), m_buffer(BufferBytes, Qt::Uninitialized)
+    {
+    }
 
     // Encodes slots 1 to 51; answers false once the sink refused a piece.
     bool encode(const SnippetSet& set)
@@ -127,7 +130,7 @@ private:
     bool m_ok = true;
 };
 
-}  // namespace
+} // namespace
 
 QByteArray SnippetFileBytes(const SnippetSet& set)
 {
@@ -207,7 +210,7 @@ FileResult ReadSnippetFileQuietly(SnippetSet& set, const QString& path, int& fou
         found = ParseSnippetEntries(text, set);
     } else {
         const QString text = decodeUnicodeText(bytes);
-        bytes = QByteArray();  // not needed once decoded: free it before the slots are built
+        bytes = QByteArray(); // not needed once decoded: free it before the slots are built
         found = ParseSnippetEntries(text, set);
     }
     set.LastReadCount = found;

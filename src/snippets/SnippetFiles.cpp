@@ -13,8 +13,8 @@
 
 QString SampleSnippet()
 {
-    return QStringLiteral("Musterstadt, den @@d.monat.yyyy@@") + QLatin1Char('\t')
-        + QStringLiteral("Mit freundlichen Grüßen");
+    return QStringLiteral("Musterstadt, den @@d.monat.yyyy@@") + QLatin1Char('\t') +
+           QStringLiteral("Mit freundlichen Grüßen");
 }
 
 QString InformationSeparator()

@@ -18,14 +18,17 @@ struct SnippetSet {
     const QString& slot(int n) const { return SnippetSlots.at(size_t(n)); }
     void setSlot(int n, const QString& text) { SnippetSlots.at(size_t(n)) = text; }
 
-    // A slot is empty when its text begins with "empty" (case-sensitive).
+    // A slot (0 to 51) is empty when its text begins with "empty" (case-sensitive); "Empty",
+    // " empty" and the empty text are occupied.
     bool IsEmptySlot(int n) const;
     // Lowest empty slot; 51 when none is empty.
     int FirstEmptySlot() const;
     // Highest occupied slot; 51 when every slot is empty.
     int LastOccupiedSlot() const;
-    // Pads slots after LastReadCount with "empty" (setting SnippetsModified when any are)
-    // and names the set after the part of ActiveFilePath behind the snippet folder.
+    // Completes a load: when LastReadCount is below 51, slots LastReadCount + 1 to 51 become
+    // "empty" and SnippetsModified is set (51 or more entries change neither). ActiveFileName
+    // becomes the part of ActiveFilePath after its first "/_SnippetFiles/" (the platform's
+    // separator); a path without it is taken whole.
     void FinishLoading();
 };
 
