@@ -94,7 +94,7 @@ int main(int argc, char** argv)
     }
     argc = kept;
     if (!freshMemory) {
-        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);  // the largest glibc accepts
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024); // the largest glibc accepts
         mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
     }
     benchmark::Initialize(&argc, argv);

@@ -26,7 +26,8 @@ namespace {
 // Ends the event loop once the watched window has painted.
 class FirstPaint : public QObject {
 public:
-    bool eventFilter(QObject* watched, QEvent* event) override {
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
         if (event->type() == QEvent::Paint && !m_seen) {
             m_seen = true;
             QTimer::singleShot(0, qApp, [watched] { static_cast<QDialog*>(watched)->done(0); });
@@ -38,7 +39,7 @@ private:
     bool m_seen = false;
 };
 
-}  // namespace
+} // namespace
 
 int main(int argc, char* argv[])
 {

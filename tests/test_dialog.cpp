@@ -19,7 +19,6 @@
 
 #include <memory>
 
-
 class TestDialog : public QObject {
     Q_OBJECT
 private slots:
@@ -120,9 +119,10 @@ void TestDialog::firstPaintPlacesAndColoursTheWindow()
 {
     Started s([](FakeProgram& f) {
         QDir(f.dir.path()).mkpath(QStringLiteral("_Settings"));
-        QVERIFY(writeUnicodeTextFile(f.dir.path() + QStringLiteral("/_Settings/Settings.txt"),
-                                     QStringLiteral("StartPosition = 120,80\nAltGr = True\nTopmost = False\n"))
-                    .ok);
+        QVERIFY(
+            writeUnicodeTextFile(f.dir.path() + QStringLiteral("/_Settings/Settings.txt"),
+                                 QStringLiteral("StartPosition = 120,80\nAltGr = True\nTopmost = False\n"))
+                .ok);
     });
     QCOMPARE(s.dialog->frameGeometry().topLeft(), QPoint(120, 80));
     QCOMPARE(s.program().dialog.startPositionCode, 0);
@@ -208,7 +208,7 @@ void TestDialog::refillAndSelectionRules()
     QCOMPARE(s.field(ctl::PasteField)->text(), QStringLiteral("2"));
     QCOMPARE(s.dialog->selectedLine(), -1);
 
-    s.list()->setCurrentRow(12);  // an empty slot (setCurrentRow selects it too)
+    s.list()->setCurrentRow(12); // an empty slot (setCurrentRow selects it too)
     QCOMPARE(s.field(ctl::PasteField)->text(), QStringLiteral("12"));
     QCOMPARE(s.field(ctl::MoveField)->text(), QStringLiteral("1"));
     s.list()->setCurrentRow(1);
@@ -229,9 +229,10 @@ void TestDialog::toolTipsShowSnippetsAsPlainText()
     QCOMPARE(s.dialog->toolTipText(1003), QStringLiteral("<b>bold</b>"));
     QVERIFY(s.dialog->button(1003)->toolTip().contains(QStringLiteral("&lt;b&gt;bold&lt;/b&gt;")));
     QCOMPARE(s.dialog->toolTipText(1004), QStringLiteral("empty"));
-    QCOMPARE(s.dialog->toolTipText(ctl::Top),
-             QStringLiteral("Sets the application window to top-most layer of Windows Z-Order, i.e. it will not "
-                            "be covered by other windows"));
+    QCOMPARE(
+        s.dialog->toolTipText(ctl::Top),
+        QStringLiteral("Sets the application window to top-most layer of Windows Z-Order, i.e. it will not "
+                       "be covered by other windows"));
     QCOMPARE(s.dialog->toolTipText(1026), QStringLiteral("Copies snippet no. 1 to the Windows clipboard"));
     QVERIFY(s.dialog->toolTipText(1027).isEmpty());
 }
@@ -246,8 +247,9 @@ void TestDialog::languageButtonSwitchesCaptionsTipsAndCommands()
         QCOMPARE(s.dialog->button(ButtonControlId(101 + i))->text(), german.at(i));
     QCOMPARE(s.commands()->itemText(0), QStringLiteral("Öffne Help.pdf"));
     QCOMPARE(s.commands()->currentIndex(), 0);
-    QCOMPARE(s.dialog->toolTipText(ctl::ClearInfo), QStringLiteral("Löscht den Inhalt der List-box 2 (Information Output)"));
-    QCOMPARE(s.dialog->toolTipText(1001), SampleSnippet());  // snippet tips keep their text
+    QCOMPARE(s.dialog->toolTipText(ctl::ClearInfo),
+             QStringLiteral("Löscht den Inhalt der List-box 2 (Information Output)"));
+    QCOMPARE(s.dialog->toolTipText(1001), SampleSnippet()); // snippet tips keep their text
     s.dialog->button(ctl::Language)->click();
     QCOMPARE(s.dialog->button(ctl::Language)->text(), QStringLiteral("E/D"));
     QCOMPARE(s.commands()->itemText(0), QStringLiteral("Open Help.pdf"));
@@ -257,8 +259,10 @@ void TestDialog::commandsBoxSwitchesFilesAskingFirst()
 {
     Started s([](FakeProgram& f) {
         QDir(f.dir.path()).mkpath(QStringLiteral("_SnippetFiles"));
-        writeSet(f.dir.path() + QStringLiteral("/_SnippetFiles/+Default.txt"), {QStringLiteral("default one")});
-        writeSet(f.dir.path() + QStringLiteral("/_SnippetFiles/other set.txt"), {QStringLiteral("other one")});
+        writeSet(f.dir.path() + QStringLiteral("/_SnippetFiles/+Default.txt"),
+                 {QStringLiteral("default one")});
+        writeSet(f.dir.path() + QStringLiteral("/_SnippetFiles/other set.txt"),
+                 {QStringLiteral("other one")});
     });
     Program& p = s.program();
     const QString otherEntry = QStringLiteral("Load Snippet File: other set.txt");

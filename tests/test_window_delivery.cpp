@@ -37,7 +37,7 @@ QPoint centreOfLine(QListWidget* list, int line)
     return list->visualItemRect(list->item(line)).center();
 }
 
-}  // namespace
+} // namespace
 
 class TestWindowDelivery : public QObject {
     Q_OBJECT
@@ -63,14 +63,14 @@ void TestWindowDelivery::arrowButtonsCopyTheirSlotNumberButtonsNothing()
     s.dialog->button(1076)->click();
     QCOMPARE(s.fake.clipboard.text, QStringLiteral("text 50"));
     const int puts = s.fake.clipboard.puts;
-    s.dialog->button(1002)->click();  // the numbered button "21"
+    s.dialog->button(1002)->click(); // the numbered button "21"
     QCOMPARE(s.fake.clipboard.puts, puts);
 }
 
 void TestWindowDelivery::selectButtonAndDoubleClickDifferOnLine51()
 {
     Started s([](FakeProgram& f) { fillDefault(f, {"51", "due @@d.m.yyyy@@"}); });
-    ticks(*s.dialog, 1);  // the hook comes with the first tick
+    ticks(*s.dialog, 1); // the hook comes with the first tick
     s.list()->setCurrentRow(51);
     s.dialog->button(ctl::Select)->click();
     QCOMPARE(s.fake.clipboard.text, QStringLiteral("due @@d.m.yyyy@@"));
@@ -91,12 +91,12 @@ void TestWindowDelivery::doubleClickWorksFromTheFirstTickOnTheListOnly()
     const QPoint line12 = centreOfLine(s.list(), 12);
 
     doubleClick(s.list()->viewport(), line12);
-    QCOMPARE(s.fake.clipboard.puts, 0);  // no hook before the first tick
+    QCOMPARE(s.fake.clipboard.puts, 0); // no hook before the first tick
 
     ticks(*s.dialog, 1);
     doubleClick(s.list()->viewport(), line12);
     QCOMPARE(s.fake.clipboard.text, QStringLiteral("text 12"));
-    QCOMPARE(s.fake.clipboard.puts, 1);  // once, though the event passes several widgets
+    QCOMPARE(s.fake.clipboard.puts, 1); // once, though the event passes several widgets
 
     auto* info = qobject_cast<QListWidget*>(s.dialog->control(ctl::InfoList));
     doubleClick(info->viewport(), QPoint(5, 5));
@@ -184,7 +184,7 @@ void TestWindowDelivery::editingButtonsChangeTheSetAndSaveAsksAgainAtClose()
     QCOMPARE(s.field(ctl::MoveField)->text(), QStringLiteral("4"));
 
     s.fake.clipboard.text = QStringLiteral("from the clipboard");
-    s.dialog->button(ctl::Insert)->click();  // the first empty slot is 3
+    s.dialog->button(ctl::Insert)->click(); // the first empty slot is 3
     QCOMPARE(s.dialog->lineText(3), QStringLiteral("#03: from the clipboard"));
 
     s.dialog->button(ctl::Save)->click();

@@ -27,7 +27,7 @@ bool allPixels(const QImage& image, QColor colour)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 class TestWindowParts : public QObject {
     Q_OBJECT
@@ -117,8 +117,8 @@ void TestWindowParts::keyMapping_data()
     QTest::newRow("AltGr counts as Ctrl") << int(Qt::Key_AltGr) << false << 108u << vk::Control;
     QTest::newRow("Insert") << int(Qt::Key_Insert) << false << 118u << vk::Insert;
     QTest::newRow("digit 7, no keycode") << int(Qt::Key_7) << false << 0u << vk::Digit0 + 7;
-    QTest::newRow("digit row 1 on a layout with & there") << int(Qt::Key_Ampersand) << false << 10u
-                                                         << vk::Digit0 + 1;
+    QTest::newRow("digit row 1 on a layout with & there")
+        << int(Qt::Key_Ampersand) << false << 10u << vk::Digit0 + 1;
     QTest::newRow("digit row 0") << int(Qt::Key_0) << false << 19u << vk::Digit0;
     QTest::newRow("shifted 9 still 9") << int(Qt::Key_ParenLeft) << false << 18u << vk::Digit0 + 9;
     QTest::newRow("keypad 4 is no digit") << int(Qt::Key_4) << true << 83u << vk::Numpad0 + 4;
@@ -143,7 +143,7 @@ void TestWindowParts::desktopOpenerAnswersShellCodes()
     QVERIFY(document.open(QIODevice::WriteOnly));
     document.close();
 
-    QtDesktopService opener(QStringLiteral("true"));  // a handler that starts and ends quietly
+    QtDesktopService opener(QStringLiteral("true")); // a handler that starts and ends quietly
     QVERIFY(opener.openPath(document.fileName()) > 32);
     QVERIFY(opener.openPath(dir.path() + QLatin1Char('/')) > 32);
     QCOMPARE(opener.openPath(dir.path() + QStringLiteral("/Hilfe.pdf")), 2);

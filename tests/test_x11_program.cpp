@@ -30,14 +30,16 @@ void writeFile(const QString& path, const QString& text)
 
 // Quillbox started in a folder of its own.
 struct Running {
-    explicit Running(const QString& folder) {
+    explicit Running(const QString& folder)
+    {
         process.setWorkingDirectory(folder);
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process.start(QStringLiteral(QUILLBOX_BINARY), {});
         process.waitForStarted();
         window = waitForWindow(MainWindowName);
     }
-    ~Running() {
+    ~Running()
+    {
         if (process.state() != QProcess::NotRunning) {
             process.kill();
             process.waitForFinished();
@@ -49,12 +51,13 @@ struct Running {
     QString window;
 };
 
-}  // namespace
+} // namespace
 
 class TestX11Program : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() {
+    void initTestCase()
+    {
         if (qEnvironmentVariableIsEmpty("DISPLAY"))
             QSKIP("needs an X display (run under scripts/with-xvfb.sh)");
     }
@@ -89,7 +92,7 @@ void TestX11Program::closingThroughTheWindowManagerSavesThePosition()
                                     QStringLiteral("310"), QStringLiteral("240")});
     QTest::qWait(300);
     const QPoint frame = frameOf(quillbox.window).topLeft();
-    key(quillbox.window, QStringLiteral("alt+F4"));  // the window manager's close command
+    key(quillbox.window, QStringLiteral("alt+F4")); // the window manager's close command
     QVERIFY2(quillbox.ended(), "the program did not end on the close command");
     const QString settings = settingsText(dir);
     QVERIFY2(settings.contains(QStringLiteral("StartPosition = %1,%2\r\n").arg(frame.x()).arg(frame.y())),
@@ -114,7 +117,7 @@ void TestX11Program::escapeAsksBeforeDiscardingAModifiedSet()
     const QString question = waitForWindow(BoxWindowName, 5000);
     QVERIFY2(!question.isEmpty(), "Esc ended the program without asking");
     QVERIFY(quillbox.process.state() == QProcess::Running);
-    key(question, QStringLiteral("n"));  // No: discard the changes
+    key(question, QStringLiteral("n")); // No: discard the changes
     QVERIFY(quillbox.ended());
 
     QFile f(set);
@@ -130,7 +133,8 @@ void TestX11Program::altGrPastesIntoAnotherEditorWithTheRealTick()
               QStringLiteral("Language = English\nStartPosition = 0,0\nAltGr = True\nTopmost = True\n"));
     QString set;
     for (int n = 1; n <= 51; ++n)
-        set += QStringLiteral("#%1: %2\n").arg(n, 2, 10, QLatin1Char('0'))
+        set += QStringLiteral("#%1: %2\n")
+                   .arg(n, 2, 10, QLatin1Char('0'))
                    .arg(n == 42 ? QStringLiteral("Dated @@d.m.yyyy@@") : QStringLiteral("text %1").arg(n));
     writeFile(dir.path() + QStringLiteral("/_SnippetFiles/+Default.txt"), set);
     Running quillbox(dir.path());
@@ -157,12 +161,13 @@ void TestX11Program::altGrPastesIntoAnotherEditorWithTheRealTick()
     hold(QStringLiteral("2"));
 
     // 99 ticks after the 4 the snippet goes out; the next tick pastes it.
-    const QString expected = QStringLiteral("Dated ") + QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
+    const QString expected =
+        QStringLiteral("Dated ") + QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
     QString typed;
-    QTRY_VERIFY_WITH_TIMEOUT((typed += QString::fromUtf8(QByteArray::fromPercentEncoding(
-                                  editor.readAllStandardOutput())))
-                                 .contains(expected),
-                             60000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (typed += QString::fromUtf8(QByteArray::fromPercentEncoding(editor.readAllStandardOutput())))
+            .contains(expected),
+        60000);
     ::kill(pid_t(editor.processId()), SIGTERM);
     QVERIFY(editor.waitForFinished(5000));
     QFile file(output);

@@ -29,7 +29,8 @@ namespace {
 QString clipboardFromOutside()
 {
     QProcess xclip;
-    xclip.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o")});
+    xclip.start(QStringLiteral("xclip"),
+                {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o")});
     QElapsedTimer timer;
     timer.start();
     while (!xclip.waitForFinished(10) && timer.elapsed() < 5000)
@@ -37,15 +38,26 @@ QString clipboardFromOutside()
     return QString::fromUtf8(xclip.readAllStandardOutput());
 }
 
+// Runs xdotool while this process keeps serving its windows; gives up after ten seconds
+// (a "--sync" wait for a window that never comes would otherwise hang the test).
 void xdotool(const QStringList& arguments)
 {
     QProcess p;
     p.start(QStringLiteral("xdotool"), arguments);
-    while (!p.waitForFinished(10))
+    QElapsedTimer timer;
+    timer.start();
+    while (!p.waitForFinished(10) && p.state() != QProcess::NotRunning) {
         QCoreApplication::processEvents();
+        if (timer.elapsed() > 10000) {
+            p.kill();
+            p.waitForFinished();
+            QWARN(qPrintable(QStringLiteral("xdotool timed out: ") + arguments.join(QLatin1Char(' '))));
+            return;
+        }
+    }
 }
 
-constexpr int TestTick = 50;  // milliseconds
+constexpr int TestTick = 50; // milliseconds
 
 // Presses a key through XTEST and keeps it down for three ticks.
 void hold(const QString& key)
@@ -65,18 +77,19 @@ void writeSet(const QString& folder, const QHash<int, QString>& special)
 {
     QString text;
     for (int n = 1; n <= 51; ++n)
-        text += QStringLiteral("#%1: ").arg(n, 2, 10, QLatin1Char('0')) + special.value(n, QStringLiteral("text %1").arg(n))
-            + QLatin1Char('\n');
+        text += QStringLiteral("#%1: ").arg(n, 2, 10, QLatin1Char('0')) +
+                special.value(n, QStringLiteral("text %1").arg(n)) + QLatin1Char('\n');
     QDir(folder).mkpath(QStringLiteral("_SnippetFiles"));
     QVERIFY(writeUnicodeTextFile(folder + QStringLiteral("/_SnippetFiles/+Default.txt"), text).ok);
 }
 
 // The small editor of our own, in another process.
 struct Editor {
-    Editor(const QString& output, QPoint at) {
+    Editor(const QString& output, QPoint at)
+    {
         process.start(QStringLiteral(PASTE_EDITOR_PATH),
-                      {QStringLiteral("PasteEditor"), output, QString::number(at.x()), QString::number(at.y()),
-                       QStringLiteral("500"), QStringLiteral("300")});
+                      {QStringLiteral("PasteEditor"), output, QString::number(at.x()),
+                       QString::number(at.y()), QStringLiteral("500"), QStringLiteral("300")});
         QElapsedTimer timer;
         timer.start();
         while (window.isEmpty() && timer.elapsed() < 10000) {
@@ -91,7 +104,8 @@ struct Editor {
     }
     ~Editor() { end(); }
     // The editor's text after it has written it and ended.
-    QString end() {
+    QString end()
+    {
         if (process.state() != QProcess::NotRunning) {
             ::kill(pid_t(process.processId()), SIGTERM);
             process.waitForFinished(5000);
@@ -102,7 +116,7 @@ struct Editor {
     QString window;
 };
 
-}  // namespace
+} // namespace
 
 class TestX11Window : public QObject {
     Q_OBJECT
@@ -168,18 +182,18 @@ void TestX11Window::clicksPutTheExpandedSnippetOnTheRealClipboard()
 
     const QPoint arrow = m_dialog->button(ArrowButtonId(2))->rect().center();
     const QPoint at = m_dialog->button(ArrowButtonId(2))->mapToGlobal(arrow);
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()), QString::number(at.y()),
-             QStringLiteral("click"), QStringLiteral("1")});
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
+             QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")});
     QTRY_COMPARE(clipboardFromOutside(), QStringLiteral("Invoice of 05.03.2024"));
 
-    m_dialog->OnTimer();  // the first tick installs the double-click hook
+    m_dialog->OnTimer(); // the first tick installs the double-click hook
     auto* list = qobject_cast<QListWidget*>(m_dialog->control(ctl::SnippetList));
     list->scrollToItem(list->item(9));
     QTest::qWait(50);
     const QPoint line = list->viewport()->mapToGlobal(list->visualItemRect(list->item(9)).center());
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(line.x()), QString::number(line.y()),
-             QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
-             QStringLiteral("80"), QStringLiteral("1")});
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(line.x()),
+             QString::number(line.y()), QStringLiteral("click"), QStringLiteral("--repeat"),
+             QStringLiteral("2"), QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
     QTRY_COMPARE(clipboardFromOutside(), QStringLiteral("line nine 03/05/2024"));
 }
 
@@ -207,7 +221,7 @@ void TestX11Window::altGrAndANumberPasteIntoAnotherEditor()
     QVERIFY(m_input->available());
 
     const QString output = m_dir->path() + QStringLiteral("/editor.txt");
-    Editor editor(output, QPoint(600, 120));  // right of Quillbox's window
+    Editor editor(output, QPoint(600, 120)); // right of Quillbox's window
     QVERIFY(!editor.window.isEmpty());
     xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), editor.window});
     QTRY_VERIFY(!m_dialog->isActiveWindow());
@@ -219,7 +233,7 @@ void TestX11Window::altGrAndANumberPasteIntoAnotherEditor()
     QTest::qWait(100);
     // Keys count only when they are down at a tick: hold each for a few ticks.
     hold(QStringLiteral("ISO_Level3_Shift"));
-    QTRY_VERIFY_WITH_TIMEOUT(m_dialog->isActiveWindow(), 5000);  // Quillbox took the focus
+    QTRY_VERIFY_WITH_TIMEOUT(m_dialog->isActiveWindow(), 5000); // Quillbox took the focus
     hold(QStringLiteral("4"));
     hold(QStringLiteral("2"));
 
@@ -227,7 +241,8 @@ void TestX11Window::altGrAndANumberPasteIntoAnotherEditor()
     // Watch closely (every millisecond) for the deadline tick and for the text's arrival.
     QElapsedTimer clock;
     clock.start();
-    while (!(m_program->engine.FocusTaken == false && m_program->engine.PasteTick != 0) && clock.elapsed() < 15000)
+    while (!(m_program->engine.FocusTaken == false && m_program->engine.PasteTick != 0) &&
+           clock.elapsed() < 15000)
         QTest::qWait(1);
     QVERIFY2(m_program->engine.PasteTick != 0, "the entry never reached its deadline");
     const qint64 deadlineAt = clock.elapsed();
@@ -245,7 +260,8 @@ void TestX11Window::altGrAndANumberPasteIntoAnotherEditor()
     QFile file(output);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(file.readAll()), QStringLiteral("Dear team, 5. März 2024"));
-    QVERIFY(m_program->info.lines().last().startsWith(QStringLiteral("AltGr button pressing recognized: 2024-03-05 14.07.09")));
+    QVERIFY(m_program->info.lines().last().startsWith(
+        QStringLiteral("AltGr button pressing recognized: 2024-03-05 14.07.09")));
 }
 
 QTEST_MAIN(TestX11Window)

@@ -6,8 +6,7 @@
 #include <QPainter>
 
 CColoredLabel::CColoredLabel(QWidget* parent)
-    : QFrame(parent),
-      m_background(QApplication::palette().color(QPalette::Button)),
+    : QFrame(parent), m_background(QApplication::palette().color(QPalette::Button)),
       m_textColour(QApplication::palette().color(QPalette::WindowText)),
       m_font(QFontDatabase::systemFont(QFontDatabase::GeneralFont))
 {
@@ -70,7 +69,7 @@ void CColoredLabel::paintEvent(QPaintEvent* event)
             painter.drawText(area, int(qtAlignment()), text);
         }
     }
-    QFrame::paintEvent(event);  // the sunken edge
+    QFrame::paintEvent(event); // the sunken edge
 }
 
 void CColoredLabel::changeEvent(QEvent* event)

@@ -17,9 +17,21 @@ public:
     // Stores the colour, stops using the system face colour and repaints at once.
     void SetBackgroundColor(const QColor& colour);
     void SetTextColor(const QColor& colour);
-    void SetAlignment(int flags) { m_alignment = flags; update(); }
-    void SetText(const QString& text) { m_text = text; update(); }
-    void SetLabelFont(const QFont& font) { m_font = font; update(); }
+    void SetAlignment(int flags)
+    {
+        m_alignment = flags;
+        update();
+    }
+    void SetText(const QString& text)
+    {
+        m_text = text;
+        update();
+    }
+    void SetLabelFont(const QFont& font)
+    {
+        m_font = font;
+        update();
+    }
 
     // The colour the next paint fills with.
     QColor currentBackground() const;

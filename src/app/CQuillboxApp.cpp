@@ -28,7 +28,7 @@ std::unique_ptr<InputPlatform> inputPlatformForThisSession()
     return createInputPlatform();
 }
 
-}  // namespace
+} // namespace
 
 CQuillboxApp::CQuillboxApp(int& argc, char** argv) : m_argc(argc), m_argv(argv) {}
 

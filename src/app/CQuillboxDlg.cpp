@@ -81,9 +81,10 @@ bool isAncestorOf(const QObject* ancestor, const QObject* object)
 // on each hop; this tells a hop of the same event from a new one.
 class PropagationGuard {
 public:
-    bool isRepeat(QObject* receiver, const QEvent* event) {
-        const bool repeat = event == m_event && event->type() == m_type && m_receiver
-            && isAncestorOf(receiver, m_receiver.data());
+    bool isRepeat(QObject* receiver, const QEvent* event)
+    {
+        const bool repeat = event == m_event && event->type() == m_type && m_receiver &&
+                            isAncestorOf(receiver, m_receiver.data());
         m_event = event;
         m_type = event->type();
         m_receiver = receiver;
@@ -102,16 +103,17 @@ bool belongsTo(const QObject* object, const QWidget* dialog)
     return widget && widget->window() == dialog;
 }
 
-}  // namespace
+} // namespace
 
 // Sees every key press meant for the dialog or its controls, never swallowing it.
 class CQuillboxDlg::KeyEntryFilter : public QObject {
 public:
     explicit KeyEntryFilter(CQuillboxDlg* dialog) : QObject(dialog), m_dialog(dialog) {}
 
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress || !belongsTo(watched, m_dialog)
-            || m_guard.isRepeat(watched, event))
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || !belongsTo(watched, m_dialog) ||
+            m_guard.isRepeat(watched, event))
             return false;
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool onX11 = QGuiApplication::platformName() == QLatin1String("xcb");
@@ -132,7 +134,8 @@ class CQuillboxDlg::MouseHook : public QObject {
 public:
     explicit MouseHook(CQuillboxDlg* dialog) : QObject(dialog), m_dialog(dialog) {}
 
-    bool eventFilter(QObject* watched, QEvent* event) override {
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
         if (event->type() != QEvent::MouseButtonDblClick || m_guard.isRepeat(watched, event))
             return false;
         const auto* mouse = static_cast<QMouseEvent*>(event);
@@ -152,8 +155,8 @@ private:
 CQuillboxDlg::CQuillboxDlg(Program& program, QWidget* parent)
     : QDialog(parent), m_program(program), m_buttonStyle(QStyleFactory::create(QStringLiteral("Fusion")))
 {
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                   | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("PenwiseAdmin"));
     initResources();
     setWindowIcon(QIcon(QStringLiteral(":/quillbox.png")));
@@ -266,7 +269,7 @@ void CQuillboxDlg::createControls()
         }
         case ControlKind::CheckBox: {
             auto* box = new QCheckBox(spec.caption, this);
-            box->setLayoutDirection(Qt::RightToLeft);  // text left of the box
+            box->setLayoutDirection(Qt::RightToLeft); // text left of the box
             if (spec.id == ctl::StopInfo)
                 m_stopInfo = box;
             else if (spec.id == ctl::Top)
@@ -283,9 +286,9 @@ void CQuillboxDlg::createControls()
         }
         QRect area = units.rect(spec.dlu);
         if (spec.kind == ControlKind::ComboBox)
-            area.setHeight(units.y(13));  // the template's height is the dropped-down list's
+            area.setHeight(units.y(13)); // the template's height is the dropped-down list's
         if (spec.kind == ControlKind::CheckBox && widget->sizeHint().width() > area.width())
-            area.setLeft(area.right() + 1 - widget->sizeHint().width());  // box stays put, text fits
+            area.setLeft(area.right() + 1 - widget->sizeHint().width()); // box stays put, text fits
         widget->setGeometry(area);
         if (!spec.accessibleName.isEmpty())
             widget->setAccessibleName(spec.accessibleName);
@@ -293,7 +296,7 @@ void CQuillboxDlg::createControls()
             widget->setObjectName(QStringLiteral("ctl%1").arg(spec.id));
             m_controls.insert(spec.id, widget);
         }
-        widget->installEventFilter(this);  // pointer entering a control ends the dialog's surface
+        widget->installEventFilter(this); // pointer entering a control ends the dialog's surface
         if (widget->focusPolicy() != Qt::NoFocus)
             tabOrder.append(widget);
     }
@@ -385,7 +388,7 @@ void CQuillboxDlg::firstPaintInit()
     m_top->setChecked(m_program.settings.TopmostOption);
     m_altGr->setChecked(m_program.settings.AltGrOption);
     if (m_program.settings.AltGrOption && !m_program.services.input.available())
-        AltGrOptionChanged(m_program, true);  // say at once that the saved option cannot work here
+        AltGrOptionChanged(m_program, true); // say at once that the saved option cannot work here
 
     CreateAllToolTips(m_program);
 
@@ -511,9 +514,10 @@ bool CQuillboxDlg::eventFilter(QObject* watched, QEvent* event)
 bool CQuillboxDlg::OnClose()
 {
     SnippetSet& set = m_program.snippets;
-    if (set.SnippetsModified
-        && m_program.services.boxes.askYesNo(set.ActiveFileName + m_program.texts.message(Msg::FileModifiedQuestion))
-        && !WriteSnippetFile(m_program, set.ActiveFilePath))
+    if (set.SnippetsModified &&
+        m_program.services.boxes.askYesNo(set.ActiveFileName +
+                                          m_program.texts.message(Msg::FileModifiedQuestion)) &&
+        !WriteSnippetFile(m_program, set.ActiveFilePath))
         return false;
     const ScreenRect& r = m_program.dialog.saveRect;
     WriteSettings(m_program, QPoint(r.left, r.top));

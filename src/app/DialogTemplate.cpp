@@ -29,8 +29,9 @@ ControlSpec numberButton(int slot)
 ControlSpec arrowButton(int slot)
 {
     const int x = slot >= 26 ? 165 : (slot == 20 ? 31 : 30);
-    return {ArrowButtonId(slot), ControlKind::PushButton, slot >= 26 ? QStringLiteral(">>") : QStringLiteral("<<"),
-            QRect(x, numberButtonY(slot), 15, 12), QStringLiteral("Copy snippet %1").arg(two(slot))};
+    return {ArrowButtonId(slot), ControlKind::PushButton,
+            slot >= 26 ? QStringLiteral(">>") : QStringLiteral("<<"), QRect(x, numberButtonY(slot), 15, 12),
+            QStringLiteral("Copy snippet %1").arg(two(slot))};
 }
 
 QVector<ControlSpec> buildTemplate()
@@ -58,7 +59,8 @@ QVector<ControlSpec> buildTemplate()
     t.append({0, K::Label, QStringLiteral("Move:"), QRect(9, 534, 37, 8), {}});
     t.append({0, K::Label, QStringLiteral("Paste:"), QRect(183, 534, 21, 8), {}});
     t.append({ctl::MoveField, K::Edit, {}, QRect(8, 543, 20, 13), QStringLiteral("Move number")});
-    t.append({ctl::Up, K::FunctionButton, QStringLiteral("up"), QRect(31, 541, 26, 14), QStringLiteral("Move up")});
+    t.append({ctl::Up, K::FunctionButton, QStringLiteral("up"), QRect(31, 541, 26, 14),
+              QStringLiteral("Move up")});
     t.append({ctl::Down, K::FunctionButton, QStringLiteral("down"), QRect(61, 541, 26, 14),
               QStringLiteral("Move down")});
     t.append({ctl::Insert, K::FunctionButton, QStringLiteral("insert"), QRect(122, 541, 26, 14),
@@ -66,14 +68,16 @@ QVector<ControlSpec> buildTemplate()
     t.append({ctl::Replace, K::FunctionButton, QStringLiteral("replc"), QRect(152, 541, 26, 14),
               QStringLiteral("Replace with clipboard")});
     t.append({ctl::PasteField, K::Edit, {}, QRect(183, 543, 20, 13), QStringLiteral("Paste number")});
-    t.append({ctl::Save, K::FunctionButton, QStringLiteral("save"), QRect(92, 541, 25, 14), QStringLiteral("Save")});
+    t.append({ctl::Save, K::FunctionButton, QStringLiteral("save"), QRect(92, 541, 25, 14),
+              QStringLiteral("Save")});
     t.append({ctl::StopInfo, K::CheckBox, QStringLiteral("Stop LB2"), QRect(165, 430, 38, 10),
               QStringLiteral("Stop information output")});
     t.append({ctl::Select, K::FunctionButton, QStringLiteral(" Sel >>"), QRect(53, 418, 35, 14),
               QStringLiteral("Copy selected line")});
     t.append({ctl::ClearInfo, K::FunctionButton, QStringLiteral("ClearLB"), QRect(122, 418, 35, 14),
               QStringLiteral("Clear information")});
-    t.append({ctl::Top, K::CheckBox, QStringLiteral("Top"), QRect(135, 6, 22, 10), QStringLiteral("Stay on top")});
+    t.append(
+        {ctl::Top, K::CheckBox, QStringLiteral("Top"), QRect(135, 6, 22, 10), QStringLiteral("Stay on top")});
     t.append({ctl::Language, K::FunctionButton, QStringLiteral("D/E"), QRect(93, 418, 25, 14),
               QStringLiteral("Language")});
     t.append({ctl::Lamp, K::Lamp, QStringLiteral("1"), QRect(89, 7, 8, 8), QStringLiteral("Activity lamp")});
@@ -82,7 +86,7 @@ QVector<ControlSpec> buildTemplate()
     return t;
 }
 
-}  // namespace
+} // namespace
 
 const QVector<ControlSpec>& DialogTemplate()
 {

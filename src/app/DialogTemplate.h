@@ -5,13 +5,23 @@
 #include <QVector>
 
 // The dialog's controls as laid out in dialog units, in template (= tab) order.
-enum class ControlKind { Label, GroupBox, ListBox, PushButton, FunctionButton, ComboBox, Edit, CheckBox, Lamp };
+enum class ControlKind {
+    Label,
+    GroupBox,
+    ListBox,
+    PushButton,
+    FunctionButton,
+    ComboBox,
+    Edit,
+    CheckBox,
+    Lamp
+};
 
 struct ControlSpec {
-    int id;  // 0 for controls without an id of their own (labels, group boxes)
+    int id; // 0 for controls without an id of their own (labels, group boxes)
     ControlKind kind;
     QString caption;
-    QRect dlu;  // x, y, width, height in dialog units
+    QRect dlu; // x, y, width, height in dialog units
     QString accessibleName;
 };
 

@@ -16,8 +16,8 @@ int ButtonControlId(int i)
         return i + 975;
     if (i >= 68 && i <= 100)
         return i + 976;
-    static constexpr int functions[] = {ctl::Up,     ctl::Down,      ctl::Insert,   ctl::Replace,
-                                        ctl::Save,   ctl::Select,    ctl::ClearInfo, ctl::Language};
+    static constexpr int functions[] = {ctl::Up,   ctl::Down,   ctl::Insert,    ctl::Replace,
+                                        ctl::Save, ctl::Select, ctl::ClearInfo, ctl::Language};
     if (i >= FirstFunctionButton && i <= ButtonCount)
         return functions[i - FirstFunctionButton];
     return 0;

@@ -33,10 +33,10 @@ struct DialogState {
     ScreenRect mainRect;
     ScreenRect snippetListRect;
     ScreenRect infoListRect;
-    ScreenRect saveRect;  // the settings writer takes the start position from it
+    ScreenRect saveRect; // the settings writer takes the start position from it
     int startPositionCode = 0;
-    int hoveredButton = 1;      // painted in its hover colour; 0 for none
-    int pointerOverButton = 1;  // as the tick last found it; 0, or -2 when tracking stopped
+    int hoveredButton = 1;     // painted in its hover colour; 0 for none
+    int pointerOverButton = 1; // as the tick last found it; 0, or -2 when tracking stopped
     bool buttonMapBuilt = false;
     ButtonMapTable buttons{};
 };

@@ -13,6 +13,6 @@ void LimitedMessageBox(Program& program, const QString& text)
 
 QString FileOpenErrorText(const Program& program, const QString& path, int errorNumber)
 {
-    return program.texts.message(Msg::FileOpenError) + path + program.texts.message(Msg::WindowsErrorCode)
-        + QString::number(errorNumber);
+    return program.texts.message(Msg::FileOpenError) + path + program.texts.message(Msg::WindowsErrorCode) +
+           QString::number(errorNumber);
 }

@@ -11,10 +11,12 @@ struct ScreenRect {
     int width() const { return right - left; }
     int height() const { return bottom - top; }
     // Edges included: left <= x <= right and top <= y <= bottom.
-    bool containsInclusive(int x, int y, int margin = 0) const {
+    bool containsInclusive(int x, int y, int margin = 0) const
+    {
         return left - margin <= x && x <= right + margin && top - margin <= y && y <= bottom + margin;
     }
-    bool operator==(const ScreenRect& o) const {
+    bool operator==(const ScreenRect& o) const
+    {
         return left == o.left && top == o.top && right == o.right && bottom == o.bottom;
     }
     bool operator!=(const ScreenRect& o) const { return !(*this == o); }

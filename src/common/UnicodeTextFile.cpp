@@ -16,11 +16,13 @@ namespace {
 class FdCloser {
 public:
     explicit FdCloser(int fd) : m_fd(fd) {}
-    ~FdCloser() {
+    ~FdCloser()
+    {
         if (m_fd >= 0)
             ::close(m_fd);
     }
-    int release() {
+    int release()
+    {
         const int fd = m_fd;
         m_fd = -1;
         return fd;
@@ -35,7 +37,7 @@ QByteArray nativePath(const QString& path)
     return QFile::encodeName(path);
 }
 
-}  // namespace
+} // namespace
 
 QString decodeUnicodeText(const QByteArray& bytes)
 {

@@ -8,13 +8,13 @@
 // Result of a file operation: ok, or the system's error number of the step that failed.
 struct FileResult {
     bool ok = true;
-    int error = 0;  // errno: 2 when the file does not exist, 13 when access is denied
+    int error = 0; // errno: 2 when the file does not exist, 13 when access is denied
     static FileResult failure(int errorNumber) { return {false, errorNumber}; }
 };
 
 struct TextFileRead {
     FileResult result;
-    QString text;  // decoded, line ends untouched
+    QString text; // decoded, line ends untouched
 };
 
 // Decodes file bytes by their byte-order mark: FF FE is UTF-16LE, EF BB BF is UTF-8,

@@ -14,7 +14,7 @@ public:
     virtual void showPasteField(int number) = 0;
     virtual QString moveFieldText() const = 0;
     virtual QString pasteFieldText() const = 0;
-    virtual int selectedLine() const = 0;  // -1 when none
+    virtual int selectedLine() const = 0; // -1 when none
     virtual QString lineText(int index) const = 0;
 };
 

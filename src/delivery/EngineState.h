@@ -15,11 +15,12 @@ struct NumberEntry {
     int secondDigit = 0;
     quint64 deadline = 0;
 
-    void reset() {
+    void reset()
+    {
         phase = EntryPhase::None;
         firstDigit = 0;
         secondDigit = 0;
-    }  // the deadline keeps its value
+    } // the deadline keeps its value
 };
 
 // Debounce of the activity lamp.

@@ -5,7 +5,7 @@
 #include <Qt>
 
 namespace {
-constexpr int OtherKey = 0xFF;  // no digit, not Ctrl, not Insert: resets an entry
+constexpr int OtherKey = 0xFF; // no digit, not Ctrl, not Insert: resets an entry
 }
 
 int VirtualKeyForKeyPress(int qtKey, bool keypad, quint32 x11Keycode)
@@ -26,6 +26,6 @@ int VirtualKeyForKeyPress(int qtKey, bool keypad, quint32 x11Keycode)
     if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)
         return vk::Digit0 + (qtKey - Qt::Key_0);
     if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z)
-        return qtKey;  // the letters share their codes
+        return qtKey; // the letters share their codes
     return OtherKey;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QPoint>
 #include "common/ScreenRect.h"
+#include <QPoint>
 #include <QString>
 #include <optional>
 

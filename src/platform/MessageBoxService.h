@@ -15,7 +15,8 @@ public:
     // An OK box with the exclamation-mark icon.
     void showOk(const QString& text) { show(text, BoxIcon::Warning, BoxButtons::Ok); }
     // A Yes/No question with the question-mark icon; true on Yes.
-    bool askYesNo(const QString& text) {
+    bool askYesNo(const QString& text)
+    {
         return show(text, BoxIcon::Question, BoxButtons::YesNo) == BoxAnswer::Yes;
     }
 };

@@ -4,14 +4,14 @@
 namespace vk {
 constexpr int Shift = 0x10;
 constexpr int Control = 0x11;
-constexpr int Menu = 0x12;  // Alt
+constexpr int Menu = 0x12; // Alt
 constexpr int Insert = 0x2D;
-constexpr int Digit0 = 0x30;  // 0x30..0x39: the digit row of the main keyboard
+constexpr int Digit0 = 0x30; // 0x30..0x39: the digit row of the main keyboard
 constexpr int Digit9 = 0x39;
-constexpr int Numpad0 = 0x60;  // 0x60..0x69: keypad digits, never digits for an entry
+constexpr int Numpad0 = 0x60; // 0x60..0x69: keypad digits, never digits for an entry
 constexpr int Numpad9 = 0x69;
 
 // Key state bits as the platform reports them.
 constexpr unsigned DownNow = 0x8000;
 constexpr unsigned PressedSinceLastQuery = 0x0001;
-}  // namespace vk
+} // namespace vk

@@ -6,7 +6,7 @@
 class InfoListSink {
 public:
     virtual ~InfoListSink() = default;
-    virtual void addLine(const QString& text) = 0;  // appends and scrolls it into view
+    virtual void addLine(const QString& text) = 0; // appends and scrolls it into view
     virtual void clearLines() = 0;
 };
 

@@ -54,7 +54,7 @@ const TextTableSet& GermanTables();
 // The interface language and the active copies of the four tables.
 struct TextTables {
     QString InterfaceLanguage = QStringLiteral("English");
-    TextTableSet active;  // empty until ApplyLanguage
+    TextTableSet active; // empty until ApplyLanguage
 
     bool isEnglish() const { return InterfaceLanguage == QLatin1String("English"); }
     const QString& message(Msg key) const { return active.MessageTable.at(int(key)); }

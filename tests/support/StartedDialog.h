@@ -15,7 +15,6 @@
 #include <functional>
 #include <memory>
 
-
 inline QByteArray fileBytes(const QString& path)
 {
     QFile f(path);
@@ -29,12 +28,13 @@ inline QColor faceOf(QPushButton* b)
 
 // A started dialog: OnInitDialog in the fake program's folder, shown, first paint done.
 struct Started {
-    explicit Started(std::function<void(FakeProgram&)> before = {}) {
+    explicit Started(std::function<void(FakeProgram&)> before = {})
+    {
         if (before)
             before(fake);
         dialog = std::make_unique<CQuillboxDlg>(fake.program);
         dialog->OnInitDialog(fake.dir.path());
-        dialog->tickTimer()->stop();  // tests drive the ticks themselves
+        dialog->tickTimer()->stop(); // tests drive the ticks themselves
         dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
         QTRY_VERIFY(fake.program.dialog.firstPaintDone);
@@ -43,7 +43,8 @@ struct Started {
     QListWidget* list() { return qobject_cast<QListWidget*>(dialog->control(ctl::SnippetList)); }
     QComboBox* commands() { return qobject_cast<QComboBox*>(dialog->control(ctl::CommandsBox)); }
     QLineEdit* field(int id) { return qobject_cast<QLineEdit*>(dialog->control(id)); }
-    QString snippetPath(const QString& name) {
+    QString snippetPath(const QString& name)
+    {
         return fake.dir.path() + QStringLiteral("/_SnippetFiles/") + name;
     }
 
@@ -58,4 +59,3 @@ inline void writeSet(const QString& path, const QStringList& texts)
         text += QStringLiteral("#%1: ").arg(i + 1, 2, 10, QLatin1Char('0')) + texts.at(i) + QLatin1Char('\n');
     QVERIFY(writeUnicodeTextFile(path, text).ok);
 }
-

@@ -25,8 +25,9 @@ QString waitForWindow(const QString& namePattern, int timeoutMs)
     QElapsedTimer timer;
     timer.start();
     do {
-        const QString found = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                             QStringLiteral("--name"), namePattern});
+        const QString found =
+            run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                            QStringLiteral("--name"), namePattern});
         if (!found.isEmpty())
             return found.split(QLatin1Char('\n')).first();
         QThread::msleep(100);
@@ -36,8 +37,8 @@ QString waitForWindow(const QString& namePattern, int timeoutMs)
 
 bool windowExists(const QString& namePattern)
 {
-    return !run(QStringLiteral("xdotool"),
-                {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), namePattern})
+    return !run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                            QStringLiteral("--name"), namePattern})
                 .isEmpty();
 }
 
@@ -54,7 +55,8 @@ QRect frameOf(const QString& window)
     const QRect client(field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"),
                        field("Height"));
     // _NET_FRAME_EXTENTS(CARDINAL) = left, right, top, bottom
-    const QString extents = run(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("_NET_FRAME_EXTENTS")});
+    const QString extents =
+        run(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("_NET_FRAME_EXTENTS")});
     const QRegularExpressionMatch m =
         QRegularExpression(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)")).match(extents);
     if (!m.hasMatch())
@@ -85,10 +87,11 @@ void activate(const QString& window)
 QString clipboardText()
 {
     QProcess process;
-    process.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o")});
+    process.start(QStringLiteral("xclip"),
+                  {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o")});
     if (!process.waitForFinished(5000))
         return {};
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-}  // namespace x11session
+} // namespace x11session

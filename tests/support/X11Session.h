@@ -30,4 +30,4 @@ void activate(const QString& window);
 // The CLIPBOARD's text as another program reads it.
 QString clipboardText();
 
-}  // namespace x11session
+} // namespace x11session

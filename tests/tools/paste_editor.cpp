@@ -21,6 +21,7 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <sys/prctl.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
 #include <utility>
@@ -73,6 +74,8 @@ int main(int argc, char* argv[])
     sigaddset(&stopSignals, SIGINT);
     sigprocmask(SIG_BLOCK, &stopSignals, nullptr);
     const int signalDescriptor = signalfd(-1, &stopSignals, SFD_CLOEXEC);
+    // A test that dies takes its editor with it, so no stray window catches later keys.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
 
     QApplication app(argc, argv);
     const QStringList arguments = app.arguments();

@@ -8,9 +8,9 @@ public:
     ClipboardPut putText(const QString& text) override;
     std::optional<QString> readText() override;
 
-    QString text;  // what the clipboard holds now
+    QString text; // what the clipboard holds now
     bool refuseOpen = false;
     bool refuseEmpty = false;
     bool refuseSet = false;
-    int puts = 0;  // successful hand-overs
+    int puts = 0; // successful hand-overs
 };

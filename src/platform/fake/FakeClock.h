@@ -6,7 +6,8 @@
 class FakeClock final : public Clock {
 public:
     explicit FakeClock(QDateTime now = QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9))) : m_now(now) {}
-    QDateTime localNow() const override {
+    QDateTime localNow() const override
+    {
         ++m_reads;
         return m_now;
     }

@@ -7,7 +7,8 @@
 // Records each path it is asked to open and answers with a scripted result code.
 class FakeDesktop final : public DesktopService {
 public:
-    int openPath(const QString& path) override {
+    int openPath(const QString& path) override
+    {
         opened << path;
         return result;
     }

@@ -72,10 +72,15 @@ void FakeInputPlatform::tap(int virtualKey)
 QString FakeInputPlatform::keyName(int virtualKey)
 {
     switch (virtualKey) {
-    case vk::Shift: return QStringLiteral("VK_SHIFT");
-    case vk::Control: return QStringLiteral("VK_CONTROL");
-    case vk::Menu: return QStringLiteral("VK_MENU");
-    case vk::Insert: return QStringLiteral("VK_INSERT");
-    default: return QStringLiteral("0x%1").arg(virtualKey, 2, 16, QLatin1Char('0'));
+    case vk::Shift:
+        return QStringLiteral("VK_SHIFT");
+    case vk::Control:
+        return QStringLiteral("VK_CONTROL");
+    case vk::Menu:
+        return QStringLiteral("VK_MENU");
+    case vk::Insert:
+        return QStringLiteral("VK_INSERT");
+    default:
+        return QStringLiteral("0x%1").arg(virtualKey, 2, 16, QLatin1Char('0'));
     }
 }

@@ -25,9 +25,9 @@ public:
     void sendKey(int virtualKey, bool down) override;
 
     // Test controls.
-    void press(int virtualKey);              // goes down now and counts as newly pressed
-    void release(int virtualKey);            // up; a press not yet queried stays counted
-    void tap(int virtualKey);                // pressed and released between two queries
+    void press(int virtualKey);   // goes down now and counts as newly pressed
+    void release(int virtualKey); // up; a press not yet queried stays counted
+    void tap(int virtualKey);     // pressed and released between two queries
     void setWindow(WindowId window, ScreenRect frame) { windows.insert(window, frame); }
     void closeWindow(WindowId window) { windows.remove(window); }
     static QString keyName(int virtualKey);
@@ -35,7 +35,7 @@ public:
     bool isAvailable = true;
     QString reason;
     WindowId foreground = 0;
-    WindowId active = 0;  // what setActiveWindow answers as previous
+    WindowId active = 0; // what setActiveWindow answers as previous
     WindowId ownWindow = 0;
     bool attachSucceeds = true;
     QPoint cursor;
@@ -43,5 +43,5 @@ public:
     QStringList calls;
 
 private:
-    QHash<int, unsigned> m_keys;  // bits as asyncKeyState answers them
+    QHash<int, unsigned> m_keys; // bits as asyncKeyState answers them
 };

@@ -13,7 +13,8 @@
 // A Program wired to fakes and recording views, with a fresh application folder.
 // The clock stands at 5 March 2024 14:07:09 until a test moves it; the language is applied.
 struct FakeProgram {
-    FakeProgram() : program(Services{clock, boxes, clipboard, desktop, input}) {
+    FakeProgram() : program(Services{clock, boxes, clipboard, desktop, input})
+    {
         program.folders.appFolder = dir.path();
         program.texts.ApplyLanguage();
         program.snippetList = &list;

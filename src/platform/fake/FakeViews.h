@@ -10,7 +10,8 @@
 
 class FakeSnippetListView final : public SnippetListView {
 public:
-    void setLines(const QStringList& newLines) override {
+    void setLines(const QStringList& newLines) override
+    {
         lines = newLines;
         selected = -1;
     }
@@ -29,7 +30,8 @@ public:
 
 class FakeCommandsBoxView final : public CommandsBoxView {
 public:
-    void setEntries(const QStringList& newEntries) override {
+    void setEntries(const QStringList& newEntries) override
+    {
         entries = newEntries;
         selected = 0;
     }
@@ -46,17 +48,20 @@ public:
 class FakeDialogView final : public DialogView {
 public:
     bool isActiveWindow() const override { return active; }
-    void paintLamp(Rgb colour) override {
+    void paintLamp(Rgb colour) override
+    {
         lamp = colour;
         ++lampPaints;
     }
     void paintButton(int buttonIndex, Rgb colour) override { buttonColours.insert(buttonIndex, colour); }
-    void setButtonCaption(int buttonIndex, const QString& caption) override {
+    void setButtonCaption(int buttonIndex, const QString& caption) override
+    {
         captions.insert(buttonIndex, caption);
     }
     bool altGrChecked() const override { return altGr; }
     QPoint cursorPos() const override { return cursor; }
-    void installMouseHook() override {
+    void installMouseHook() override
+    {
         hookInstalled = true;
         ++hookInstalls;
     }
@@ -66,7 +71,7 @@ public:
     QPoint cursor;
     bool hookInstalled = false;
     int hookInstalls = 0;
-    Rgb lamp{-1, -1, -1};  // not painted yet
+    Rgb lamp{-1, -1, -1}; // not painted yet
     int lampPaints = 0;
     QHash<int, Rgb> buttonColours;
     QHash<int, QString> captions;

@@ -9,7 +9,7 @@ constexpr int FileNotFound = 2;
 constexpr int PathNotFound = 3;
 constexpr int NoAssociation = 31;
 constexpr int Opened = 42;
-}  // namespace
+} // namespace
 
 int QtDesktopService::openPath(const QString& path)
 {

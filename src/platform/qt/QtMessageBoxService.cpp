@@ -6,7 +6,8 @@ BoxAnswer QtMessageBoxService::show(const QString& text, BoxIcon icon, BoxButton
 {
     QMessageBox box(icon == BoxIcon::Question ? QMessageBox::Question : QMessageBox::Warning,
                     QStringLiteral("Quillbox"), text,
-                    buttons == BoxButtons::YesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok, m_parent);
+                    buttons == BoxButtons::YesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok,
+                    m_parent);
     // Texts come from files and snippets: never interpret them as markup.
     box.setTextFormat(Qt::PlainText);
     const int answer = box.exec();
