@@ -14,7 +14,6 @@
 #include "settings/CommandsBox.h"
 #include "settings/ToolTips.h"
 #include "snippets/Editing.h"
-#include "snippets/SnippetFile.h"
 #include "snippets/SnippetFiles.h"
 #include "snippets/SnippetList.h"
 
@@ -513,11 +512,7 @@ bool CQuillboxDlg::eventFilter(QObject* watched, QEvent* event)
 
 bool CQuillboxDlg::OnClose()
 {
-    SnippetSet& set = m_program.snippets;
-    if (set.SnippetsModified &&
-        m_program.services.boxes.askYesNo(set.ActiveFileName +
-                                          m_program.texts.message(Msg::FileModifiedQuestion)) &&
-        !WriteSnippetFile(m_program, set.ActiveFilePath))
+    if (!OfferToSaveModifiedSet(m_program))
         return false;
     const ScreenRect& r = m_program.dialog.saveRect;
     WriteSettings(m_program, QPoint(r.left, r.top));

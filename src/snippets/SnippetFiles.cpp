@@ -49,15 +49,21 @@ void ReportSnippetFiles(Program& program, bool atStartup)
         program.info.AppendInfoLine(folder + name);
 }
 
+bool OfferToSaveModifiedSet(Program& program)
+{
+    const SnippetSet& set = program.snippets;
+    if (!set.SnippetsModified)
+        return true;
+    const QString question = set.ActiveFileName + program.texts.message(Msg::FileModifiedQuestion);
+    return !program.services.boxes.askYesNo(question) || WriteSnippetFile(program, set.ActiveFilePath);
+}
+
 bool LoadSnippetFile(Program& program, const QString& fileName)
 {
     SnippetSet& set = program.snippets;
-    if (set.SnippetsModified) {
-        const QString question = set.ActiveFileName + program.texts.message(Msg::FileModifiedQuestion);
-        // A save that fails keeps the set and its file: switching now would lose the changes.
-        if (program.services.boxes.askYesNo(question) && !WriteSnippetFile(program, set.ActiveFilePath))
-            return false;
-    }
+    // A save that fails keeps the set and its file: switching now would lose the changes.
+    if (!OfferToSaveModifiedSet(program))
+        return false;
 
     const QString path = program.folders.snippetFolder() + fileName;
     int found = 0;

@@ -15,6 +15,11 @@ QStringList FindSnippetFiles(const QString& folder);
 // heading FoundSnippetFiles and one line "./_SnippetFiles/<name>" per file, in list order.
 void ReportSnippetFiles(Program& program, bool atStartup);
 
+// While the set is modified, asks "<name> was modified. Would you like to save the changes?"
+// and saves on Yes. Answers false only when the user said Yes and the save failed (reported),
+// so the caller keeps the set rather than lose its changes.
+bool OfferToSaveModifiedSet(Program& program);
+
 // Switches the active file to the named file of the snippet folder, asking first whether to
 // save a modified set. A switch that goes ahead clears SnippetsModified, adds the new path to
 // the information list, refills the snippet list and refreshes the 50 snippet tool tips.
