@@ -2,31 +2,9 @@
 #include "delivery/Delivery.h"
 #include "platform/fake/FakeProgram.h"
 #include "snippets/SnippetList.h"
+#include "support/NumberedSet.h"
 
 #include <QtTest>
-
-namespace {
-
-// Slot n holds "S<n> @@d.m.yyyy@@"; the list shows the set under "+Default.txt".
-void fillSet(FakeProgram& fp)
-{
-    for (int n = 1; n <= SlotCount; ++n)
-        fp.program.snippets.setSlot(n, QStringLiteral("S%1 @@d.m.yyyy@@").arg(n));
-    fp.program.snippets.ActiveFileName = QStringLiteral("+Default.txt");
-    RebuildSnippetList(fp.program);
-    fp.clipboard.text = QStringLiteral("old");
-}
-
-QString expanded(int n)
-{
-    return QStringLiteral("S%1 05.03.2024").arg(n);
-}
-QString unexpanded(int n)
-{
-    return QStringLiteral("S%1 @@d.m.yyyy@@").arg(n);
-}
-
-} // namespace
 
 class TestDelivery : public QObject {
     Q_OBJECT

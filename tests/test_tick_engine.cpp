@@ -3,6 +3,7 @@
 #include "platform/VirtualKeys.h"
 #include "platform/fake/FakeProgram.h"
 #include "snippets/SnippetList.h"
+#include "support/NumberedSet.h"
 
 #include <QtTest>
 
@@ -15,21 +16,6 @@ void runTicks(FakeProgram& fp, int count)
 {
     for (int i = 0; i < count; ++i)
         RunTick(fp.program);
-}
-
-// Slot n holds "S<n> @@d.m.yyyy@@"; the clipboard holds "old".
-void fillSet(FakeProgram& fp)
-{
-    for (int n = 1; n <= SlotCount; ++n)
-        fp.program.snippets.setSlot(n, QStringLiteral("S%1 @@d.m.yyyy@@").arg(n));
-    fp.program.snippets.ActiveFileName = QStringLiteral("+Default.txt");
-    RebuildSnippetList(fp.program);
-    fp.clipboard.text = QStringLiteral("old");
-}
-
-QString expanded(int n)
-{
-    return QStringLiteral("S%1 05.03.2024").arg(n);
 }
 
 // Key names of the test tables: "Ctrl", "Ins", "Num4" (keypad), "0".."9" and "A".."Z".
