@@ -68,12 +68,12 @@ void TestDialog::controlsStandAtTheirTemplatePlaces()
     const double baseY = s.dialog->height() * 8.0 / DialogHeightDlu;
     DialogUnits units{std::round(baseX), std::round(baseY)};
     QCOMPARE(s.dialog->size(), QSize(units.x(DialogWidthDlu), units.y(DialogHeightDlu)));
-    for (const ControlSpec& spec : DialogTemplate()) {
-        if (spec.id == 0 || spec.id == ctl::CommandsBox)
+    for (const ControlSpec& entry : DialogTemplate()) {
+        if (entry.id == 0 || entry.id == ctl::CommandsBox)
             continue;
-        const QRect placed = s.dialog->control(spec.id)->geometry();
-        const QRect expected = units.rect(spec.dlu);
-        if (spec.kind == ControlKind::CheckBox) {
+        const QRect placed = s.dialog->control(entry.id)->geometry();
+        const QRect expected = units.rect(entry.dlu);
+        if (entry.kind == ControlKind::CheckBox) {
             // The box keeps its place; a caption wider than the template grows to the left.
             QCOMPARE(placed.right(), expected.right());
             QCOMPARE(placed.top(), expected.top());

@@ -213,19 +213,19 @@ void CQuillboxDlg::createControls()
     // Widgets are created in two passes so the group boxes lie under the buttons they frame,
     // while the tab order follows the template.
     QList<QWidget*> tabOrder;
-    for (const ControlSpec& spec : DialogTemplate()) {
-        if (spec.kind == ControlKind::GroupBox) {
-            auto* box = new QGroupBox(spec.caption, this);
+    for (const ControlSpec& entry : DialogTemplate()) {
+        if (entry.kind == ControlKind::GroupBox) {
+            auto* box = new QGroupBox(entry.caption, this);
             box->setAlignment(Qt::AlignHCenter);
-            box->setGeometry(units.rect(spec.dlu));
+            box->setGeometry(units.rect(entry.dlu));
             box->lower();
         }
     }
-    for (const ControlSpec& spec : DialogTemplate()) {
+    for (const ControlSpec& entry : DialogTemplate()) {
         QWidget* widget = nullptr;
-        switch (spec.kind) {
+        switch (entry.kind) {
         case ControlKind::Label: {
-            auto* label = new QLabel(spec.caption, this);
+            auto* label = new QLabel(entry.caption, this);
             label->setTextFormat(Qt::PlainText);
             widget = label;
             break;
@@ -241,12 +241,12 @@ void CQuillboxDlg::createControls()
             list->setUniformItemSizes(true);
             list->setTextElideMode(Qt::ElideNone);
             widget = list;
-            (spec.id == ctl::SnippetList ? m_snippetList : m_infoList) = list;
+            (entry.id == ctl::SnippetList ? m_snippetList : m_infoList) = list;
             break;
         }
         case ControlKind::PushButton:
         case ControlKind::FunctionButton: {
-            auto* button = new QPushButton(spec.caption, this);
+            auto* button = new QPushButton(entry.caption, this);
             button->setStyle(m_buttonStyle);
             button->setAutoFillBackground(true);
             widget = button;
@@ -262,16 +262,16 @@ void CQuillboxDlg::createControls()
         }
         case ControlKind::Edit: {
             auto* edit = new QLineEdit(this);
-            (spec.id == ctl::MoveField ? m_moveField : m_pasteField) = edit;
+            (entry.id == ctl::MoveField ? m_moveField : m_pasteField) = edit;
             widget = edit;
             break;
         }
         case ControlKind::CheckBox: {
-            auto* box = new QCheckBox(spec.caption, this);
+            auto* box = new QCheckBox(entry.caption, this);
             box->setLayoutDirection(Qt::RightToLeft); // text left of the box
-            if (spec.id == ctl::StopInfo)
+            if (entry.id == ctl::StopInfo)
                 m_stopInfo = box;
-            else if (spec.id == ctl::Top)
+            else if (entry.id == ctl::Top)
                 m_top = box;
             else
                 m_altGr = box;
@@ -283,17 +283,17 @@ void CQuillboxDlg::createControls()
             widget = m_lamp;
             break;
         }
-        QRect area = units.rect(spec.dlu);
-        if (spec.kind == ControlKind::ComboBox)
+        QRect area = units.rect(entry.dlu);
+        if (entry.kind == ControlKind::ComboBox)
             area.setHeight(units.y(13)); // the template's height is the dropped-down list's
-        if (spec.kind == ControlKind::CheckBox && widget->sizeHint().width() > area.width())
+        if (entry.kind == ControlKind::CheckBox && widget->sizeHint().width() > area.width())
             area.setLeft(area.right() + 1 - widget->sizeHint().width()); // box stays put, text fits
         widget->setGeometry(area);
-        if (!spec.accessibleName.isEmpty())
-            widget->setAccessibleName(spec.accessibleName);
-        if (spec.id != 0) {
-            widget->setObjectName(QStringLiteral("ctl%1").arg(spec.id));
-            m_controls.insert(spec.id, widget);
+        if (!entry.accessibleName.isEmpty())
+            widget->setAccessibleName(entry.accessibleName);
+        if (entry.id != 0) {
+            widget->setObjectName(QStringLiteral("ctl%1").arg(entry.id));
+            m_controls.insert(entry.id, widget);
         }
         widget->installEventFilter(this); // pointer entering a control ends the dialog's surface
         if (widget->focusPolicy() != Qt::NoFocus)
