@@ -379,9 +379,7 @@ void CQuillboxDlg::firstPaintInit()
     const QSize virtualScreen = screen ? screen->virtualSize() : QSize(frame.width(), frame.height());
     d.startPositionCode = StartPositionCheck(start, frame.size(), virtualScreen);
     m_program.settings.SavedStartPosition = start;
-    move(start);
-    if (m_program.settings.TopmostOption)
-        setStaysOnTop(true);
+    move(start);  // topmost already: the flag was set before the window was first shown
 
     keepRectangles();
     m_top->setChecked(m_program.settings.TopmostOption);
