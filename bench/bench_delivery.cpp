@@ -16,23 +16,6 @@ namespace {
     benchmark::DoNotOptimize(value);
 }
 
-// The dialog as the window leaves it after the first paint: 108 buttons in a 400 x 500 window.
-void buildButtons(Program& program)
-{
-    DialogState& d = program.dialog;
-    d.mainRect = ScreenRect{0, 0, 400, 500};
-    for (int i = 1; i <= ButtonCount; ++i) {
-        ButtonRecord& b = d.buttons[size_t(i)];
-        b.controlId = ButtonControlId(i);
-        b.face = StandardFaceColour(i);
-        b.hover = HoverColour;
-        const int left = 10 + ((i - 1) % 10) * 30;
-        const int top = 10 + ((i - 1) / 10) * 30;
-        b.rect = ScreenRect{left, top, left + 20, top + 20};
-    }
-    d.buttonMapBuilt = true;
-}
-
 const QString TypicalSnippet = QStringLiteral("Invoice of @@d.m.yyyy@@\r\nKind regards,\r\nA. Writer");
 
 void BM_BaselineEmptyCall(benchmark::State& state)
@@ -56,7 +39,7 @@ BENCHMARK(BM_BaselineStringToFakeClipboard);
 void BM_TickIdlePointerOnDialog(benchmark::State& state)
 {
     FakeProgram fp;
-    buildButtons(fp.program);
+    LayOutButtonGrid(fp.program);
     fp.program.dialog.pointerOverButton = 0;
     fp.program.dialog.hoveredButton = 0;
     fp.dialog.cursor = QPoint(395, 495);
@@ -70,7 +53,7 @@ BENCHMARK(BM_TickIdlePointerOnDialog);
 void BM_TickIdleAltGrWatching(benchmark::State& state)
 {
     FakeProgram fp;
-    buildButtons(fp.program);
+    LayOutButtonGrid(fp.program);
     fp.program.dialog.pointerOverButton = 0;
     fp.program.dialog.hoveredButton = 0;
     fp.dialog.cursor = QPoint(395, 495);

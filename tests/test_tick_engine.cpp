@@ -36,23 +36,6 @@ void typeKeys(FakeProgram& fp, const QString& keys)
         WindowEntryKeyDown(fp.program, keyCode(name));
 }
 
-// 108 buttons in rows of ten, 20 x 20 pixels, 10 pixels apart, inside a 400 x 500 window.
-void buildButtons(FakeProgram& fp)
-{
-    DialogState& d = fp.program.dialog;
-    d.mainRect = ScreenRect{0, 0, 400, 500};
-    for (int i = 1; i <= ButtonCount; ++i) {
-        ButtonRecord& b = d.buttons[size_t(i)];
-        b.controlId = ButtonControlId(i);
-        b.face = StandardFaceColour(i);
-        b.hover = HoverColour;
-        const int left = 10 + ((i - 1) % 10) * 30;
-        const int top = 10 + ((i - 1) / 10) * 30;
-        b.rect = ScreenRect{left, top, left + 20, top + 20};
-    }
-    d.buttonMapBuilt = true;
-}
-
 QPoint centreOf(const FakeProgram& fp, int button)
 {
     const ScreenRect& r = fp.program.dialog.buttons[size_t(button)].rect;
@@ -360,7 +343,7 @@ void TestTickEngine::entryStartedDuringClipboardBoxSurvives()
 void TestTickEngine::hoverTracksButtonUnderPointer()
 {
     FakeProgram fp;
-    buildButtons(fp);
+    LayOutButtonGrid(fp.program);
     fp.program.dialog.hoveredButton = 23;
     fp.program.dialog.pointerOverButton = 0;
     fp.dialog.cursor = centreOf(fp, 23);
@@ -378,7 +361,7 @@ void TestTickEngine::hoverTracksButtonUnderPointer()
 void TestTickEngine::hoverClearedOnBareDialog()
 {
     FakeProgram fp;
-    buildButtons(fp);
+    LayOutButtonGrid(fp.program);
     fp.program.dialog.hoveredButton = 7;
     fp.program.dialog.pointerOverButton = 7;
     fp.dialog.cursor = QPoint(400, 500); // the window's bottom-right corner, over no button
@@ -408,7 +391,7 @@ void TestTickEngine::hoverMargin()
     QFETCH(int, offset);
     QFETCH(bool, keeps);
     FakeProgram fp;
-    buildButtons(fp);
+    LayOutButtonGrid(fp.program);
     fp.program.dialog.hoveredButton = 12;
     fp.program.dialog.pointerOverButton = 0;
     const ScreenRect& r = fp.program.dialog.buttons[12].rect;
@@ -428,7 +411,7 @@ void TestTickEngine::hoverMargin()
 void TestTickEngine::hoverOutsideRestoresAllAndStops()
 {
     FakeProgram fp;
-    buildButtons(fp);
+    LayOutButtonGrid(fp.program);
     fp.program.dialog.hoveredButton = 40;
     fp.program.dialog.pointerOverButton = 40;
     fp.dialog.cursor = QPoint(401, 250);
@@ -454,7 +437,7 @@ void TestTickEngine::hoverOutsideRestoresAllAndStops()
 void TestTickEngine::hoverNotTrackedWithoutWindow()
 {
     FakeProgram fp;
-    buildButtons(fp);
+    LayOutButtonGrid(fp.program);
     fp.program.dialog.pointerOverButton = 0;
     fp.program.dialogView = nullptr;
     runTicks(fp, 3);

@@ -35,3 +35,21 @@ struct FakeProgram {
     FakeDialogView dialog;
     Program program;
 };
+
+// The dialog as the window leaves it after the first paint, without a window: 108 buttons in a
+// grid of 10 per row (20 x 20 pixels, 30 apart) inside a 400 x 500 main window at 0, 0.
+inline void LayOutButtonGrid(Program& program)
+{
+    DialogState& d = program.dialog;
+    d.mainRect = ScreenRect{0, 0, 400, 500};
+    for (int i = 1; i <= ButtonCount; ++i) {
+        ButtonRecord& b = d.buttons[size_t(i)];
+        b.controlId = ButtonControlId(i);
+        b.face = StandardFaceColour(i);
+        b.hover = HoverColour;
+        const int left = 10 + ((i - 1) % 10) * 30;
+        const int top = 10 + ((i - 1) / 10) * 30;
+        b.rect = ScreenRect{left, top, left + 20, top + 20};
+    }
+    d.buttonMapBuilt = true;
+}
