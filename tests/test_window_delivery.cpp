@@ -4,6 +4,7 @@
 #include "support/StartedDialog.h"
 
 #include <QScrollBar>
+#include <QWindow>
 
 namespace {
 
@@ -45,7 +46,10 @@ private slots:
     void arrowButtonsCopyTheirSlotNumberButtonsNothing();
     void selectButtonAndDoubleClickDifferOnLine51();
     void doubleClickWorksFromTheFirstTickOnTheListOnly();
+    void doubleClickThroughTheWindowDeliversOnceAndNeverFromScrollBars();
     void ctrlAndDigitsTypedIntoTheWindowDeliver();
+    void systemKeysAndKeypadInsertLeaveTheEntryAlone_data();
+    void systemKeysAndKeypadInsertLeaveTheEntryAlone();
     void ctrlCInAFieldDeliversNothing();
     void clipboardRefusalShowsItsMessageOncePerAttempt();
     void lampFollowsTheActiveWindow();
@@ -104,6 +108,31 @@ void TestWindowDelivery::doubleClickWorksFromTheFirstTickOnTheListOnly()
     QCOMPARE(s.fake.clipboard.puts, 1);
 }
 
+void TestWindowDelivery::doubleClickThroughTheWindowDeliversOnceAndNeverFromScrollBars()
+{
+    Started s([](FakeProgram& f) { fillDefault(f); });
+    ticks(*s.dialog, 1);
+    QWindow* window = s.dialog->windowHandle();
+    // As a real pointer does: the window gets the clicks and hands them to the widget below.
+    const auto doubleClickAt = [&](QWidget* widget, QPoint at) {
+        const QPoint inWindow = widget->mapTo(s.dialog.get(), at);
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, inWindow);
+        QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, inWindow);
+    };
+
+    s.list()->scrollToItem(s.list()->item(12));
+    doubleClickAt(s.list()->viewport(), centreOfLine(s.list(), 12));
+    QCOMPARE(s.fake.clipboard.text, QStringLiteral("text 12"));
+    QCOMPARE(s.fake.clipboard.puts, 1);
+
+    QScrollBar* vertical = s.list()->verticalScrollBar();
+    QScrollBar* horizontal = s.list()->horizontalScrollBar();
+    doubleClickAt(vertical, QPoint(vertical->width() / 2, vertical->height() / 2));
+    doubleClickAt(vertical, QPoint(vertical->width() / 2, 2)); // its arrow
+    doubleClickAt(horizontal, QPoint(horizontal->width() / 2, horizontal->height() / 2));
+    QCOMPARE(s.fake.clipboard.puts, 1);
+}
+
 void TestWindowDelivery::ctrlAndDigitsTypedIntoTheWindowDeliver()
 {
     Started s([](FakeProgram& f) { fillDefault(f); });
@@ -129,6 +158,32 @@ void TestWindowDelivery::ctrlAndDigitsTypedIntoTheWindowDeliver()
     QTest::keyClick(s.list(), Qt::Key_4, Qt::KeypadModifier);
     ticks(*s.dialog, 60);
     QCOMPARE(s.fake.clipboard.text, QStringLiteral("text 42"));
+}
+
+void TestWindowDelivery::systemKeysAndKeypadInsertLeaveTheEntryAlone_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("keypad Insert, NumLock off") << int(Qt::Key_Insert) << int(Qt::KeypadModifier);
+    QTest::newRow("Insert") << int(Qt::Key_Insert) << int(Qt::NoModifier);
+    QTest::newRow("Alt") << int(Qt::Key_Alt) << int(Qt::AltModifier);
+    QTest::newRow("Alt+5") << int(Qt::Key_5) << int(Qt::AltModifier);
+    QTest::newRow("F10") << int(Qt::Key_F10) << int(Qt::NoModifier);
+}
+
+void TestWindowDelivery::systemKeysAndKeypadInsertLeaveTheEntryAlone()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    Started s([](FakeProgram& f) { fillDefault(f); });
+    // Ctrl, 1, the key, 2: slot 12.
+    QTest::keyClick(s.list(), Qt::Key_Control);
+    QTest::keyClick(s.list(), Qt::Key_1);
+    QTest::keyPress(s.list(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QTest::keyRelease(s.list(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QTest::keyClick(s.list(), Qt::Key_2);
+    ticks(*s.dialog, 50);
+    QCOMPARE(s.fake.clipboard.text, QStringLiteral("text 12"));
 }
 
 void TestWindowDelivery::ctrlCInAFieldDeliversNothing()

@@ -282,9 +282,10 @@ void CQuillboxDlg::createControls()
             m_commands->setInsertPolicy(QComboBox::NoInsert);
             m_commands->setMaxVisibleItems(20);
             // Only choosing an entry runs a command: text typed into the field runs nothing,
-            // neither when it completes to an entry nor on Enter.
+            // whether it matches an entry on Enter, on leaving the field or by completion.
             m_commands->setCompleter(nullptr);
             QObject::disconnect(m_commands->lineEdit(), SIGNAL(returnPressed()), nullptr, nullptr);
+            QObject::disconnect(m_commands->lineEdit(), SIGNAL(editingFinished()), nullptr, nullptr);
             widget = m_commands;
             break;
         }
