@@ -83,6 +83,11 @@ public:
         return m_found;
     }
 
+    // At most how many units of text are still to come; an entry reserves that much (up to a
+    // cap) when it opens, so its text is copied once and never moved while it grows. The
+    // reserve is address space only until written, and is given back when the entry ends.
+    void expectAtMost(qsizetype units) { m_expected = qMax<qsizetype>(units, 0); }
+
     // Slots 1 to min(found, 51) as read.
     std::array<QString, SlotCount + 1>& entries() { return m_entries; }
 
@@ -94,6 +99,8 @@ private:
         m_skip = PrefixLength;
         // Entries past the last slot are counted but have nowhere to go.
         m_current = m_found <= SlotCount ? &m_entries[size_t(m_found)] : nullptr;
+        if (m_current)
+            m_current->reserve(qMin(m_expected, MaxEntryReserve));
     }
 
     void closeEntry()
@@ -134,8 +141,11 @@ private:
     QString* m_current = nullptr;
     qsizetype m_found = 0;
     qsizetype m_skip = 0;
+    qsizetype m_expected = 0;
     bool m_atLineStart = true;
     bool m_pendingCr = false;
+
+    static constexpr qsizetype MaxEntryReserve = qsizetype(32) << 20; // units
 };
 
 // Moves what the builder found into the set: slots 1 to found (at most 51); the rest stay.
@@ -169,7 +179,10 @@ class SnippetFileSource {
 public:
     static constexpr qsizetype BufferBytes = 256 * 1024; // even, so UTF-16 pieces stay whole
 
-    explicit SnippetFileSource(int fd) : m_fd(fd), m_units(new char16_t[BufferBytes / 2]) {}
+    SnippetFileSource(int fd, qsizetype fileSize)
+        : m_fd(fd), m_fileSize(fileSize), m_units(new char16_t[BufferBytes / 2])
+    {
+    }
 
     int error() const { return m_error; }
 
@@ -195,6 +208,7 @@ public:
                 return false;
             }
             m_eof = false;
+            m_fed = 0;
             if (!fill(0))
                 return false;
         }
@@ -230,6 +244,8 @@ private:
             char16_t* first = reinterpret_cast<char16_t*>(bytes() + skip);
             if (QSysInfo::ByteOrder != QSysInfo::LittleEndian)
                 qFromLittleEndian<char16_t>(first, units, first);
+            m_fed += m_size;
+            builder.expectAtMost((m_fileSize - m_fed) / 2 + units);
             builder.feed(first, first + units);
             if (m_eof)
                 return true; // an odd last byte is no code unit: dropped
@@ -258,6 +274,9 @@ private:
                 return true;
             }
             const auto* units = reinterpret_cast<const char16_t*>(out.constData());
+            // A UTF-8 byte makes at most one UTF-16 unit.
+            m_fed += end;
+            builder.expectAtMost(m_fileSize - m_fed + (last - out.constData()));
             builder.feed(units, units + (last - out.constData()));
             if (m_eof) {
                 if (valid)
@@ -292,6 +311,8 @@ private:
     }
 
     int m_fd;
+    qsizetype m_fileSize; // as the file was opened; only a hint for reserving
+    qsizetype m_fed = 0;  // bytes handed on so far
     int m_error = 0;
     std::unique_ptr<char16_t[]> m_units;
     qsizetype m_size = 0;
@@ -390,6 +411,7 @@ int ParseSnippetEntries(QStringView text, SnippetSet& set)
 {
     EntryBuilder builder;
     const auto* begin = reinterpret_cast<const char16_t*>(text.data());
+    builder.expectAtMost(text.size());
     builder.feed(begin, begin + text.size());
     return storeEntries(builder, set);
 }
@@ -419,7 +441,7 @@ FileResult ReadSnippetFileQuietly(SnippetSet& set, const QString& path, int& fou
     // The file goes through a small buffer a piece at a time, and each piece straight into
     // the entries: no copy of the whole file is ever made, so reading needs about the memory
     // of the snippets themselves. The slots change only once the whole file was read.
-    SnippetFileSource source(fd);
+    SnippetFileSource source(fd, qsizetype(st.st_size));
     EntryBuilder builder;
     if (!source.decodeInto(builder))
         return FileResult::failure(source.error());
