@@ -12,7 +12,7 @@ sudo=""
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "$(realpath "$deb")" >/dev/null
 
 echo "== installed files"
-dpkg -L quillbox | grep -v '/$' | sort
+dpkg -L quillbox | while read -r f; do [ -f "$f" ] && echo "$f"; done
 # No display needed to answer --version.
 env -u DISPLAY -u WAYLAND_DISPLAY /usr/bin/quillbox --version
 desktop-file-validate /usr/share/applications/io.github.quillbox.Quillbox.desktop
