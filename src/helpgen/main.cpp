@@ -5,8 +5,8 @@
 //   quillbox_helpgen <source folder> <output folder>
 //
 // The source folder holds Help.md and Hilfe.md; a picture is named in them by its file name
-// (window-en.png, window-de.png, parts-en.png, parts-de.png, commands-en.png, commands-de.png).
-// The output folder receives the two PDFs and the pictures.
+// (parts-en.png, parts-de.png, commands-en.png, commands-de.png). The output folder receives
+// the two PDFs and the pictures.
 #include "app/CQuillboxDlg.h"
 #include "common/ButtonMap.h"
 #include "common/UnicodeTextFile.h"
@@ -244,9 +244,9 @@ QImage commandsPicture(const Window& w)
     box->hidePopup();
 
     const QRect boxRect = w.rectOf(ctl::CommandsBox);
-    const int margin = 8;
+    const int margin = 3;
     const QPoint popupAt = w.dialog->mapFromGlobal(popup->mapToGlobal(QPoint(0, 0)));
-    const int top = qMin(boxRect.top(), popupAt.y()) - margin;
+    const int top = qMin(boxRect.top(), popupAt.y());
     const int bottom = qMax(boxRect.bottom(), popupAt.y() + popup->height()) + margin;
     const int leftEdge = qMin(boxRect.left(), popupAt.x()) - margin;
     const int rightEdge = qMax(boxRect.right(), popupAt.x() + popup->width()) + margin;
@@ -289,7 +289,14 @@ void styleTables(QTextDocument& doc)
                 const QTextTableCell cell = t->cellAt(r, c);
                 QTextCursor in = cell.firstCursorPosition();
                 in.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
-                weights[c] = qMax(weights[c], qMin<qreal>(in.selectedText().size(), 60));
+                // Code is set in a wider fixed-pitch font and never breaks inside a word.
+                QTextCursor first = cell.firstCursorPosition();
+                first.movePosition(QTextCursor::NextCharacter);
+                const QTextCharFormat look = first.charFormat();
+                const bool code = look.fontFixedPitch()
+                                  || look.fontFamilies().toStringList().contains(QStringLiteral("monospace"));
+                const qreal length = in.selectedText().size() * (code ? 2.2 : 1.0);
+                weights[c] = qMax(weights[c], qMin<qreal>(length + 3, 60));
             }
         qreal total = 0;
         for (qreal w : weights)
@@ -411,13 +418,11 @@ int main(int argc, char* argv[])
     QHash<QString, QImage> pictures;
     {
         Window en(englishSample());
-        pictures.insert(QStringLiteral("window-en.png"), en.grab());
         pictures.insert(QStringLiteral("parts-en.png"), partsPicture(en));
         pictures.insert(QStringLiteral("commands-en.png"), commandsPicture(en));
     }
     {
         Window de(germanSample());
-        pictures.insert(QStringLiteral("window-de.png"), de.grab());
         pictures.insert(QStringLiteral("parts-de.png"), partsPicture(de));
         pictures.insert(QStringLiteral("commands-de.png"), commandsPicture(de));
     }
