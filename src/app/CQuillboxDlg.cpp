@@ -367,7 +367,7 @@ void CQuillboxDlg::connectHandlers()
             SnippetListSelectionChanged(m_program, line);
     });
     connect(m_commands, qOverload<int>(&QComboBox::activated), this,
-            [this](int index) { RunSelectedCommand(m_program, m_commands->itemText(index)); });
+            [this](int index) { RunSelectedCommand(m_program, m_commands->itemText(index), index); });
 }
 
 QPushButton* CQuillboxDlg::button(int id) const
