@@ -107,6 +107,7 @@ private:
     Program& m_program;
     QStyle* m_buttonStyle = nullptr;
     QTimer* m_timer = nullptr;
+    QTimer* m_pasteFollowUp = nullptr; // while a paste waits for its editor, between ticks
     QHash<int, QWidget*> m_controls;
     QHash<int, QString> m_toolTips;
     QListWidget* m_snippetList = nullptr;
