@@ -18,7 +18,6 @@
 #include <vector>
 
 // Xlib last: its macros would otherwise reach Qt's headers.
-#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -677,31 +676,26 @@ void TestX11Input::heldKeyRepeatsAreFlagged()
     QVERIFY(client.ok());
     const auto platform = openBackend();
     QVERIFY(platform);
-    // Repeat sooner than the server's default, so a short hold repeats.
-    XkbSetAutoRepeatRate(client.display(), XkbUseCoreKbd, 100, 20);
-    XAutoRepeatOn(client.display());
-    XSync(client.display(), False);
     platform->takeKeyEvents();
 
+    // A keyboard driver that repeats a held key sends its press again and again; the server's
+    // own repeat never shows among raw events at all.
     const KeyCode five = client.keycode("5");
     client.press(five);
-    QTest::qWait(500);
+    client.press(five);
+    client.press(five);
     client.release(five);
+    client.tap(five);
     std::vector<KeyEvent> events;
     QVERIFY(waitUntil([&] {
         const std::vector<KeyEvent> more = platform->takeKeyEvents();
         events.insert(events.end(), more.begin(), more.end());
-        return !events.empty() && !events.back().down;
+        return events.size() >= 6;
     }));
     QStringList lines;
     for (const KeyEvent& event : events)
         lines << describe(event);
-    QVERIFY2(lines.size() > 2, "the held key did not repeat");
-    QCOMPARE(lines.first(), QStringLiteral("5 down"));
-    QCOMPARE(lines.last(), QStringLiteral("5 up"));
-    QCOMPARE(lines.count(QStringLiteral("5 repeat")), lines.size() - 2);
-    XkbSetAutoRepeatRate(client.display(), XkbUseCoreKbd, 660, 40);
-    XSync(client.display(), False);
+    QCOMPARE(lines, QStringList({"5 down", "5 repeat", "5 repeat", "5 up", "5 down", "5 up"}));
 }
 
 void TestX11Input::pollingFallbackSeesHeldKeys()
