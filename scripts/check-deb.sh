@@ -18,6 +18,7 @@ env -u DISPLAY -u WAYLAND_DISPLAY /usr/bin/quillbox --version
 desktop-file-validate /usr/share/applications/io.github.quillbox.Quillbox.desktop
 appstreamcli validate --no-net /usr/share/metainfo/io.github.quillbox.Quillbox.metainfo.xml
 man -l /usr/share/man/man1/quillbox.1* >/dev/null
+ls /usr/share/doc/quillbox/Help.pdf /usr/share/doc/quillbox/Hilfe.pdf >/dev/null
 for size in scalable 16x16 48x48 256x256; do
   ls /usr/share/icons/hicolor/$size/apps/quillbox.* >/dev/null
 done
