@@ -9,7 +9,7 @@ dpkg-deb --info "$deb" | sed -n '/Depends/p'
 
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "$(realpath "$deb")" >/dev/null
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends --reinstall "$(realpath "$deb")" >/dev/null
 
 echo "== installed files"
 dpkg -L quillbox | while read -r f; do [ -f "$f" ] && echo "$f"; done
