@@ -9,8 +9,7 @@ packages=(
   libbenchmark-dev
   xvfb openbox xdotool xclip x11-utils x11-xkb-utils xauth imagemagick fonts-dejavu-core time
   poppler-utils
-  librsvg2-bin file desktop-file-utils appstream
-  xdg-utils
+  librsvg2-bin file desktop-file-utils appstream xdg-utils
 )
 
 missing=()
