@@ -45,6 +45,8 @@ private slots:
     void selection_data();
     void selection();
     void lineText();
+    void longLinesCutForDisplay_data();
+    void longLinesCutForDisplay();
     void withoutView();
 };
 
@@ -198,6 +200,41 @@ void TestSnippetList::lineText()
     QCOMPARE(SnippetListLineText(f.program, SelectedLine), QStringLiteral("#03: line\r\nbreak"));
     f.list.selected = 51;
     QCOMPARE(SnippetListLineText(f.program, SelectedLine), QStringLiteral("#51: empty"));
+}
+
+void TestSnippetList::longLinesCutForDisplay_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown"); // the list line as drawn
+
+    const QString x995(995, QLatin1Char('x'));
+    const QString smile = QStringLiteral("\U0001F600");
+    QTest::newRow("fits exactly") << x995 << "#07: " + x995;
+    QTest::newRow("one too many") << x995 + "y"
+                                  << "#07: " + x995.left(994) + QChar(0x2026);
+    QTest::newRow("huge") << QString(3 << 20, QLatin1Char('z'))
+                          << "#07: " + QString(994, QLatin1Char('z')) + QChar(0x2026);
+    // A character outside the basic plane is never cut in half.
+    QTest::newRow("pair at the cut") << x995.left(993) + smile + "tail"
+                                     << "#07: " + x995.left(993) + QChar(0x2026);
+}
+
+void TestSnippetList::longLinesCutForDisplay()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+
+    FakeProgram f;
+    f.program.snippets.ActiveFilePath = f.dir.path() + QStringLiteral("/_SnippetFiles/+Default.txt");
+    fillByPattern(f.program.snippets, pattern("x", 'e'));
+    f.program.snippets.setSlot(7, text);
+    RefillSnippetList(f.program);
+
+    QCOMPARE(f.list.lines.at(7), shown);
+    QCOMPARE(f.list.lines.at(8), QStringLiteral("#08: empty"));
+    // What " Sel >>" and the double-click take is the whole line.
+    f.list.selected = 7;
+    QCOMPARE(SnippetListLineText(f.program, SelectedLine), "#07: " + text);
 }
 
 void TestSnippetList::withoutView()
