@@ -17,7 +17,7 @@ cases=("$@")
 data="$(mktemp -d)"
 trap 'rm -rf "$data"' EXIT
 
-probe_q="$build/bench/startup_quillbox"
+probe_q="${QUILLBOX_PROBE:-$build/bench/startup_quillbox}"  # another build of the probe, to compare
 probe_b="$build/bench/startup_baseline"
 
 measure() {  # prints "seconds kilobytes" for one run of the command
@@ -38,8 +38,8 @@ prepare() {  # prints the --folder arguments for the case
   echo "--folder $folder"
 }
 
-printf '%-10s %9s %28s %28s %24s %8s %9s\n' case file "first paint (floor, ratio)" \
-  "answers a click (floor, ratio)" "peak memory (floor, ratio)" "tip" "wheel"
+printf '%-10s %9s %28s %28s %24s %16s %16s\n' case file "first paint (floor, ratio)" \
+  "answers a click (floor, ratio)" "peak memory (floor, ratio)" "tip (CPU)" "wheel (CPU)"
 for c in "${cases[@]}"; do
   # shellcheck disable=SC2207
   args=($(prepare "$c"))
@@ -56,11 +56,12 @@ for c in "${cases[@]}"; do
   qt=$(printf '%s\n' "${q_t[@]}" | median); bt=$(printf '%s\n' "${b_t[@]}" | median)
   qm=$(printf '%s\n' "${q_m[@]}" | median); bm=$(printf '%s\n' "${b_m[@]}" | median)
   qc=$(printf '%s\n' "${q_c[@]}" | median); bc=$(printf '%s\n' "${b_c[@]}" | median)
-  read -r _ tip _ wheel < <("$probe_q" "${args[@]}" --latency 2>/dev/null | grep tip_ms)
-  read -r _ btip _ bwheel < <("$probe_b" --latency 2>/dev/null | grep tip_ms)
-  printf '%-10s %9s %28s %28s %24s %8s %9s\n' "$c" "$file_mib" \
+  read -r _ tip _ wheel _ tipc _ wheelc < <("$probe_q" "${args[@]}" --latency 2>/dev/null | grep tip_ms)
+  read -r _ btip _ bwheel _ btipc _ bwheelc < <("$probe_b" --latency 2>/dev/null | grep tip_ms)
+  printf '%-10s %9s %28s %28s %24s %16s %16s\n' "$c" "$file_mib" \
     "${qt}s (${bt}s, $(ratio "$qt" "$bt"))" "${qc}s (${bc}s, $(ratio "$qc" "$bc"))" \
-    "$((qm / 1024))MiB ($((bm / 1024))MiB, $(ratio "$qm" "$bm"))" "${tip}ms" "${wheel}ms"
+    "$((qm / 1024))MiB ($((bm / 1024))MiB, $(ratio "$qm" "$bm"))" "${tip}ms (${tipc})" "${wheel}ms (${wheelc})"
   rm -rf "${data:?}/$c"
 done
-echo "floor's tip ${btip}ms, wheel ${bwheel}ms; $runs runs each, medians; platform ${QT_QPA_PLATFORM:-xcb}"
+echo "floor's tip ${btip}ms (CPU ${btipc}), wheel ${bwheel}ms (CPU ${bwheelc}); $runs runs each, medians;" \
+  "load average $(cut -d' ' -f1 /proc/loadavg) on $(nproc) cores; platform ${QT_QPA_PLATFORM:-xcb}"

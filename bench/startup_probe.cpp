@@ -9,7 +9,8 @@
 //                 window again, as the first click after start does; then end
 //   --latency     after the first paint, print the milliseconds from a tool-tip event on the
 //                 first number button to its painted tip, and from one wheel step over the
-//                 snippet list to the list painted again (medians of 5); then end
+//                 snippet list to the whole list painted again (medians of 5, wall clock and
+//                 the thread's CPU time); then end
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 #ifdef STARTUP_QUILLBOX
@@ -62,6 +64,30 @@ Options parse(int argc, char* argv[])
     return o;
 }
 
+// Wall-clock and CPU milliseconds of one measured step: the wall clock also counts time spent
+// waiting for a core when the machine is busy with other work.
+struct Span {
+    double wall = 0;
+    double cpu = 0;
+};
+
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+class Stopwatch {
+public:
+    Stopwatch() : m_cpu(threadCpuMs()) { m_wall.start(); }
+    Span span() const { return {double(m_wall.nsecsElapsed()) / 1e6, threadCpuMs() - m_cpu}; }
+
+private:
+    QElapsedTimer m_wall;
+    double m_cpu;
+};
+
 double medianOf(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -78,34 +104,33 @@ QWidget* shownToolTip()
 }
 
 // Milliseconds from a tool-tip event on the button to its tip painted on the screen.
-double tipLatency(QWidget* button)
+Span tipLatency(QWidget* button)
 {
-    QElapsedTimer clock;
-    clock.start();
+    const Stopwatch clock;
     const QPoint at = button->rect().center();
     QHelpEvent help(QEvent::ToolTip, at, button->mapToGlobal(at));
     QApplication::sendEvent(button, &help);
     QApplication::processEvents();
     if (QWidget* tip = shownToolTip())
         tip->repaint();
-    const double ms = double(clock.nsecsElapsed()) / 1e6;
+    const Span span = clock.span();
     if (QWidget* tip = shownToolTip())
         tip->hide();
-    return ms;
+    return span;
 }
 
-// Milliseconds from one wheel step over the list to the list painted again.
-double wheelLatency(QListWidget* list, int direction)
+// Milliseconds from one wheel step over the list to the list painted again, all of it (as
+// after a focus change), not only the lines the step scrolled in.
+Span wheelLatency(QListWidget* list, int direction)
 {
-    QElapsedTimer clock;
-    clock.start();
+    const Stopwatch clock;
     QWidget* viewport = list->viewport();
     const QPointF at = viewport->rect().center();
     QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, 120 * direction), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(viewport, &wheel);
     viewport->repaint();
-    return double(clock.nsecsElapsed()) / 1e6;
+    return clock.span();
 }
 
 void clickLine(QListWidget* list, int row)
@@ -147,12 +172,19 @@ private:
         }
         if (m_options.latency) {
             std::vector<double> tips;
+            std::vector<double> tipsCpu;
             std::vector<double> wheels;
+            std::vector<double> wheelsCpu;
             for (int i = 0; i < 5; ++i) {
-                tips.push_back(tipLatency(m_button));
-                wheels.push_back(wheelLatency(m_list, i % 2 ? 1 : -1));
+                const Span tip = tipLatency(m_button);
+                tips.push_back(tip.wall);
+                tipsCpu.push_back(tip.cpu);
+                const Span wheel = wheelLatency(m_list, i % 2 ? 1 : -1);
+                wheels.push_back(wheel.wall);
+                wheelsCpu.push_back(wheel.cpu);
             }
-            std::printf("tip_ms %.2f wheel_ms %.2f\n", medianOf(tips), medianOf(wheels));
+            std::printf("tip_ms %.2f wheel_ms %.2f tip_cpu_ms %.2f wheel_cpu_ms %.2f\n", medianOf(tips),
+                        medianOf(wheels), medianOf(tipsCpu), medianOf(wheelsCpu));
             std::fflush(stdout);
         }
         dialog->done(0);
