@@ -6,7 +6,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
+#include <fcntl.h>
+#include <functional>
+#include <future>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 // Fixtures for the snippet tests: bytes built by hand, independent of the program's writer.
@@ -84,3 +89,29 @@ private:
     bool m_wasRoot = false;
     bool m_ok = true;
 };
+
+// Runs work on a thread of its own and answers whether it finished, rather than hanging the
+// test for good when it waits on the FIFO: after a grace far beyond any honest read it opens
+// the FIFO's writing end, which releases a reader waiting in open, and answers false.
+inline bool finishesWithoutWaitingOn(const QString& fifo, const std::function<void()>& work)
+{
+    std::promise<void> done;
+    std::future<void> finished = done.get_future();
+    std::thread worker([&] {
+        work();
+        done.set_value();
+    });
+    const bool inTime = finished.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    if (!inTime) {
+        const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_CLOEXEC);
+        if (fd >= 0)
+            ::close(fd);
+    }
+    worker.join();
+    return inTime;
+}
+
+inline bool makeFifo(const QString& path)
+{
+    return ::mkfifo(QFile::encodeName(path).constData(), 0644) == 0;
+}

@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include <dirent.h>
+#include <optional>
 #include <sys/inotify.h>
 
 namespace {
@@ -83,6 +84,11 @@ private slots:
     void firstFoundFileWithoutDefault();
     void settingsReadWhenPresent();
     void blockedSnippetFolder();
+    void fileErrorsBeforeTheLanguageIsApplied_data();
+    void fileErrorsBeforeTheLanguageIsApplied();
+    void startUpDoesNotWaitOnAFifo_data();
+    void startUpDoesNotWaitOnAFifo();
+    void namesThatAreNotUtf8AreListedAndLoaded();
 
     void switchAfterQuestion_data();
     void switchAfterQuestion();
@@ -374,6 +380,157 @@ void TestSnippetFiles::blockedSnippetFolder()
     QCOMPARE(f.list.lines.at(1), QStringLiteral("#01: empty"));
     QCOMPARE(f.list.lines.at(51), QStringLiteral("#51: empty"));
     QVERIFY(f.program.snippets.SnippetsModified);
+}
+
+void TestSnippetFiles::fileErrorsBeforeTheLanguageIsApplied_data()
+{
+    QTest::addColumn<QString>("folder"); // what stands in the application folder
+    QTest::addColumn<bool>("unprivileged");
+    QTest::addColumn<QStringList>("boxes"); // path below the folder, then the error number
+    const QString defaultFile = QStringLiteral("/_SnippetFiles/+Default.txt");
+    const QString settings = QStringLiteral("/_Settings/Settings.txt");
+    QTest::newRow("snippet folder is a file")
+        << "snippet folder is a file" << false
+        << QStringList{defaultFile + " " + QString::number(ENOTDIR), defaultFile + " " + QString::number(ENOTDIR)};
+    QTest::newRow("settings file is a folder")
+        << "settings file is a folder" << false << QStringList{settings + " " + QString::number(EISDIR)};
+    QTest::newRow("settings file unreadable")
+        << "settings file unreadable" << true << QStringList{settings + " " + QString::number(EACCES)};
+    QTest::newRow("first start in a folder the user cannot write to")
+        << "read-only folder" << true
+        << QStringList{defaultFile + " " + QString::number(ENOENT), defaultFile + " " + QString::number(ENOENT)};
+}
+
+void TestSnippetFiles::fileErrorsBeforeTheLanguageIsApplied()
+{
+    QFETCH(QString, folder);
+    QFETCH(bool, unprivileged);
+    QFETCH(QStringList, boxes);
+    FakeProgram f;
+    f.program.texts = TextTables(); // as the program starts: nothing applied yet
+    const QByteArray app = QFile::encodeName(f.dir.path());
+    if (folder == QLatin1String("snippet folder is a file")) {
+        QVERIFY(writeBytes(f.dir.filePath(QStringLiteral("_SnippetFiles")), "not a folder"));
+    } else if (folder == QLatin1String("settings file is a folder")) {
+        QVERIFY(QDir().mkpath(f.dir.filePath(QStringLiteral("_Settings/Settings.txt"))));
+    } else if (folder == QLatin1String("settings file unreadable")) {
+        QVERIFY(QDir().mkpath(f.dir.filePath(QStringLiteral("_Settings"))));
+        QVERIFY(writeBytes(f.dir.filePath(QStringLiteral("_Settings/Settings.txt")),
+                           utf16Mark() + utf16le(QStringLiteral("Language = German\r\n"))));
+        QVERIFY(::chmod(QFile::encodeName(f.dir.filePath(QStringLiteral("_Settings/Settings.txt"))).constData(),
+                        0) == 0);
+        QVERIFY(::chmod(app.constData(), 0777) == 0);
+        QVERIFY(::chmod(QFile::encodeName(f.dir.filePath(QStringLiteral("_Settings"))).constData(), 0777) == 0);
+    } else {
+        QVERIFY(::chmod(app.constData(), 0555) == 0);
+    }
+
+    {
+        std::optional<UnprivilegedScope> scope;
+        if (unprivileged) {
+            scope.emplace();
+            if (!scope->ok())
+                QSKIP("running as root without the right to act as another user");
+        }
+        StartUpFiles(f.program);
+    }
+    QVERIFY(::chmod(app.constData(), 0755) == 0);
+
+    QStringList expected;
+    for (const QString& box : boxes)
+        expected << QStringLiteral("Error in file opening. File name: ") + f.dir.path() + box.section(QLatin1Char(' '), 0, 0) +
+                        QStringLiteral(". Windows error code: ") + box.section(QLatin1Char(' '), 1);
+    QCOMPARE(f.boxes.texts(), expected);
+    // Start-up went on to the end, in English.
+    QCOMPARE(f.program.texts.InterfaceLanguage, QStringLiteral("English"));
+    QCOMPARE(f.list.lines.size(), 52);
+    QCOMPARE(f.program.info.lines().first(), headingEnglish());
+    QCOMPARE(f.commands.entries.first(), QStringLiteral("Open Help.pdf"));
+}
+
+void TestSnippetFiles::startUpDoesNotWaitOnAFifo_data()
+{
+    QTest::addColumn<QString>("fifo");
+    QTest::addColumn<QStringList>("listed");
+    QTest::newRow("default snippet file") << "_SnippetFiles/+Default.txt" << QStringList{"./_SnippetFiles/b.txt"};
+    QTest::newRow("settings file") << "_Settings/Settings.txt" << QStringList{"./_SnippetFiles/+Default.txt", "./_SnippetFiles/b.txt"};
+}
+
+void TestSnippetFiles::startUpDoesNotWaitOnAFifo()
+{
+    QFETCH(QString, fifo);
+    QFETCH(QStringList, listed);
+    FakeProgram f;
+    QVERIFY(QDir().mkpath(snippetFolder(f)));
+    QVERIFY(QDir().mkpath(f.dir.filePath(QStringLiteral("_Settings"))));
+    QVERIFY(writeBytes(snippetFolder(f) + QStringLiteral("b.txt"), snippetFileFixture(numberedEntries(QStringLiteral("b")))));
+    if (!fifo.startsWith(QLatin1String("_SnippetFiles")))
+        QVERIFY(writeBytes(snippetFolder(f) + QStringLiteral("+Default.txt"),
+                           snippetFileFixture(numberedEntries(QStringLiteral("d")))));
+    const QString path = f.dir.filePath(fifo);
+    QVERIFY(makeFifo(path));
+
+    QVERIFY2(finishesWithoutWaitingOn(path, [&] { StartUpFiles(f.program); }), "start-up waited on the FIFO");
+
+    QCOMPARE(f.boxes.texts(), QStringList{"Error in file opening. File name: " + path + ". Windows error code: " +
+                                          QString::number(ENXIO)});
+    QStringList lines = f.program.info.lines().mid(1);
+    lines.sort();
+    QCOMPARE(lines, listed);
+    QCOMPARE(f.list.lines.size(), 52);
+    QCOMPARE(f.commands.entries.first(), QStringLiteral("Open Help.pdf"));
+}
+
+void TestSnippetFiles::namesThatAreNotUtf8AreListedAndLoaded()
+{
+    FakeProgram f;
+    startWithTwoFiles(f);
+    // Two names that the system shows alike: "bad" + one byte that is not UTF-8 + ".txt".
+    const QByteArray folder = QFile::encodeName(snippetFolder(f));
+    const QByteArray nameFF("bad\xFF.txt");
+    const QByteArray nameFE("bad\xFE.txt");
+    for (const QByteArray& name : {nameFF, nameFE}) {
+        const QByteArray bytes = snippetFileFixture(numberedEntries(QString::fromLatin1(name.toHex())));
+        const int fd = ::open((folder + name).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
+        ::close(fd);
+    }
+    const QString shown = QStringLiteral("bad\uFFFD.txt");
+    // QTemporaryDir cannot see these names to remove them.
+    const auto removeThem = qScopeGuard([&] {
+        ::unlink((folder + nameFF).constData());
+        ::unlink((folder + nameFE).constData());
+    });
+
+    RereadSnippetFiles(f.program);
+    QCOMPARE(f.program.info.lines().filter(QStringLiteral("./_SnippetFiles/") + shown).size(), 2);
+    const QString entry = QStringLiteral("Load Snippet File: ") + shown;
+    QCOMPARE(f.commands.entries.count(entry), 2);
+
+    // Each entry loads the file it stands for, by its real name.
+    for (int at = int(f.commands.entries.indexOf(entry)); at >= 0; at = int(f.commands.entries.indexOf(entry, at + 1))) {
+        RunSelectedCommand(f.program, f.commands.entries.at(at), at);
+        const QString slot1 = f.program.snippets.slot(1);
+        const QByteArray name = slot1.startsWith(QString::fromLatin1(nameFF.toHex())) ? nameFF : nameFE;
+        QCOMPARE(slot1, QString::fromLatin1(name.toHex()) + QStringLiteral("1"));
+        QCOMPARE(f.program.snippets.ActiveFileName, shown);
+        QCOMPARE(f.list.lines.at(0), shown + QStringLiteral(":"));
+        QCOMPARE(f.program.info.lines().last(), QString::fromUtf8(folder) + shown);
+
+        // A save goes back to the same file.
+        f.program.snippets.setSlot(2, QStringLiteral("edited"));
+        QVERIFY(WriteSnippetFile(f.program, f.program.snippets.ActiveFilePath));
+        const int fd = ::open((folder + name).constData(), O_RDONLY);
+        QVERIFY(fd >= 0);
+        char buffer[4096];
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        ::close(fd);
+        QVERIFY(QByteArray(buffer, int(n)).contains(utf16le(QStringLiteral("#02: edited"))));
+    }
+    QVERIFY(f.boxes.boxes().isEmpty());
+    // Nothing was written under the name as it shows.
+    QVERIFY(!QFileInfo::exists(snippetFolder(f) + shown));
 }
 
 void TestSnippetFiles::switchAfterQuestion_data()

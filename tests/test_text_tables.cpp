@@ -21,7 +21,7 @@ private slots:
     void germanTexts();
     void captions();
     void separators();
-    void activeTablesAreEmptyUntilApplied();
+    void activeTablesAreEnglishBeforeApplied();
     void applyLanguage_data();
     void applyLanguage();
     void toggleTwiceRestoresEnglish();
@@ -111,11 +111,16 @@ void TestTextTables::separators()
     QCOMPARE(int(Cmd::CommandSeparator2), 8);
 }
 
-void TestTextTables::activeTablesAreEmptyUntilApplied()
+void TestTextTables::activeTablesAreEnglishBeforeApplied()
 {
+    // An error box can come before the language is applied (a file error at start-up).
     TextTables texts;
     QCOMPARE(texts.InterfaceLanguage, QStringLiteral("English"));
-    QVERIFY(texts.active.MessageTable.isEmpty());
+    QCOMPARE(texts.message(Msg::FileOpenError), QStringLiteral("Error in file opening. File name: "));
+    QCOMPARE(joined(texts.active.MessageTable), joined(EnglishTables().MessageTable));
+    QCOMPARE(joined(texts.active.CommandTable), joined(EnglishTables().CommandTable));
+    QCOMPARE(joined(texts.active.ToolTipTable), joined(EnglishTables().ToolTipTable));
+    QCOMPARE(joined(texts.active.CaptionTable), joined(EnglishTables().CaptionTable));
     texts.ApplyLanguage();
     QCOMPARE(texts.message(Msg::FoundSnippetFiles), QStringLiteral("Found Snippet Files: "));
 }

@@ -7,7 +7,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <QStandardPaths>
+
 #include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace x11session;
 
@@ -65,6 +69,8 @@ private slots:
     void closingThroughTheWindowManagerSavesThePosition();
     void escapeAsksBeforeDiscardingAModifiedSet();
     void altGrPastesIntoAnotherEditorWithTheRealTick();
+    void startsDespiteABrokenFolder_data();
+    void startsDespiteABrokenFolder();
 };
 
 void TestX11Program::firstStartCreatesFoldersAndStandsWhereSaved()
@@ -173,6 +179,90 @@ void TestX11Program::altGrPastesIntoAnotherEditorWithTheRealTick()
     QFile file(output);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(file.readAll()), expected);
+}
+
+void TestX11Program::startsDespiteABrokenFolder_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<bool>("asUser"); // permission bits must count, also when the test runs as root
+    QTest::addColumn<int>("boxes");
+    QTest::newRow("first start in a folder the user cannot write to") << "read-only" << true << 2;
+    QTest::newRow("snippet folder is a file") << "snippet folder is a file" << false << 2;
+    QTest::newRow("settings file unreadable") << "settings unreadable" << true << 1;
+    QTest::newRow("settings file is a folder") << "settings folder" << false << 1;
+    QTest::newRow("FIFO as the default snippet file") << "default FIFO" << false << 1;
+    QTest::newRow("FIFO as the settings file") << "settings FIFO" << false << 1;
+}
+
+void TestX11Program::startsDespiteABrokenFolder()
+{
+    QFETCH(QString, folder);
+    QFETCH(bool, asUser);
+    QFETCH(int, boxes);
+    QTemporaryDir dir;
+    const auto path = [&](const char* below) { return dir.path() + QLatin1Char('/') + QLatin1String(below); };
+    const auto native = [](const QString& p) { return QFile::encodeName(p); };
+    QString program = QStringLiteral(QUILLBOX_BINARY);
+    QStringList arguments;
+    if (asUser && ::geteuid() == 0) {
+        // Root passes every permission check: start the program without that power.
+        program = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+        if (program.isEmpty())
+            QSKIP("running as root and setpriv is missing");
+        arguments = {QStringLiteral("--bounding-set=-dac_override,-dac_read_search"),
+                     QStringLiteral(QUILLBOX_BINARY)};
+    }
+
+    if (folder == QLatin1String("read-only")) {
+        QVERIFY(::chmod(native(dir.path()).constData(), 0555) == 0);
+    } else if (folder == QLatin1String("snippet folder is a file")) {
+        QFile file(path("_SnippetFiles"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    } else if (folder == QLatin1String("settings unreadable")) {
+        writeFile(path("_Settings/Settings.txt"), QStringLiteral("Language = German\n"));
+        QVERIFY(::chmod(native(path("_Settings/Settings.txt")).constData(), 0) == 0);
+    } else if (folder == QLatin1String("settings folder")) {
+        QVERIFY(QDir().mkpath(path("_Settings/Settings.txt")));
+    } else if (folder == QLatin1String("default FIFO")) {
+        writeFile(path("_SnippetFiles/b.txt"), QStringLiteral("#01: b\n"));
+        QVERIFY(::mkfifo(native(path("_SnippetFiles/+Default.txt")).constData(), 0644) == 0);
+    } else {
+        QVERIFY(QDir().mkpath(path("_Settings")));
+        QVERIFY(::mkfifo(native(path("_Settings/Settings.txt")).constData(), 0644) == 0);
+    }
+
+    QProcess quillbox;
+    quillbox.setWorkingDirectory(dir.path());
+    quillbox.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    quillbox.start(program, arguments);
+    QVERIFY(quillbox.waitForStarted());
+    const auto stop = qScopeGuard([&] {
+        quillbox.kill();
+        quillbox.waitForFinished();
+        ::chmod(native(dir.path()).constData(), 0755);
+    });
+
+    // Each error box is answered; start-up then goes on to the window.
+    int shown = 0;
+    QString window;
+    QString lastBox;
+    QElapsedTimer waited;
+    waited.start();
+    while (window.isEmpty() && waited.elapsed() < 30000 && quillbox.state() == QProcess::Running) {
+        const QString box = waitForWindow(BoxWindowName, 200);
+        if (!box.isEmpty() && box != lastBox) {
+            ++shown;
+            lastBox = box;
+            key(box, QStringLiteral("Return"));
+        }
+        window = waitForWindow(MainWindowName, 200);
+    }
+    QVERIFY2(quillbox.state() == QProcess::Running,
+             qPrintable(QStringLiteral("the program ended, exit status %1, code %2")
+                            .arg(int(quillbox.exitStatus()))
+                            .arg(quillbox.exitCode())));
+    QVERIFY2(!window.isEmpty(), "the window did not appear");
+    QCOMPARE(shown, boxes);
 }
 
 QTEST_GUILESS_MAIN(TestX11Program)

@@ -1,5 +1,7 @@
 #include "common/Program.h"
 
+#include "common/FileNames.h"
+
 #include "platform/MessageBoxService.h"
 
 void LimitedMessageBox(Program& program, const QString& text)
@@ -13,6 +15,6 @@ void LimitedMessageBox(Program& program, const QString& text)
 
 QString FileOpenErrorText(const Program& program, const QString& path, int errorNumber)
 {
-    return program.texts.message(Msg::FileOpenError) + path + program.texts.message(Msg::WindowsErrorCode) +
+    return program.texts.message(Msg::FileOpenError) + displayFileName(path) + program.texts.message(Msg::WindowsErrorCode) +
            QString::number(errorNumber);
 }

@@ -1,5 +1,7 @@
 #include "common/UnicodeTextFile.h"
 
+#include "common/FileNames.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -34,7 +36,101 @@ private:
 
 QByteArray nativePath(const QString& path)
 {
-    return QFile::encodeName(path);
+    return nativeFileName(path);
+}
+
+// The folder part of a path: up to its last "/", "." for a bare name.
+QByteArray folderOf(const QByteArray& path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return QByteArrayLiteral(".");
+    return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
+}
+
+// The file a chain of symbolic links ends at (it need not exist yet), so that a save goes to
+// that file and leaves the links as they are. More than 40 links in a row: ELOOP.
+QByteArray followLinks(QByteArray path, int& error)
+{
+    for (int links = 0;; ++links) {
+        struct stat st {};
+        if (::lstat(path.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return path;
+        if (links == 40) {
+            error = ELOOP;
+            return {};
+        }
+        QByteArray target(qMax<qsizetype>(st.st_size, 255) + 1, Qt::Uninitialized);
+        const ssize_t n = ::readlink(path.constData(), target.data(), size_t(target.size()));
+        if (n < 0) {
+            error = errno;
+            return {};
+        }
+        target.truncate(n);
+        path = target.startsWith('/') ? target : folderOf(path) + '/' + target;
+    }
+}
+
+// Writes each piece to the descriptor; the first failure is kept in error and stops it.
+BytePieceWriter descriptorWriter(int fd, int& error)
+{
+    return [fd, &error](const char* data, qsizetype left) {
+        while (error == 0 && left > 0) {
+            const ssize_t n = ::write(fd, data, static_cast<size_t>(left));
+            if (n < 0) {
+                if (errno != EINTR)
+                    error = errno;
+                continue;
+            }
+            data += n;
+            left -= n;
+        }
+        return error == 0;
+    };
+}
+
+// Flushes the folder that holds the path, so a rename in it is on disk. A file system that
+// cannot flush folders (EINVAL) or a folder that cannot be opened for it leaves nothing to
+// do; any other failure is reported, since the save may not last.
+FileResult syncFolderOf(const QByteArray& path)
+{
+    const int fd = ::open(folderOf(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    const int result = ::fsync(fd);
+    const int error = errno;
+    ::close(fd);
+    if (result != 0 && error != EINVAL && error != EROFS)
+        return FileResult::failure(error);
+    return {};
+}
+
+// Replaces the content of an existing regular file in place: the new bytes from the start,
+// then the file cut to their length and flushed. Only for a file whose folder takes no new
+// file; a failure half-way leaves a mixed file, which is why this is the last resort.
+FileResult writeInPlace(const QByteArray& target,
+                        const std::function<void(const BytePieceWriter&)>& produce)
+{
+    const int fd = ::open(target.constData(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return FileResult::failure(errno);
+    FdCloser closer(fd);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return FileResult::failure(errno);
+    if (!S_ISREG(st.st_mode))
+        return FileResult::failure(ENXIO);
+
+    int writeError = 0;
+    produce(descriptorWriter(fd, writeError));
+    if (writeError != 0)
+        return FileResult::failure(writeError);
+    const off_t length = ::lseek(fd, 0, SEEK_CUR);
+    if (length < 0 || ::ftruncate(fd, length) != 0 || ::fsync(fd) != 0)
+        return FileResult::failure(errno);
+    if (::close(closer.release()) != 0)
+        return FileResult::failure(errno);
+    return {};
 }
 
 } // namespace
@@ -81,19 +177,42 @@ QByteArray encodeUnicodeText(const QString& text)
     return out;
 }
 
+int openRegularFileForReading(const QString& path, int& error)
+{
+    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer, forever.
+    const int fd = ::open(nativePath(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error = errno;
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        error = errno;
+        ::close(fd);
+        return -1;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = S_ISDIR(st.st_mode) ? EISDIR : ENXIO;
+        ::close(fd);
+        return -1;
+    }
+    // Reads from a regular file never wait anyway; clear the flag so they behave as usual.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
 FileResult readWholeFile(const QString& path, QByteArray& bytes)
 {
     bytes.clear();
-    const int fd = ::open(nativePath(path).constData(), O_RDONLY | O_CLOEXEC);
+    int openError = 0;
+    const int fd = openRegularFileForReading(path, openError);
     if (fd < 0)
-        return FileResult::failure(errno);
+        return FileResult::failure(openError);
     FdCloser closer(fd);
 
     struct stat st {};
     if (::fstat(fd, &st) != 0)
         return FileResult::failure(errno);
-    if (S_ISDIR(st.st_mode))
-        return FileResult::failure(EISDIR);
     if (st.st_size > 0)
         bytes.reserve(static_cast<qsizetype>(st.st_size));
 
@@ -122,58 +241,71 @@ FileResult replaceFileSafely(const QString& path, const QByteArray& bytes)
 FileResult replaceFileSafelyPiecewise(const QString& path,
                                       const std::function<void(const BytePieceWriter&)>& produce)
 {
-    const QByteArray target = nativePath(path);
-    const QByteArray temp = target + ".new~";
+    int error = 0;
+    const QByteArray target = followLinks(nativePath(path), error);
+    if (error != 0)
+        return FileResult::failure(error);
 
-    // Keep the permissions of the file being replaced; a new file gets the usual default.
-    mode_t mode = 0666;
+    // Keep the permissions and the owner of the file being replaced; a new file gets the
+    // usual default.
     struct stat st {};
-    if (::stat(target.constData(), &st) == 0) {
-        mode = st.st_mode & 07777;
+    const bool existed = ::stat(target.constData(), &st) == 0;
+    if (existed) {
+        if (S_ISDIR(st.st_mode))
+            return FileResult::failure(EISDIR);
         // A file the user made read-only stays unwritten, as an in-place write would.
-        if (::access(target.constData(), W_OK) != 0)
+        if (::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0)
             return FileResult::failure(errno);
     }
 
-    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
-    if (fd < 0)
+    // The temporary name is predictable: whatever stands there (a leftover of a save that was
+    // killed, or a link someone placed) goes, and the new file is created exclusively, so a
+    // link is never followed and nothing but this save writes into it.
+    const QByteArray temp = target + ".new~";
+    ::unlink(temp.constData());
+    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          existed ? mode_t(0600) : mode_t(0666));
+    if (fd < 0) {
+        // A writable file in a folder that is not: the only way to save it is in place.
+        if (existed && S_ISREG(st.st_mode) && (errno == EACCES || errno == EPERM))
+            return writeInPlace(target, produce);
         return FileResult::failure(errno);
+    }
     FdCloser closer(fd);
 
-    const auto fail = [&](int error) {
+    const auto fail = [&](int failure) {
         ::close(closer.release());
         ::unlink(temp.constData());
-        return FileResult::failure(error);
+        return FileResult::failure(failure);
     };
 
-    int writeError = 0;
-    const BytePieceWriter write = [fd, &writeError](const char* data, qsizetype left) {
-        while (writeError == 0 && left > 0) {
-            const ssize_t n = ::write(fd, data, static_cast<size_t>(left));
-            if (n < 0) {
-                if (errno != EINTR)
-                    writeError = errno;
-                continue;
-            }
-            data += n;
-            left -= n;
+    if (existed) {
+        // The owner only where the process may give it (root, or the group of a member);
+        // the mode after it, as a change of owner may clear the set-id bits.
+        if (::fchown(fd, st.st_uid, st.st_gid) != 0 && ::fchown(fd, uid_t(-1), st.st_gid) != 0) {
+            // Not ours to give: the file gets this process's owner, as a new file would.
         }
-        return writeError == 0;
-    };
-    produce(write);
+        if (::fchmod(fd, st.st_mode & 07777) != 0)
+            return fail(errno);
+    }
+
+    int writeError = 0;
+    produce(descriptorWriter(fd, writeError));
     if (writeError != 0)
         return fail(writeError);
     if (::fsync(fd) != 0)
         return fail(errno);
     if (::close(closer.release()) != 0) {
-        const int error = errno;
+        const int failure = errno;
         ::unlink(temp.constData());
-        return FileResult::failure(error);
+        return FileResult::failure(failure);
     }
     if (::rename(temp.constData(), target.constData()) != 0) {
-        const int error = errno;
+        const int failure = errno;
         ::unlink(temp.constData());
-        return FileResult::failure(error);
+        return FileResult::failure(failure);
     }
-    return {};
+    // The rename lives in the folder: only once the folder is on disk too can a power loss
+    // no longer bring the old file back.
+    return syncFolderOf(target);
 }

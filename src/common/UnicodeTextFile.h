@@ -25,12 +25,22 @@ QString decodeUnicodeText(const QByteArray& bytes);
 // FF FE, then the text as UTF-16LE with every LF written as CR LF (a CR stays as it is).
 QByteArray encodeUnicodeText(const QString& text);
 
+// Opens a file for reading without ever waiting: anything but a regular file is refused,
+// a folder with EISDIR, a FIFO, device or socket with ENXIO (a FIFO is opened without
+// blocking and closed again, so no writer is needed). Answers the descriptor, to be closed
+// by the caller, or -1 with the errno in error. Every reader of the program opens this way.
+int openRegularFileForReading(const QString& path, int& error);
+
 // The whole file's bytes; on failure the errno of the open or read.
 FileResult readWholeFile(const QString& path, QByteArray& bytes);
 
-// Replaces the file safely: writes a new file beside it, flushes it to disk and renames it
-// over the old one. Any failure (open, write, flush, rename) leaves the old file untouched
-// and answers the errno of the step that failed.
+// Replaces the file safely: writes "<file>.new~" beside it (created exclusively, after a
+// leftover of that name is removed; a link there is never followed), flushes it, gives it
+// the old file's mode and, where the process may, its owner, renames it over the old file
+// and flushes the folder. A symbolic link is followed to its target, which is replaced
+// there, and the link stays. A failure leaves the old file untouched and answers the errno
+// of the step that failed; a read-only file is not written (EACCES).
+// A writable file in a folder that takes no new file is written in place instead.
 FileResult replaceFileSafely(const QString& path, const QByteArray& bytes);
 
 // Takes the next piece of a file's bytes; answers false once writing has failed (the

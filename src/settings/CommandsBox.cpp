@@ -1,18 +1,26 @@
 #include "settings/CommandsBox.h"
 
+#include "common/FileNames.h"
 #include "common/Program.h"
 #include "platform/DesktopService.h"
 #include "snippets/SnippetFiles.h"
 
 namespace {
 
-void openPath(Program& program, const QString& path)
+void reportOpenFailure(Program& program, int ShellExecuteResult)
 {
-    const int ShellExecuteResult = program.services.desktop.openPath(path);
-    if (ShellExecuteResult > 32)
-        return;
     program.info.AppendInfoLine(program.texts.message(Msg::ShellExecuteError) +
                                 ShellExecuteErrorText(ShellExecuteResult));
+}
+
+void openPath(Program& program, const QString& path)
+{
+    // The handler is not waited for: when it fails after starting, the line comes then.
+    const int ShellExecuteResult = program.services.desktop.openPath(
+        path, [&program](int lateResult) { reportOpenFailure(program, lateResult); });
+    if (ShellExecuteResult > 32)
+        return;
+    reportOpenFailure(program, ShellExecuteResult);
 }
 
 } // namespace
@@ -25,7 +33,7 @@ QStringList CommandsBoxEntries(const Program& program)
         entries.append(program.texts.command(Cmd(k)));
     const QString& prefix = program.texts.command(Cmd::LoadSnippetFilePrefix);
     for (const QString& name : program.SnippetFileNames)
-        entries.append(prefix + name);
+        entries.append(prefix + displayFileName(name));
     return entries;
 }
 
@@ -35,7 +43,28 @@ void FillCommandsBox(Program& program)
         program.commandsBox->setEntries(CommandsBoxEntries(program));
 }
 
-void RunSelectedCommand(Program& program, const QString& entryText)
+namespace {
+
+// The found name an entry text stands for. A name that is not valid UTF-8 shows in the box
+// as the system decodes it, so the entry is matched with the found names as they show;
+// among names that show alike, the one at the chosen entry's place. A name not found (typed
+// by hand) is taken as it is.
+QString snippetFileOfEntry(const Program& program, const QString& shown, int entryIndex)
+{
+    const QStringList& names = program.SnippetFileNames;
+    const int atEntry = entryIndex - FixedCommandCount;
+    if (atEntry >= 0 && atEntry < names.size() && displayFileName(names.at(atEntry)) == shown)
+        return names.at(atEntry);
+    for (const QString& name : names) {
+        if (displayFileName(name) == shown)
+            return name;
+    }
+    return shown;
+}
+
+} // namespace
+
+void RunSelectedCommand(Program& program, const QString& entryText, int entryIndex)
 {
     const TextTables& texts = program.texts;
     const QString& app = program.folders.appFolder;
@@ -62,7 +91,8 @@ void RunSelectedCommand(Program& program, const QString& entryText)
     else {
         const QString& prefix = texts.command(Cmd::LoadSnippetFilePrefix);
         if (!prefix.isEmpty() && entryText.contains(prefix))
-            LoadSnippetFile(program, entryText.right(entryText.size() - prefix.size()));
+            LoadSnippetFile(program, snippetFileOfEntry(program, entryText.right(entryText.size() - prefix.size()),
+                                                        entryIndex));
     }
 }
 

@@ -6,7 +6,8 @@
 class Program;
 
 // The entries of the commands box: the ten fixed entries of the active command table in table
-// order, then LoadSnippetFilePrefix + name for each found snippet file, in list order.
+// order, then LoadSnippetFilePrefix + name for each found snippet file, in list order, the
+// name as the system shows it.
 QStringList CommandsBoxEntries(const Program& program);
 
 // Rebuilds the commands box from CommandsBoxEntries; the view selects entry 0 without
@@ -18,9 +19,10 @@ void FillCommandsBox(Program& program);
 // five folders are opened through the desktop, and a result of 32 or less adds
 // ShellExecuteError + ShellExecuteErrorText(result) to the information list; the re-read
 // entry finds the snippet files again. Otherwise, when the text contains the load prefix, its
-// last (length - prefix length) characters name the snippet file to load. Anything else,
-// the empty text included, does nothing.
-void RunSelectedCommand(Program& program, const QString& entryText);
+// last (length - prefix length) characters name the snippet file to load (a found name that
+// is not valid UTF-8 is matched as it shows, entryIndex telling apart names that show
+// alike). Anything else, the empty text included, does nothing.
+void RunSelectedCommand(Program& program, const QString& entryText, int entryIndex = -1);
 
 // The English text for a desktop-open result code: a fixed text for 0, 2, 3, 5, 8, 11 and
 // 26 to 32, "OK" above 32, "The return value is unknown" for any other value.

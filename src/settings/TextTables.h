@@ -54,7 +54,9 @@ const TextTableSet& GermanTables();
 // The interface language and the active copies of the four tables.
 struct TextTables {
     QString InterfaceLanguage = QStringLiteral("English");
-    TextTableSet active; // empty until ApplyLanguage
+    // English from the first moment: a file error at start-up comes before the language
+    // is applied and must still be shown.
+    TextTableSet active = EnglishTables();
 
     bool isEnglish() const { return InterfaceLanguage == QLatin1String("English"); }
     const QString& message(Msg key) const { return active.MessageTable.at(int(key)); }

@@ -46,7 +46,7 @@ void RebuildFixedToolTips(Program& program)
         return;
     const auto& controls = FixedToolTipControls();
     for (int k = 0; k < FixedToolTipCount; ++k) {
-        // Before ApplyLanguage the active table is empty: leave the control as it is.
+        // A table shorter than the controls leaves the rest as they are.
         if (k >= program.texts.active.ToolTipTable.size())
             return;
         program.toolTips->setToolTip(controls[size_t(k)], program.texts.toolTip(k));

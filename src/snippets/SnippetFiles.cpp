@@ -1,5 +1,7 @@
 #include "snippets/SnippetFiles.h"
 
+#include "common/FileNames.h"
+#include "common/HelpFiles.h"
 #include "common/Program.h"
 #include "platform/MessageBoxService.h"
 #include "settings/CommandsBox.h"
@@ -10,6 +12,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <dirent.h>
+#include <sys/stat.h>
 
 QString SampleSnippet()
 {
@@ -24,16 +29,25 @@ QString InformationSeparator()
 
 QStringList FindSnippetFiles(const QString& folder)
 {
-    // Hidden names count like any other; directories (and links to them), devices and pipes
-    // are left out, so reading a found file never blocks.
-    const QStringList entries =
-        QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Unsorted);
+    // Read straight from the system rather than through QDir, which drops names that are not
+    // valid UTF-8: those are kept by their bytes (FileNames.h). Hidden names count like any
+    // other; directories (and links to them), devices and pipes are left out, so reading a
+    // found file never blocks.
     QStringList names;
-    for (const QString& name : entries) {
-        if (name.size() <= 4 || !name.endsWith(QLatin1String(".txt"), Qt::CaseSensitive))
+    DIR* dir = ::opendir(nativeFileName(folder).constData());
+    if (!dir)
+        return names;
+    const int dirFd = ::dirfd(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray bytes(entry->d_name);
+        if (bytes.size() <= 4 || !bytes.endsWith(".txt"))
             continue;
-        names.append(name);
+        struct stat st {};
+        if (::fstatat(dirFd, entry->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        names.append(fileNameFromNative(bytes));
     }
+    ::closedir(dir);
     return names;
 }
 
@@ -46,7 +60,7 @@ void ReportSnippetFiles(Program& program, bool atStartup)
     program.info.AppendInfoLine(program.texts.message(Msg::FoundSnippetFiles));
     const QString folder = QLatin1Char('.') + AppFolders::snippetSub();
     for (const QString& name : program.SnippetFileNames)
-        program.info.AppendInfoLine(folder + name);
+        program.info.AppendInfoLine(folder + displayFileName(name));
 }
 
 bool OfferToSaveModifiedSet(Program& program)
@@ -76,7 +90,7 @@ bool LoadSnippetFile(Program& program, const QString& fileName)
 
     set.SnippetsModified = false;
     set.ActiveFilePath = path;
-    program.info.AppendInfoLine(path);
+    program.info.AppendInfoLine(displayFileName(path));
     RefillSnippetList(program);
     for (int n = 1; n <= 50; ++n)
         RefreshSnippetToolTip(program, n);
@@ -101,6 +115,8 @@ void StartUpFiles(Program& program)
         if (!QFileInfo::exists(path))
             QDir().mkdir(path);
     }
+    // The guides the commands box opens: handed out when missing, a user's own copy kept.
+    WriteMissingHelpFiles(folders.appFolder + AppFolders::helpSub());
 
     const QString defaultFile = folders.defaultSnippetFile();
     const QString settingsFile = folders.settingsFile();

@@ -1,6 +1,7 @@
 #include "snippets/SnippetSet.h"
 
 #include "common/AppFolders.h"
+#include "common/FileNames.h"
 
 SnippetSet::SnippetSet()
 {
@@ -41,5 +42,5 @@ void SnippetSet::FinishLoading()
     // A path without the snippet folder keeps its whole text as the name.
     const QString marker = AppFolders::snippetSub();
     const qsizetype at = ActiveFilePath.indexOf(marker);
-    ActiveFileName = at < 0 ? ActiveFilePath : ActiveFilePath.mid(at + marker.size());
+    ActiveFileName = displayFileName(at < 0 ? ActiveFilePath : ActiveFilePath.mid(at + marker.size()));
 }

@@ -28,7 +28,8 @@ struct SnippetSet {
     // Completes a load: when LastReadCount is below 51, slots LastReadCount + 1 to 51 become
     // "empty" and SnippetsModified is set (51 or more entries change neither). ActiveFileName
     // becomes the part of ActiveFilePath after its first "/_SnippetFiles/" (the platform's
-    // separator); a path without it is taken whole.
+    // separator), as the system shows the name (displayFileName); a path without it is taken
+    // whole.
     void FinishLoading();
 };
 

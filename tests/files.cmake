@@ -1,0 +1,1 @@
+quill_test(test_safe_replace SOURCES test_safe_replace.cpp)

@@ -1,0 +1,329 @@
+// Saving a file safely and reading one without waiting: what ends up on disk, seen from the
+// file system (bytes, links, modes, owners, leftovers).
+#include "common/UnicodeTextFile.h"
+#include "snippet_test_support.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+struct FsyncRecord {
+    dev_t dev;
+    ino_t ino;
+    bool folder;
+};
+std::vector<FsyncRecord> fsyncs;
+
+} // namespace
+
+// Every fsync of the program in this test passes here first: it notes what was flushed,
+// then flushes it.
+extern "C" int fsync(int fd)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) == 0)
+        fsyncs.push_back({st.st_dev, st.st_ino, S_ISDIR(st.st_mode)});
+    return int(::syscall(SYS_fsync, fd));
+}
+
+namespace {
+
+QByteArray native(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+QString linkTarget(const QString& path)
+{
+    char buffer[4096];
+    const ssize_t n = ::readlink(native(path).constData(), buffer, sizeof buffer);
+    return n < 0 ? QString() : QFile::decodeName(QByteArray(buffer, n));
+}
+
+bool isLink(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(native(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+struct stat statOf(const QString& path)
+{
+    struct stat st {};
+    ::stat(native(path).constData(), &st);
+    return st;
+}
+
+QStringList entriesOf(const QString& folder)
+{
+    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    names.sort();
+    return names;
+}
+
+// The umask of a user who shares files with the group is narrower than the file's mode:
+// set the usual 022 for the test.
+class UmaskScope {
+public:
+    explicit UmaskScope(mode_t mask) : m_old(::umask(mask)) {}
+    ~UmaskScope() { ::umask(m_old); }
+
+private:
+    mode_t m_old;
+};
+
+const QByteArray NewBytes("new content");
+
+} // namespace
+
+class TestSafeReplace : public QObject {
+    Q_OBJECT
+private slots:
+    void linkIsFollowedToItsTarget_data();
+    void linkIsFollowedToItsTarget();
+    void linkAtTheTempNameIsNotFollowed();
+    void staleTempFileIsReplaced();
+    void modeIsKept_data();
+    void modeIsKept();
+    void ownerIsKept();
+    void folderIsFlushedAfterTheRename();
+    void readOnlyFolder_data();
+    void readOnlyFolder();
+    void readRefusesWhatIsNotARegularFile_data();
+    void readRefusesWhatIsNotARegularFile();
+};
+
+void TestSafeReplace::linkIsFollowedToItsTarget_data()
+{
+    QTest::addColumn<QStringList>("links"); // "name -> target", the saved path is the first name
+    QTest::addColumn<QString>("target");
+    QTest::newRow("relative link") << QStringList{"set.txt -> real.txt"} << "real.txt";
+    QTest::newRow("link into another folder")
+        << QStringList{"set.txt -> ../elsewhere/real.txt"} << "../elsewhere/real.txt";
+    QTest::newRow("absolute link") << QStringList{"set.txt -> @/elsewhere/real.txt"} << "../elsewhere/real.txt";
+    QTest::newRow("link to a link") << QStringList{"set.txt -> middle.txt", "middle.txt -> real.txt"}
+                                    << "real.txt";
+}
+
+void TestSafeReplace::linkIsFollowedToItsTarget()
+{
+    QFETCH(QStringList, links);
+    QFETCH(QString, target);
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("here"));
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("elsewhere"))));
+    const QString targetPath = QDir(folder).filePath(target);
+    QVERIFY(writeBytes(targetPath, "old content"));
+    for (const QString& link : links) {
+        const QStringList parts = link.split(QStringLiteral(" -> "));
+        QString to = parts.at(1);
+        to.replace(QLatin1Char('@'), dir.path());
+        QVERIFY(QFile::link(to, QDir(folder).filePath(parts.at(0))));
+    }
+    const QString saved = QDir(folder).filePath(links.first().section(QStringLiteral(" -> "), 0, 0));
+    const QStringList entriesBefore = entriesOf(folder);
+
+    QVERIFY(replaceFileSafely(saved, NewBytes).ok);
+
+    QCOMPARE(fileBytes(targetPath), NewBytes);
+    for (const QString& link : links) {
+        const QString name = QDir(folder).filePath(link.section(QStringLiteral(" -> "), 0, 0));
+        QVERIFY2(isLink(name), qPrintable(name + " is no longer a link"));
+    }
+    QCOMPARE(linkTarget(saved), QString(links.first().section(QStringLiteral(" -> "), 1)).replace(QLatin1Char('@'), dir.path()));
+    QCOMPARE(entriesOf(folder), entriesBefore);
+    QCOMPARE(entriesOf(dir.filePath(QStringLiteral("elsewhere"))).filter(QStringLiteral(".new~")), QStringList());
+}
+
+void TestSafeReplace::linkAtTheTempNameIsNotFollowed()
+{
+    QTemporaryDir dir;
+    const QString saved = dir.filePath(QStringLiteral("set.txt"));
+    const QString victim = dir.filePath(QStringLiteral("victim"));
+    QVERIFY(writeBytes(saved, "old content"));
+    QVERIFY(writeBytes(victim, "not to be touched"));
+    QVERIFY(QFile::link(victim, saved + QStringLiteral(".new~")));
+
+    QVERIFY(replaceFileSafely(saved, NewBytes).ok);
+
+    QCOMPARE(fileBytes(victim), QByteArray("not to be touched"));
+    QVERIFY(!isLink(saved));
+    QCOMPARE(fileBytes(saved), NewBytes);
+    QCOMPARE(entriesOf(dir.path()), (QStringList{"set.txt", "victim"}));
+}
+
+void TestSafeReplace::staleTempFileIsReplaced()
+{
+    // A save that was killed left its temporary file behind, read-only and longer than the
+    // next content.
+    QTemporaryDir dir;
+    QVERIFY(::chmod(native(dir.path()).constData(), 0777) == 0);
+    const QString saved = dir.filePath(QStringLiteral("set.txt"));
+    const QString stale = saved + QStringLiteral(".new~");
+    QVERIFY(writeBytes(saved, "old content"));
+    QVERIFY(::chmod(native(saved).constData(), 0666) == 0);
+    QVERIFY(writeBytes(stale, QByteArray(4096, 'x')));
+    QVERIFY(::chmod(native(stale).constData(), 0444) == 0);
+
+    FileResult result;
+    {
+        UnprivilegedScope unprivileged;
+        if (!unprivileged.ok())
+            QSKIP("running as root without the right to act as another user");
+        result = replaceFileSafely(saved, NewBytes);
+    }
+    QVERIFY2(result.ok, qPrintable(QString::number(result.error)));
+    QCOMPARE(fileBytes(saved), NewBytes);
+    QCOMPARE(entriesOf(dir.path()), QStringList{"set.txt"});
+}
+
+void TestSafeReplace::modeIsKept_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("shared with the group") << 0664;
+    QTest::newRow("writable by all") << 0666;
+    QTest::newRow("private") << 0600;
+    QTest::newRow("group may read") << 0640;
+    QTest::newRow("executable") << 0775;
+}
+
+void TestSafeReplace::modeIsKept()
+{
+    QFETCH(int, mode);
+    UmaskScope umask(022);
+    QTemporaryDir dir;
+    const QString saved = dir.filePath(QStringLiteral("set.txt"));
+    QVERIFY(writeBytes(saved, "old content"));
+    QVERIFY(::chmod(native(saved).constData(), mode_t(mode)) == 0);
+
+    QVERIFY(replaceFileSafely(saved, NewBytes).ok);
+
+    QCOMPARE(fileBytes(saved), NewBytes);
+    QCOMPARE(QString::number(statOf(saved).st_mode & 07777, 8), QString::number(mode, 8));
+}
+
+void TestSafeReplace::ownerIsKept()
+{
+    if (::geteuid() != 0)
+        QSKIP("only root may give a file to another user");
+    QTemporaryDir dir;
+    const QString saved = dir.filePath(QStringLiteral("set.txt"));
+    QVERIFY(writeBytes(saved, "old content"));
+    QVERIFY(::chown(native(saved).constData(), 65534, 65534) == 0);
+
+    QVERIFY(replaceFileSafely(saved, NewBytes).ok);
+
+    QCOMPARE(fileBytes(saved), NewBytes);
+    QCOMPARE(statOf(saved).st_uid, uid_t(65534));
+    QCOMPARE(statOf(saved).st_gid, gid_t(65534));
+}
+
+void TestSafeReplace::folderIsFlushedAfterTheRename()
+{
+    QTemporaryDir dir;
+    const QString saved = dir.filePath(QStringLiteral("set.txt"));
+    QVERIFY(writeBytes(saved, "old content"));
+    fsyncs.clear();
+
+    QVERIFY(replaceFileSafely(saved, NewBytes).ok);
+
+    // The new file first, then the folder that holds the rename.
+    const struct stat file = statOf(saved);
+    const struct stat folder = statOf(dir.path());
+    QVERIFY(fsyncs.size() >= 2);
+    const FsyncRecord& first = fsyncs.front();
+    const FsyncRecord& last = fsyncs.back();
+    QVERIFY(!first.folder && first.ino == file.st_ino && first.dev == file.st_dev);
+    QVERIFY2(last.folder && last.ino == folder.st_ino && last.dev == folder.st_dev,
+             "the folder was not flushed after the rename");
+}
+
+void TestSafeReplace::readOnlyFolder_data()
+{
+    QTest::addColumn<int>("fileMode");
+    QTest::addColumn<QByteArray>("oldBytes");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("writable file, longer before") << 0666 << QByteArray(300, 'o') << true;
+    QTest::newRow("writable file, shorter before") << 0666 << QByteArray("old") << true;
+    QTest::newRow("read-only file") << 0444 << QByteArray("old content") << false;
+}
+
+void TestSafeReplace::readOnlyFolder()
+{
+    QFETCH(int, fileMode);
+    QFETCH(QByteArray, oldBytes);
+    QFETCH(bool, saved);
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("locked"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/set.txt");
+    QVERIFY(writeBytes(path, oldBytes));
+    QVERIFY(::chmod(native(path).constData(), mode_t(fileMode)) == 0);
+    QVERIFY(::chmod(native(dir.path()).constData(), 0755) == 0);
+    QVERIFY(::chmod(native(folder).constData(), 0555) == 0);
+    const ino_t inode = statOf(path).st_ino;
+
+    FileResult result;
+    {
+        UnprivilegedScope unprivileged;
+        if (!unprivileged.ok())
+            QSKIP("running as root without the right to act as another user");
+        result = replaceFileSafely(path, NewBytes);
+    }
+    QVERIFY(::chmod(native(folder).constData(), 0755) == 0);
+
+    QCOMPARE(result.ok, saved);
+    QCOMPARE(fileBytes(path), saved ? NewBytes : oldBytes);
+    if (!saved)
+        QCOMPARE(result.error, EACCES);
+    QCOMPARE(statOf(path).st_ino, inode);
+    QCOMPARE(entriesOf(folder), QStringList{"set.txt"});
+}
+
+void TestSafeReplace::readRefusesWhatIsNotARegularFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("error");
+    QTest::newRow("FIFO") << "fifo" << ENXIO;
+    QTest::newRow("link to a FIFO") << "link" << ENXIO;
+    QTest::newRow("folder") << "folder" << EISDIR;
+}
+
+void TestSafeReplace::readRefusesWhatIsNotARegularFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, error);
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("fifo.txt"));
+    QString path = fifo;
+    if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(path));
+    } else {
+        QVERIFY(makeFifo(fifo));
+        if (kind == QLatin1String("link")) {
+            path = dir.filePath(QStringLiteral("link.txt"));
+            QVERIFY(QFile::link(fifo, path));
+        }
+    }
+
+    QByteArray bytes("left over");
+    FileResult result;
+    QVERIFY2(finishesWithoutWaitingOn(fifo, [&] { result = readWholeFile(path, bytes); }),
+             "reading waited for a writer");
+    QVERIFY(!result.ok);
+    QCOMPARE(result.error, error);
+    QVERIFY(bytes.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestSafeReplace)
+#include "test_safe_replace.moc"
