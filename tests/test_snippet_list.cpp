@@ -1,3 +1,4 @@
+#include "common/DisplayText.h"
 #include "platform/fake/FakeProgram.h"
 #include "snippets/SnippetList.h"
 
@@ -207,16 +208,18 @@ void TestSnippetList::longLinesCutForDisplay_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("shown"); // the list line as drawn
 
-    const QString x995(995, QLatin1Char('x'));
+    // The slot's share of a line: what is left after the five-character prefix "#07: ".
+    const qsizetype room = DisplayLength - 5;
+    const QString fits(room, QLatin1Char('x'));
+    const QChar ellipsis(0x2026);
     const QString smile = QStringLiteral("\U0001F600");
-    QTest::newRow("fits exactly") << x995 << "#07: " + x995;
-    QTest::newRow("one too many") << x995 + "y"
-                                  << "#07: " + x995.left(994) + QChar(0x2026);
+    QTest::newRow("fits exactly") << fits << "#07: " + fits;
+    QTest::newRow("one too many") << fits + "y" << "#07: " + fits.left(room - 1) + ellipsis;
     QTest::newRow("huge") << QString(3 << 20, QLatin1Char('z'))
-                          << "#07: " + QString(994, QLatin1Char('z')) + QChar(0x2026);
+                          << "#07: " + QString(room - 1, QLatin1Char('z')) + ellipsis;
     // A character outside the basic plane is never cut in half.
-    QTest::newRow("pair at the cut") << x995.left(993) + smile + "tail"
-                                     << "#07: " + x995.left(993) + QChar(0x2026);
+    QTest::newRow("pair at the cut") << fits.left(room - 2) + smile + "tail"
+                                     << "#07: " + fits.left(room - 2) + ellipsis;
 }
 
 void TestSnippetList::longLinesCutForDisplay()
