@@ -1,6 +1,7 @@
 // Copying snippets from inside the window: buttons, the list double-click, Ctrl+number, the
 // lamp, and editing through the buttons, under the offscreen platform with the fakes.
 #include "app/CColoredLabel.h"
+#include "common/DisplayText.h"
 #include "support/StartedDialog.h"
 
 #include <QScrollBar>
@@ -54,6 +55,7 @@ private slots:
     void clipboardRefusalShowsItsMessageOncePerAttempt();
     void lampFollowsTheActiveWindow();
     void editingButtonsChangeTheSetAndSaveAsksAgainAtClose();
+    void longSnippetIsCutForDisplayAndDeliveredWhole();
 };
 
 void TestWindowDelivery::arrowButtonsCopyTheirSlotNumberButtonsNothing()
@@ -251,6 +253,34 @@ void TestWindowDelivery::editingButtonsChangeTheSetAndSaveAsksAgainAtClose()
     QVERIFY(s.dialog->close());
     QCOMPARE(s.fake.boxes.texts(),
              QStringList({"+Default.txt was modified. Would you like to save the changes?"}));
+}
+
+void TestWindowDelivery::longSnippetIsCutForDisplayAndDeliveredWhole()
+{
+    const QString big = QStringLiteral("Zeile 1\nZeile 2 ") + QStringLiteral("abcdefghij").repeated(200000);
+    Started s([&big](FakeProgram& f) { fillDefault(f, {"7", big}); });
+
+    // The list line and the tip show as much as a wide screen holds, ending in "…".
+    const QString line = s.dialog->snippetListDisplayText(7);
+    QCOMPARE(line.size(), DisplayLength);
+    QVERIFY(line.startsWith(QStringLiteral("#07: Zeile 1") + QChar(0x240A) + QStringLiteral("Zeile 2 abc")));
+    QVERIFY(line.endsWith(QChar(0x2026)));
+    const QString tip = s.dialog->toolTipText(NumberButtonId(7));
+    QCOMPARE(tip.size(), DisplayLength);
+    QVERIFY(tip.startsWith(QStringLiteral("Zeile 1<LineFeed>Zeile 2 abc")));
+    QVERIFY(tip.endsWith(QChar(0x2026)));
+
+    // Delivery takes the whole text: the arrow button, " Sel >>" and the double-click.
+    s.dialog->button(ArrowButtonId(7))->click();
+    QVERIFY(s.fake.clipboard.text == big);
+    s.fake.clipboard.text.clear();
+    s.list()->setCurrentRow(7);
+    s.dialog->button(ctl::Select)->click();
+    QVERIFY(s.fake.clipboard.text == big);
+    s.fake.clipboard.text.clear();
+    ticks(*s.dialog, 1); // the hook comes with the first tick
+    doubleClick(s.list()->viewport(), centreOfLine(s.list(), 7));
+    QVERIFY(s.fake.clipboard.text == big);
 }
 
 QTEST_MAIN(TestWindowDelivery)
