@@ -60,7 +60,7 @@ QByteArray followLinks(QByteArray path, int& error)
             error = ELOOP;
             return {};
         }
-        QByteArray target(qMax<qsizetype>(st.st_size, 255) + 1, Qt::Uninitialized);
+        QByteArray target(qMax<qsizetype>(st.st_size, 4095) + 1, Qt::Uninitialized);
         const ssize_t n = ::readlink(path.constData(), target.data(), size_t(target.size()));
         if (n < 0) {
             error = errno;
