@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build run test screenshot bench sanitize fuzz clean
+.PHONY: deps build run test screenshot bench sanitize fuzz deb deb-check clean
 
 deps:
 	@scripts/install-deps.sh
@@ -24,6 +24,14 @@ bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
 	@echo "== start-up"; bench/startup.sh $(BUILD)
 	@echo "== idle"; scripts/with-xvfb.sh bench/idle_cpu.sh $(BUILD)
+
+# A Debian package of what `cmake --install` installs, in $(BUILD)/.
+deb: build
+	@cd $(BUILD) && cpack -G DEB
+
+# The package installed on this machine, started, and its desktop entry and metainfo checked.
+deb-check: deb
+	@scripts/check-deb.sh $(BUILD)
 
 # The tests again, built with address and undefined-behaviour sanitizers.
 sanitize: deps

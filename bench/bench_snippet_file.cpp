@@ -1,8 +1,10 @@
 // Reading and writing a snippet set whose 51 snippets hold 1 Mi UTF-16 code units each
 // (2 MiB of text in memory, about 104 MiB on disk), each beside its floor in the same run:
-// reading against "read the bytes and decode them to one QString", writing against "the
-// same bytes through the same safe replace". A freshly started child measures the peak
-// memory of one read (and of one write) as the growth of its peak resident set.
+// reading against "one read(2) straight into a string's storage, then the same decoding"
+// (none for UTF-16LE, QString::fromUtf8 for the same set saved as UTF-8 without a mark),
+// writing against "the same bytes through the same safe replace". A freshly started child
+// measures the peak memory of one read (and of one write) as the growth of its peak
+// resident set.
 
 #include "common/UnicodeTextFile.h"
 #include "platform/fake/FakeProgram.h"
@@ -11,19 +13,28 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <map>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr qsizetype SnippetUnits = qsizetype(1) << 20;
+
+struct Peaks {
+    double read = -1;
+    double write = -1;
+};
+Peaks g_peaks; // filled by BM_PeakMemory, printed in words after the table
 
 // Lines of about 70 units with umlauts, TABs, a placeholder and now and then a lone CR.
 QString makeSnippet(int n)
@@ -53,7 +64,11 @@ struct Fixture {
         readPath = dir.filePath(QStringLiteral("read.txt"));
         const QByteArray bytes = SnippetFileBytes(set);
         fileSize = bytes.size();
-        if (!replaceFileSafely(readPath, bytes).ok) {
+        utf8Path = dir.filePath(QStringLiteral("utf8.txt"));
+        // The same set as an editor on Linux saves it: UTF-8, no mark.
+        const QByteArray utf8 = decodeUnicodeText(bytes).toUtf8();
+        utf8Size = utf8.size();
+        if (!replaceFileSafely(readPath, bytes).ok || !replaceFileSafely(utf8Path, utf8).ok) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(readPath));
             std::exit(1);
         }
@@ -61,7 +76,9 @@ struct Fixture {
     QTemporaryDir dir;
     SnippetSet set;
     QString readPath;
+    QString utf8Path;
     qsizetype fileSize = 0;
+    qsizetype utf8Size = 0;
 };
 
 Fixture& fixture()
@@ -144,14 +161,34 @@ void setBytes(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * fixture().fileSize);
 }
 
+// Reads the whole file with one read(2) (more only if the system hands out less) straight
+// into the storage of a string of the file's size: the least any reader has to do.
+template <typename Storage> bool readStraightInto(const QString& path, Storage& storage, qsizetype unitSize)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0;
+    const qsizetype size = ok ? qsizetype(st.st_size) : 0;
+    storage = Storage(size / unitSize, Qt::Uninitialized);
+    auto* at = reinterpret_cast<char*>(storage.data());
+    for (qsizetype done = 0; ok && done < size;) {
+        const ssize_t n = ::read(fd, at + done, size_t(size - done));
+        ok = n > 0;
+        done += n;
+    }
+    ::close(fd);
+    return ok;
+}
+
 void BM_ReadFloor(benchmark::State& state)
 {
     Fixture& f = fixture();
     for (auto _ : state) {
-        QByteArray bytes;
-        if (!readWholeFile(f.readPath, bytes).ok)
+        QString text; // UTF-16LE on this machine: the bytes are the code units, no decoding
+        if (!readStraightInto(f.readPath, text, 2))
             state.SkipWithError("read failed");
-        QString text = decodeUnicodeText(bytes);
         benchmark::DoNotOptimize(text.data());
     }
     setBytes(state);
@@ -168,6 +205,32 @@ void BM_ReadSnippetFile(benchmark::State& state)
         benchmark::DoNotOptimize(set.SnippetSlots[51].data());
     }
     setBytes(state);
+}
+
+void BM_ReadUtf8Floor(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        QByteArray bytes;
+        if (!readStraightInto(f.utf8Path, bytes, 1))
+            state.SkipWithError("read failed");
+        QString text = QString::fromUtf8(bytes);
+        benchmark::DoNotOptimize(text.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * f.utf8Size);
+}
+
+void BM_ReadUtf8SnippetFile(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        SnippetSet set;
+        int found = 0;
+        if (!ReadSnippetFileQuietly(set, f.utf8Path, found).ok || found != SlotCount)
+            state.SkipWithError("read failed");
+        benchmark::DoNotOptimize(set.SnippetSlots[51].data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * f.utf8Size);
 }
 
 void BM_WriteFloor(benchmark::State& state)
@@ -206,26 +269,27 @@ void BM_PeakMemory(benchmark::State& state)
     }
     if (readPeak < 0 || writePeak < 0)
         state.SkipWithError("measuring child failed");
-    state.counters["file_MiB"] = double(f.fileSize) / (1 << 20);
-    state.counters["read_peak_MiB"] = readPeak / (1 << 20);
-    state.counters["read_peak_x_file"] = readPeak / double(f.fileSize);
-    state.counters["write_peak_x_file"] = writePeak / double(f.fileSize);
+    g_peaks = {readPeak, writePeak};
 }
 
 BENCHMARK(BM_ReadFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_ReadSnippetFile)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_ReadUtf8Floor)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_ReadUtf8SnippetFile)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_WriteFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_WriteSnippetFile)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_PeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// Prints each run as usual and keeps the times, so the ratios can follow the table.
+// Prints each run as usual and keeps the times, so the ratios can follow the table. Both the
+// wall-clock and the CPU-time ratio are printed: on a machine shared with other work the
+// wall clock also counts the time spent waiting for a core.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                m_times[run.run_name.function_name] = run.GetAdjustedRealTime();
+                m_times[run.run_name.function_name] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -233,13 +297,20 @@ public:
     {
         const auto s = m_times.find(subject);
         const auto f = m_times.find(floor);
-        if (s != m_times.end() && f != m_times.end() && f->second > 0)
-            std::printf("%s: %.2fx its floor (%.1f ms against %.1f ms)\n", label, s->second / f->second,
-                        s->second, f->second);
+        if (s == m_times.end() || f == m_times.end() || f->second.real <= 0 || f->second.cpu <= 0)
+            return;
+        std::printf("%s: %.2fx its floor (%.1f ms against %.1f ms); CPU time %.2fx (%.1f ms against "
+                    "%.1f ms)\n",
+                    label, s->second.real / f->second.real, s->second.real, f->second.real,
+                    s->second.cpu / f->second.cpu, s->second.cpu, f->second.cpu);
     }
 
 private:
-    std::map<std::string, double> m_times;
+    struct Times {
+        double real = 0;
+        double cpu = 0;
+    };
+    std::map<std::string, Times> m_times;
 };
 
 } // namespace
@@ -255,7 +326,17 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatio("reader", "BM_ReadSnippetFile", "BM_ReadFloor");
+    reporter.printRatio("reader, UTF-8 set", "BM_ReadUtf8SnippetFile", "BM_ReadUtf8Floor");
     reporter.printRatio("writer", "BM_WriteSnippetFile", "BM_WriteFloor");
+    const double fileMiB = double(fixture().fileSize) / (1 << 20);
+    if (g_peaks.read >= 0)
+        std::printf("reader peak memory: %.1f MiB for a %.1f MiB file (%.2fx the file; the snippets "
+                    "alone are %.1f MiB)\n",
+                    g_peaks.read / (1 << 20), fileMiB, g_peaks.read / double(fixture().fileSize),
+                    double(SlotCount) * double(SnippetUnits) * 2 / (1 << 20));
+    if (g_peaks.write >= 0)
+        std::printf("writer peak memory: %.1f MiB for a %.1f MiB file (%.2fx the file)\n",
+                    g_peaks.write / (1 << 20), fileMiB, g_peaks.write / double(fixture().fileSize));
     benchmark::Shutdown();
     return 0;
 }

@@ -213,8 +213,18 @@ void TestSnippetFile::reader_data()
                                  << QStringList{"a", "b"};
     QTest::newRow("UTF-8 mark") << utf8Mark + QStringLiteral("#01: Grüße\r\n#02: \U0001F600\n").toUtf8() << 2
                                 << QStringList{"Grüße", QStringLiteral("\U0001F600")};
-    // Without a mark the bytes are taken as UTF-16LE: these hold neither "#" nor LF then.
-    QTest::newRow("UTF-8 without mark") << QByteArray("#01: ab\r\n") << 0 << QStringList{};
+    // Without a mark, bytes with no NUL that are valid UTF-8 are UTF-8 (as editors on Linux
+    // save); anything else is UTF-16LE.
+    QTest::newRow("UTF-8 without mark") << QByteArray("#01: ab\r\n") << 1 << QStringList{"ab"};
+    QTest::newRow("UTF-8 without mark, LF ends")
+        << QStringLiteral("Notes\n#01: Grüße\n#02: a\tb\n€ \U0001F600\n").toUtf8() << 2
+        << QStringList{"Grüße", QStringLiteral("a\tb\n€ \U0001F600")};
+    QTest::newRow("UTF-8 split over the read buffer")
+        << QByteArray("#01: ") + QByteArray(256 * 1024 - 6, 'x') + QStringLiteral("ü€\U0001F600").toUtf8()
+        << 1 << QStringList{QString(256 * 1024 - 6, QLatin1Char('x')) + QStringLiteral("ü€\U0001F600")};
+    // Invalid as UTF-8 (a lone continuation byte): read as UTF-16LE, the two bytes "#" and
+    // "\x80" make one unit, so no entry begins.
+    QTest::newRow("not UTF-8 without mark") << QByteArray("#\x80#01: ab\r\n") << 0 << QStringList{};
     QTest::newRow("empty file") << QByteArray() << 0 << QStringList{};
     QTest::newRow("mark only") << utf16Mark() << 0 << QStringList{};
     QTest::newRow("numbers not read")

@@ -80,6 +80,7 @@ private slots:
     void foldersCreatedInOrder_data();
     void foldersCreatedInOrder();
     void defaultFileWinsAmongOthers();
+    void utf8SetWithoutMarkLoadsAndSavesInOwnFormat();
     void firstFoundFileWithoutDefault();
     void settingsReadWhenPresent();
     void blockedSnippetFolder();
@@ -306,6 +307,31 @@ void TestSnippetFiles::defaultFileWinsAmongOthers()
     }
     QCOMPARE(f.program.info.lines(), expectedInfo);
     QCOMPARE(f.commands.entries, expectedBox);
+}
+
+void TestSnippetFiles::utf8SetWithoutMarkLoadsAndSavesInOwnFormat()
+{
+    // As an editor on Linux saves a set: UTF-8, no byte-order mark, LF line ends.
+    QString text;
+    QStringList entries;
+    for (int n = 1; n <= SlotCount; ++n) {
+        entries << QStringLiteral("Grüße %1\nzweite Zeile").arg(n);
+        text += QStringLiteral("#%1: ").arg(n, 2, 10, QLatin1Char('0')) + entries.last() + QLatin1Char('\n');
+    }
+    FakeProgram f;
+    QVERIFY(QDir().mkpath(snippetFolder(f)));
+    const QString path = snippetFolder(f) + QStringLiteral("+Default.txt");
+    QVERIFY(writeBytes(path, text.toUtf8()));
+
+    StartUpFiles(f.program);
+    QCOMPARE(f.program.snippets.slot(1), entries.first());
+    QCOMPARE(f.program.snippets.slot(51), entries.last());
+    QCOMPARE(f.list.lines.at(2), QStringLiteral("#02: ") + entries.at(1));
+    QVERIFY(!f.program.snippets.SnippetsModified);
+
+    // Saving writes the program's own format with every snippet kept.
+    QVERIFY(WriteSnippetFile(f.program, path));
+    QCOMPARE(fileBytes(path), snippetFileFixture(entries));
 }
 
 void TestSnippetFiles::firstFoundFileWithoutDefault()

@@ -2,6 +2,8 @@
 
 #include "app/CColoredLabel.h"
 #include "app/DialogTemplate.h"
+#include "app/FaceButton.h"
+#include "app/LineBreakDelegate.h"
 #include "common/Hover.h"
 #include "common/Placement.h"
 #include "common/Program.h"
@@ -30,8 +32,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
-#include <QScrollBar>
-#include <QStyleFactory>
 #include <QTimer>
 #include <QWindow>
 
@@ -47,6 +47,9 @@ namespace {
 
 constexpr int TickMilliseconds = 500;
 constexpr int ListLineRole = Qt::UserRole + 1;
+// How long the first placement is watched until the window manager has framed the window.
+constexpr int PlacementCheckMilliseconds = 50;
+constexpr int PlacementChecks = 60;
 
 QColor toQColor(Rgb c)
 {
@@ -115,6 +118,9 @@ public:
             m_guard.isRepeat(watched, event))
             return false;
         const auto* key = static_cast<QKeyEvent*>(event);
+        if (IsSystemKeyPress(key->key(), key->modifiers() & Qt::AltModifier,
+                             key->modifiers() & Qt::ControlModifier))
+            return false;
         const bool onX11 = QGuiApplication::platformName() == QLatin1String("xcb");
         const int virtualKey = VirtualKeyForKeyPress(key->key(), key->modifiers() & Qt::KeypadModifier,
                                                      onX11 ? key->nativeScanCode() : 0);
@@ -138,8 +144,7 @@ public:
         if (event->type() != QEvent::MouseButtonDblClick || m_guard.isRepeat(watched, event))
             return false;
         const auto* mouse = static_cast<QMouseEvent*>(event);
-        // A scroll bar is the list's frame, not its client area: no delivery from there.
-        if (mouse->button() != Qt::LeftButton || qobject_cast<QScrollBar*>(watched))
+        if (mouse->button() != Qt::LeftButton || !inClientArea(watched))
             return false;
         if (DoubleClickHitsSnippetList(m_dialog->m_program, mouse->globalPosition().toPoint()))
             DeliverDoubleClickedLine(m_dialog->m_program);
@@ -147,12 +152,27 @@ public:
     }
 
 private:
+    // Double-clicks reach a widget's client area only: the top-level window's own copy of the
+    // event (the same click before it is handed to the widget) is not one, and inside the
+    // snippet list only its viewport is; its scroll bars and frame are not.
+    bool inClientArea(const QObject* watched) const
+    {
+        const auto* widget = qobject_cast<const QWidget*>(watched);
+        if (!widget)
+            return false;
+        const QListWidget* list = m_dialog->m_snippetList;
+        if (widget != list && !::isAncestorOf(list, widget))
+            return true;
+        const QWidget* viewport = list->viewport();
+        return widget == viewport || ::isAncestorOf(viewport, widget);
+    }
+
     CQuillboxDlg* m_dialog;
     PropagationGuard m_guard;
 };
 
 CQuillboxDlg::CQuillboxDlg(Program& program, QWidget* parent)
-    : QDialog(parent), m_program(program), m_buttonStyle(QStyleFactory::create(QStringLiteral("Fusion")))
+    : QDialog(parent), m_program(program)
 {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
@@ -160,6 +180,9 @@ CQuillboxDlg::CQuillboxDlg(Program& program, QWidget* parent)
     initResources();
     setWindowIcon(QIcon(QStringLiteral(":/quillbox.png")));
     setMouseTracking(true);
+    // The tips are read with another program in front: they show whether or not this
+    // window is active.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
 
     // The dialog font: the system's 8-point UI font, as the template asks for.
     QFont dialogFont = font();
@@ -168,6 +191,10 @@ CQuillboxDlg::CQuillboxDlg(Program& program, QWidget* parent)
 
     createControls();
     connectHandlers();
+
+    m_placementTimer = new QTimer(this);
+    m_placementTimer->setInterval(PlacementCheckMilliseconds);
+    connect(m_placementTimer, &QTimer::timeout, this, &CQuillboxDlg::checkPlacement);
 
     m_timer = new QTimer(this);
     m_timer->setInterval(TickMilliseconds);
@@ -194,7 +221,6 @@ CQuillboxDlg::~CQuillboxDlg()
     m_program.toolTips = nullptr;
     m_program.info.setSink(nullptr);
     m_program.dialog.mainWindow = 0;
-    delete m_buttonStyle;
 }
 
 void CQuillboxDlg::createControls()
@@ -240,16 +266,14 @@ void CQuillboxDlg::createControls()
             list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
             list->setUniformItemSizes(true);
             list->setTextElideMode(Qt::ElideNone);
+            list->setItemDelegate(new LineBreakDelegate(list));
             widget = list;
             (entry.id == ctl::SnippetList ? m_snippetList : m_infoList) = list;
             break;
         }
         case ControlKind::PushButton:
         case ControlKind::FunctionButton: {
-            auto* button = new QPushButton(entry.caption, this);
-            button->setStyle(m_buttonStyle);
-            button->setAutoFillBackground(true);
-            widget = button;
+            widget = new FaceButton(entry.caption, entry.kind == ControlKind::FunctionButton, this);
             break;
         }
         case ControlKind::ComboBox: {
@@ -257,6 +281,10 @@ void CQuillboxDlg::createControls()
             m_commands->setEditable(true);
             m_commands->setInsertPolicy(QComboBox::NoInsert);
             m_commands->setMaxVisibleItems(20);
+            // Only choosing an entry runs a command: text typed into the field runs nothing,
+            // neither when it completes to an entry nor on Enter.
+            m_commands->setCompleter(nullptr);
+            QObject::disconnect(m_commands->lineEdit(), SIGNAL(returnPressed()), nullptr, nullptr);
             widget = m_commands;
             break;
         }
@@ -321,11 +349,13 @@ void CQuillboxDlg::connectHandlers()
         ColourReset();
     });
     connect(m_stopInfo, &QCheckBox::toggled, this, [this](bool on) { m_program.info.InfoListStopped = on; });
-    connect(m_top, &QCheckBox::clicked, this, [this](bool on) {
+    // The options follow the check mark however it changes: a click, Space, or an
+    // assistive technology's toggle.
+    connect(m_top, &QCheckBox::toggled, this, [this](bool on) {
         m_program.settings.TopmostOption = on;
         setStaysOnTop(on);
     });
-    connect(m_altGr, &QCheckBox::clicked, this, [this](bool on) {
+    connect(m_altGr, &QCheckBox::toggled, this, [this](bool on) {
         m_program.settings.AltGrOption = on;
         AltGrOptionChanged(m_program, on);
     });
@@ -380,10 +410,16 @@ void CQuillboxDlg::firstPaintInit()
     d.startPositionCode = StartPositionCheck(start, frame.size(), virtualScreen);
     m_program.settings.SavedStartPosition = start;
     move(start);  // topmost already: the flag was set before the window was first shown
+    settlePlacement(start);
 
     keepRectangles();
-    m_top->setChecked(m_program.settings.TopmostOption);
-    m_altGr->setChecked(m_program.settings.AltGrOption);
+    {
+        // Showing the saved options is no change of them.
+        const QSignalBlocker topBlocker(m_top);
+        const QSignalBlocker altGrBlocker(m_altGr);
+        m_top->setChecked(m_program.settings.TopmostOption);
+        m_altGr->setChecked(m_program.settings.AltGrOption);
+    }
     if (m_program.settings.AltGrOption && !m_program.services.input.available())
         AltGrOptionChanged(m_program, true); // say at once that the saved option cannot work here
 
@@ -399,6 +435,33 @@ void CQuillboxDlg::firstPaintInit()
     for (int i = FirstFunctionButton; i <= ButtonCount; ++i)
         setButtonCaption(i, m_program.texts.caption(i - FirstFunctionButton));
     d.firstPaintDone = true;
+}
+
+void CQuillboxDlg::settlePlacement(QPoint framePosition)
+{
+    m_placedAt = framePosition;
+    m_placementChecks = 0;
+    m_placementTimer->start();
+    checkPlacement();
+}
+
+void CQuillboxDlg::checkPlacement()
+{
+    if (!m_placementTimer->isActive())
+        return;
+    const QPoint frame = frameGeometry().topLeft();
+    const QPoint client = geometry().topLeft();
+    const bool frameKnown = frame != client;
+    if (frameKnown && frame == m_placedAt) {
+        m_placementTimer->stop();
+        return;
+    }
+    // Placed while the window manager had not yet told the frame's size: the client area
+    // went where the frame belongs. Now that the frame is known, place the frame.
+    if (frameKnown && client == m_placedAt)
+        move(m_placedAt);
+    if (++m_placementChecks >= PlacementChecks)
+        m_placementTimer->stop();
 }
 
 ScreenRect CQuillboxDlg::screenRectOf(const QWidget* widget) const
@@ -439,6 +502,7 @@ void CQuillboxDlg::OnMove()
 {
     keepRectangles();
     keepButtonRectangles();
+    checkPlacement();
 }
 
 void CQuillboxDlg::ColourReset()
@@ -557,13 +621,8 @@ void CQuillboxDlg::paintLamp(Rgb colour)
 
 void CQuillboxDlg::paintButton(int buttonIndex, Rgb colour)
 {
-    QPushButton* b = button(ButtonControlId(buttonIndex));
-    if (!b)
-        return;
-    QPalette palette = b->palette();
-    palette.setColor(QPalette::Button, toQColor(colour));
-    b->setPalette(palette);
-    b->update();
+    if (auto* b = qobject_cast<FaceButton*>(button(ButtonControlId(buttonIndex))))
+        b->setFaceColour(toQColor(colour));
 }
 
 void CQuillboxDlg::setButtonCaption(int buttonIndex, const QString& caption)
@@ -650,7 +709,8 @@ void CQuillboxDlg::setToolTip(int controlId, const QString& text)
     if (!widget)
         return;
     m_toolTips.insert(controlId, text);
-    widget->setToolTip(plainToolTip(text));
+    // No text, no tip: an empty box would only hide what lies under it.
+    widget->setToolTip(text.isEmpty() ? QString() : plainToolTip(text));
 }
 
 void CQuillboxDlg::addLine(const QString& text)

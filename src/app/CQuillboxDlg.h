@@ -15,7 +15,6 @@ class QComboBox;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
-class QStyle;
 class QTimer;
 
 // The main dialog: every control of the template at its place, and the window's side of the
@@ -101,12 +100,18 @@ private:
     void keepRectangles();
     void keepButtonRectangles();
     void pointerLeftSurface();
+    // Puts the window's frame at the position, checking again while the window manager has
+    // not yet said how large the frame is.
+    void settlePlacement(QPoint framePosition);
+    void checkPlacement();
     void setStaysOnTop(bool on);
     ScreenRect screenRectOf(const QWidget* widget) const;
 
     Program& m_program;
-    QStyle* m_buttonStyle = nullptr;
     QTimer* m_timer = nullptr;
+    QTimer* m_placementTimer = nullptr;
+    QPoint m_placedAt;
+    int m_placementChecks = 0;
     QHash<int, QWidget*> m_controls;
     QHash<int, QString> m_toolTips;
     QListWidget* m_snippetList = nullptr;

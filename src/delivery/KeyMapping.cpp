@@ -12,7 +12,8 @@ int VirtualKeyForKeyPress(int qtKey, bool keypad, quint32 x11Keycode)
 {
     if (qtKey == Qt::Key_Control || qtKey == Qt::Key_AltGr)
         return vk::Control;
-    if (qtKey == Qt::Key_Insert && !keypad)
+    // The keypad's 0 with NumLock off is Insert as much as the Insert key is.
+    if (qtKey == Qt::Key_Insert)
         return vk::Insert;
     if (keypad) {
         if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)
@@ -28,4 +29,11 @@ int VirtualKeyForKeyPress(int qtKey, bool keypad, quint32 x11Keycode)
     if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z)
         return qtKey; // the letters share their codes
     return OtherKey;
+}
+
+bool IsSystemKeyPress(int qtKey, bool altHeld, bool ctrlHeld)
+{
+    if (ctrlHeld)
+        return false; // Ctrl with Alt is an ordinary chord (and AltGr on many layouts)
+    return altHeld || qtKey == Qt::Key_Alt || qtKey == Qt::Key_F10;
 }

@@ -7,13 +7,20 @@
 
 namespace {
 
-void openPath(Program& program, const QString& path)
+void reportOpenFailure(Program& program, int ShellExecuteResult)
 {
-    const int ShellExecuteResult = program.services.desktop.openPath(path);
-    if (ShellExecuteResult > 32)
-        return;
     program.info.AppendInfoLine(program.texts.message(Msg::ShellExecuteError) +
                                 ShellExecuteErrorText(ShellExecuteResult));
+}
+
+void openPath(Program& program, const QString& path)
+{
+    // The handler is not waited for: when it fails after starting, the line comes then.
+    const int ShellExecuteResult = program.services.desktop.openPath(
+        path, [&program](int lateResult) { reportOpenFailure(program, lateResult); });
+    if (ShellExecuteResult > 32)
+        return;
+    reportOpenFailure(program, ShellExecuteResult);
 }
 
 } // namespace

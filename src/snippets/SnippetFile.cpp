@@ -4,11 +4,19 @@
 #include "common/Program.h"
 #include "snippets/SnippetSet.h"
 
+#include <QFile>
+#include <QStringDecoder>
 #include <QSysInfo>
 #include <QtEndian>
 
+#include <array>
+#include <cerrno>
 #include <climits>
 #include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -22,44 +30,294 @@ const char16_t* findUnit(const char16_t* from, const char16_t* end, char16_t uni
     return at < 0 ? end : from + at;
 }
 
-// The text of [begin, end) with every CR LF pair inside it folded into LF, built into one
-// allocation of the range's size (folding only shrinks it).
-QString foldedText(const char16_t* begin, const char16_t* end)
-{
-    QString out(end - begin, Qt::Uninitialized);
-    auto* dst = reinterpret_cast<char16_t*>(out.data());
-    const char16_t* src = begin;
-    while (src != end) {
-        const char16_t* cr = findUnit(src, end, Cr);
-        const bool pair = cr != end && cr + 1 != end && cr[1] == Lf;
-        const char16_t* runEnd = pair ? cr : (cr == end ? end : cr + 1);
-        std::memcpy(dst, src, size_t(runEnd - src) * sizeof(char16_t));
-        dst += runEnd - src;
-        src = runEnd;
-        if (pair) {
-            *dst++ = Lf;
-            src += 2;
+// Builds the entries from decoded text handed over piece by piece, so a file never needs to
+// stand in memory whole: each entry's text is copied once, straight into its slot's string.
+// The rules: CR LF folds into LF (a lone CR stays), a line starting with "#" opens an entry
+// whose first five characters are dropped, other lines continue the open entry after an LF,
+// text before the first entry is dropped, and a finished entry loses its trailing LFs.
+class EntryBuilder {
+public:
+    void feed(const char16_t* p, const char16_t* const end)
+    {
+        while (p != end) {
+            if (m_pendingCr) {
+                // A CR closed the previous piece: with an LF it is a line end, alone it is text.
+                m_pendingCr = false;
+                if (*p == Lf) {
+                    endLine();
+                    ++p;
+                    continue;
+                }
+                static const char16_t cr = Cr;
+                take(&cr, 1);
+            }
+            if (m_atLineStart) {
+                m_atLineStart = false;
+                if (*p == u'#')
+                    openEntry();
+            }
+            const char16_t* lf = findUnit(p, end, Lf);
+            const char16_t* runEnd = lf;
+            // The CR of a CR LF pair belongs to the line end; at a piece's end it may yet be one.
+            if (runEnd != p && runEnd[-1] == Cr) {
+                --runEnd;
+                m_pendingCr = lf == end;
+            }
+            take(p, runEnd - p);
+            if (lf == end)
+                return;
+            endLine();
+            p = lf + 1;
         }
     }
-    out.truncate(dst - reinterpret_cast<char16_t*>(out.data()));
-    return out;
+
+    // Ends the text; answers the number of entry lines, also those past the last slot.
+    qsizetype finish()
+    {
+        if (m_pendingCr) {
+            m_pendingCr = false;
+            static const char16_t cr = Cr;
+            take(&cr, 1);
+        }
+        closeEntry();
+        return m_found;
+    }
+
+    // At most how many units of text are still to come; an entry reserves that much (up to a
+    // cap) when it opens, so its text is copied once and never moved while it grows. The
+    // reserve is address space only until written, and is given back when the entry ends.
+    void expectAtMost(qsizetype units) { m_expected = qMax<qsizetype>(units, 0); }
+
+    // Slots 1 to min(found, 51) as read.
+    std::array<QString, SlotCount + 1>& entries() { return m_entries; }
+
+private:
+    void openEntry()
+    {
+        closeEntry();
+        ++m_found;
+        m_skip = PrefixLength;
+        // Entries past the last slot are counted but have nowhere to go.
+        m_current = m_found <= SlotCount ? &m_entries[size_t(m_found)] : nullptr;
+        if (m_current)
+            m_current->reserve(qMin(m_expected, MaxEntryReserve));
+    }
+
+    void closeEntry()
+    {
+        if (!m_current)
+            return;
+        qsizetype size = m_current->size();
+        const QChar* data = m_current->constData();
+        while (size > 0 && data[size - 1] == QLatin1Char('\n'))
+            --size;
+        m_current->truncate(size);
+        m_current->squeeze(); // give back the growth reserve: each snippet held once, at its size
+        m_current = nullptr;
+    }
+
+    // Units of the current line (never an LF): the entry line's prefix is dropped first.
+    void take(const char16_t* p, qsizetype count)
+    {
+        if (m_skip > 0) {
+            const qsizetype dropped = qMin(m_skip, count);
+            m_skip -= dropped;
+            p += dropped;
+            count -= dropped;
+        }
+        if (m_current && count > 0)
+            m_current->append(reinterpret_cast<const QChar*>(p), count);
+    }
+
+    void endLine()
+    {
+        m_skip = 0; // an entry line shorter than the prefix gives the empty text
+        m_atLineStart = true;
+        if (m_current)
+            m_current->append(QLatin1Char('\n'));
+    }
+
+    std::array<QString, SlotCount + 1> m_entries;
+    QString* m_current = nullptr;
+    qsizetype m_found = 0;
+    qsizetype m_skip = 0;
+    qsizetype m_expected = 0;
+    bool m_atLineStart = true;
+    bool m_pendingCr = false;
+
+    static constexpr qsizetype MaxEntryReserve = qsizetype(32) << 20; // units
+};
+
+// Moves what the builder found into the set: slots 1 to found (at most 51); the rest stay.
+int storeEntries(EntryBuilder& builder, SnippetSet& set)
+{
+    const qsizetype found = builder.finish();
+    for (qsizetype n = 1; n <= qMin<qsizetype>(found, SlotCount); ++n)
+        set.SnippetSlots[size_t(n)] = std::move(builder.entries()[size_t(n)]);
+    return int(qMin<qsizetype>(found, INT_MAX));
 }
 
-// Completes an entry whose raw text runs from begin up to end, where end is the LF that
-// closes its last line or the end of the text.
-QString entryText(const char16_t* begin, const char16_t* end, const char16_t* textEnd)
-{
-    // The CR of a CR LF pair at the close belongs to the line end, not to the text.
-    if (end != textEnd && end != begin && end[-1] == Cr)
-        --end;
-    // Trailing LFs go, each together with the CR that forms a pair with it.
-    while (end != begin && end[-1] == Lf) {
-        --end;
-        if (end != begin && end[-1] == Cr)
-            --end;
+class FdCloser {
+public:
+    explicit FdCloser(int fd) : m_fd(fd) {}
+    ~FdCloser() { ::close(m_fd); }
+    FdCloser(const FdCloser&) = delete;
+    FdCloser& operator=(const FdCloser&) = delete;
+
+private:
+    int m_fd;
+};
+
+// How many bytes of a file without a byte-order mark are looked at for NUL bytes: text
+// written as UTF-16LE has them in every ASCII character, text in UTF-8 has none.
+constexpr qsizetype Utf16SniffBytes = 4096;
+
+// Reads an open snippet file a buffer at a time and hands the decoded text to an
+// EntryBuilder. FF FE: UTF-16LE; EF BB BF: UTF-8; no mark: UTF-16LE, unless the first
+// kilobytes hold no NUL byte and the whole file is valid UTF-8 (what editors on Linux write).
+class SnippetFileSource {
+public:
+    static constexpr qsizetype BufferBytes = 256 * 1024; // even, so UTF-16 pieces stay whole
+
+    SnippetFileSource(int fd, qsizetype fileSize)
+        : m_fd(fd), m_fileSize(fileSize), m_units(new char16_t[BufferBytes / 2])
+    {
     }
-    return foldedText(begin, end);
-}
+
+    int error() const { return m_error; }
+
+    bool decodeInto(EntryBuilder& builder)
+    {
+        if (!fill(0))
+            return false;
+        const auto* data = bytes();
+        if (m_size >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF)
+            return decodeUtf8(builder, 3, nullptr);
+        if (m_size >= 2 && data[0] == 0xFF && data[1] == 0xFE)
+            return decodeUtf16(builder, 2);
+        if (std::memchr(data, 0, size_t(qMin(m_size, Utf16SniffBytes))) == nullptr) {
+            bool valid = true;
+            if (!decodeUtf8(builder, 0, &valid))
+                return false;
+            if (valid)
+                return true;
+            // Not UTF-8 after all: start again from the first byte as UTF-16LE.
+            builder = EntryBuilder();
+            if (::lseek(m_fd, 0, SEEK_SET) != 0) {
+                m_error = errno;
+                return false;
+            }
+            m_eof = false;
+            m_fed = 0;
+            if (!fill(0))
+                return false;
+        }
+        return decodeUtf16(builder, 0);
+    }
+
+private:
+    unsigned char* bytes() { return reinterpret_cast<unsigned char*>(m_units.get()); }
+
+    // Tops the buffer up from byte `kept` on, until it is full or the file ends.
+    bool fill(qsizetype kept)
+    {
+        m_size = kept;
+        while (m_size < BufferBytes && !m_eof) {
+            const ssize_t n = ::read(m_fd, bytes() + m_size, size_t(BufferBytes - m_size));
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                m_error = errno;
+                return false;
+            }
+            if (n == 0)
+                m_eof = true;
+            m_size += n;
+        }
+        return true;
+    }
+
+    bool decodeUtf16(EntryBuilder& builder, qsizetype skip)
+    {
+        for (;;) {
+            const qsizetype units = (m_size - skip) / 2;
+            char16_t* first = reinterpret_cast<char16_t*>(bytes() + skip);
+            if (QSysInfo::ByteOrder != QSysInfo::LittleEndian)
+                qFromLittleEndian<char16_t>(first, units, first);
+            m_fed += m_size;
+            builder.expectAtMost((m_fileSize - m_fed) / 2 + units);
+            builder.feed(first, first + units);
+            if (m_eof)
+                return true; // an odd last byte is no code unit: dropped
+            // Only the mark is skipped; it is two bytes, so a full buffer splits no unit.
+            skip = 0;
+            if (!fill(0))
+                return false;
+        }
+    }
+
+    // valid (when asked for) tells whether every byte was well-formed UTF-8; bad bytes
+    // become U+FFFD.
+    bool decodeUtf8(EntryBuilder& builder, qsizetype skip, bool* valid)
+    {
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString out(decoder.requiredSpace(BufferBytes), Qt::Uninitialized);
+        bool ok = true;
+        for (;;) {
+            // A character split by the buffer's end waits for the next piece.
+            const qsizetype end = m_eof ? m_size : completeUtf8End(skip);
+            const QChar* last =
+                decoder.appendToBuffer(out.data(), QByteArrayView(bytes() + skip, end - skip));
+            ok = ok && !decoder.hasError();
+            if (valid && !ok) {
+                *valid = false;
+                return true;
+            }
+            const auto* units = reinterpret_cast<const char16_t*>(out.constData());
+            // A UTF-8 byte makes at most one UTF-16 unit.
+            m_fed += end;
+            builder.expectAtMost(m_fileSize - m_fed + (last - out.constData()));
+            builder.feed(units, units + (last - out.constData()));
+            if (m_eof) {
+                if (valid)
+                    *valid = true;
+                return true;
+            }
+            const qsizetype kept = m_size - end;
+            std::memmove(bytes(), bytes() + end, size_t(kept));
+            skip = 0;
+            if (!fill(kept))
+                return false;
+        }
+    }
+
+    // The end of the last complete UTF-8 sequence in [from, m_size).
+    qsizetype completeUtf8End(qsizetype from)
+    {
+        const unsigned char* data = bytes();
+        qsizetype lead = m_size;
+        // A sequence is at most four bytes: look back for its lead byte.
+        for (qsizetype i = m_size - 1; i >= from && i >= m_size - 4; --i) {
+            if ((data[i] & 0xC0) != 0x80) {
+                lead = i;
+                break;
+            }
+        }
+        if (lead == m_size)
+            return m_size;
+        const unsigned char c = data[lead];
+        const qsizetype length = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        return lead + length > m_size ? lead : m_size;
+    }
+
+    int m_fd;
+    qsizetype m_fileSize; // as the file was opened; only a hint for reserving
+    qsizetype m_fed = 0;  // bytes handed on so far
+    int m_error = 0;
+    std::unique_ptr<char16_t[]> m_units;
+    qsizetype m_size = 0;
+    bool m_eof = false;
+};
 
 // Turns the slots into the file's bytes, a buffer at a time: each full buffer goes to the
 // sink, so the whole file never stands in memory at once.
@@ -151,33 +409,11 @@ QByteArray SnippetFileBytes(const SnippetSet& set)
 
 int ParseSnippetEntries(QStringView text, SnippetSet& set)
 {
+    EntryBuilder builder;
     const auto* begin = reinterpret_cast<const char16_t*>(text.data());
-    const char16_t* const textEnd = begin + text.size();
-    qsizetype found = 0;
-    const char16_t* entryBegin = nullptr;
-    const auto complete = [&](const char16_t* end) {
-        // Entries past the last slot are counted but have nowhere to go.
-        if (found <= SlotCount)
-            set.SnippetSlots[size_t(found)] = entryText(entryBegin, end, textEnd);
-    };
-
-    for (const char16_t* line = begin; line != textEnd;) {
-        const char16_t* lf = findUnit(line, textEnd, Lf);
-        if (*line == u'#') {
-            if (found > 0)
-                complete(line - 1);
-            ++found;
-            // The line as the reader sees it ends before the CR of a closing CR LF.
-            const char16_t* contentEnd = (lf != textEnd && lf != line && lf[-1] == Cr) ? lf - 1 : lf;
-            entryBegin = contentEnd - line > PrefixLength ? line + PrefixLength : contentEnd;
-        }
-        if (lf == textEnd)
-            break;
-        line = lf + 1;
-    }
-    if (found > 0)
-        complete(textEnd);
-    return int(qMin<qsizetype>(found, INT_MAX));
+    builder.expectAtMost(text.size());
+    builder.feed(begin, begin + text.size());
+    return storeEntries(builder, set);
 }
 
 bool WriteSnippetFile(Program& program, const QString& path)
@@ -192,29 +428,26 @@ bool WriteSnippetFile(Program& program, const QString& path)
 
 FileResult ReadSnippetFileQuietly(SnippetSet& set, const QString& path, int& found)
 {
-    QByteArray bytes;
-    const FileResult result = readWholeFile(path, bytes);
-    if (!result.ok)
-        return result;
+    // Never waits on a FIFO; anything but a regular file is refused (a folder with EISDIR).
+    int openError = 0;
+    const int fd = openRegularFileForReading(path, openError);
+    if (fd < 0)
+        return FileResult::failure(openError);
+    const FdCloser closer(fd);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return FileResult::failure(errno);
 
-    // UTF-16LE bytes on a little-endian machine already are the code units: the entries are
-    // taken straight from them, sparing a decoded copy of the whole file. Everything else
-    // (the UTF-8 mark, another byte order) goes through the common decoder.
-    const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
-    const qsizetype size = bytes.size();
-    const bool utf8 = size >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF;
-    const qsizetype start = (size >= 2 && data[0] == 0xFF && data[1] == 0xFE) ? 2 : 0;
-    const bool aligned = quintptr(data + start) % alignof(char16_t) == 0;
-    if (!utf8 && aligned && QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
-        const QStringView text(reinterpret_cast<const char16_t*>(data + start), (size - start) / 2);
-        found = ParseSnippetEntries(text, set);
-    } else {
-        const QString text = decodeUnicodeText(bytes);
-        bytes = QByteArray(); // not needed once decoded: free it before the slots are built
-        found = ParseSnippetEntries(text, set);
-    }
+    // The file goes through a small buffer a piece at a time, and each piece straight into
+    // the entries: no copy of the whole file is ever made, so reading needs about the memory
+    // of the snippets themselves. The slots change only once the whole file was read.
+    SnippetFileSource source(fd, qsizetype(st.st_size));
+    EntryBuilder builder;
+    if (!source.decodeInto(builder))
+        return FileResult::failure(source.error());
+    found = storeEntries(builder, set);
     set.LastReadCount = found;
-    return result;
+    return {};
 }
 
 int ReadSnippetFile(Program& program, const QString& path)

@@ -28,6 +28,9 @@ bool WriteSnippetFile(Program& program, const QString& path);
 
 // Reads the file into slots 1..found (at most 51) and answers the number of entry lines
 // found; 0 when it cannot be read (reported, nothing changes, LastReadCount kept).
+// Encoding: FF FE is UTF-16LE, EF BB BF is UTF-8; without a mark the file is UTF-16LE unless
+// its first 4 KiB hold no NUL byte and all of it is valid UTF-8 (then it is UTF-8). The file
+// is read a buffer at a time straight into the slots: no whole copy of it is held.
 int ReadSnippetFile(Program& program, const QString& path);
 
 // The read half without reporting, for callers that decide themselves what a failure means:

@@ -1,6 +1,7 @@
 #include "snippets/SnippetFiles.h"
 
 #include "common/FileNames.h"
+#include "common/HelpFiles.h"
 #include "common/Program.h"
 #include "platform/MessageBoxService.h"
 #include "settings/CommandsBox.h"
@@ -114,6 +115,8 @@ void StartUpFiles(Program& program)
         if (!QFileInfo::exists(path))
             QDir().mkdir(path);
     }
+    // The guides the commands box opens: handed out when missing, a user's own copy kept.
+    WriteMissingHelpFiles(folders.appFolder + AppFolders::helpSub());
 
     const QString defaultFile = folders.defaultSnippetFile();
     const QString settingsFile = folders.settingsFile();

@@ -33,7 +33,8 @@ void RereadSnippetFiles(Program& program);
 
 // Start-up from creating the sub-folders to filling the commands box; the caller has set
 // program.folders.appFolder. Creates the four sub-folders when missing (snippet files, help,
-// settings, user files), notes whether the default and the settings file exist, finds the
+// settings, user files), hands out the guides the program carries where they are missing,
+// notes whether the default and the settings file exist, finds the
 // snippet files, writes the default file with the sample snippet when none was found,
 // chooses the active file (the default file when it existed, else the first found), reads
 // the settings when that file existed, applies the language, reads the active file, refills

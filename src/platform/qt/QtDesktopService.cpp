@@ -1,17 +1,121 @@
 #include "platform/qt/QtDesktopService.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QProcess>
+#include <QSocketNotifier>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include <cerrno>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 
 namespace {
+
 constexpr int FileNotFound = 2;
 constexpr int PathNotFound = 3;
+constexpr int AccessDenied = 5;
+constexpr int AssociationIncomplete = 27;
 constexpr int NoAssociation = 31;
 constexpr int Opened = 42;
+constexpr int Unknown = 1; // none of the shell's known codes
+constexpr int PollMilliseconds = 500;
+
+// Waits for one started handler without blocking: a process file descriptor tells when it
+// ends, or, where the kernel has none, a slow poll does.
+class HandlerWatch : public QObject {
+public:
+    HandlerWatch(pid_t pid, DesktopService::LateFailure failedLater, QObject* parent)
+        : QObject(parent), m_pid(pid), m_failedLater(std::move(failedLater))
+    {
+#ifdef SYS_pidfd_open
+        m_fd = int(::syscall(SYS_pidfd_open, pid, 0));
+#endif
+        if (m_fd >= 0) {
+            auto* notifier = new QSocketNotifier(m_fd, QSocketNotifier::Read, this);
+            connect(notifier, &QSocketNotifier::activated, this, &HandlerWatch::check);
+        } else {
+            auto* timer = new QTimer(this);
+            connect(timer, &QTimer::timeout, this, &HandlerWatch::check);
+            timer->start(PollMilliseconds);
+        }
+    }
+    ~HandlerWatch() override
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+
+private:
+    void check()
+    {
+        if (m_done)
+            return;
+        int status = 0;
+        const pid_t ended = ::waitpid(m_pid, &status, WNOHANG);
+        if (ended == 0)
+            return;
+        m_done = true;
+        int result = 0;
+        if (ended < 0)
+            result = 0; // already reaped elsewhere: nothing to tell
+        else if (WIFEXITED(status))
+            result = QtDesktopService::resultForExitCode(WEXITSTATUS(status));
+        else
+            result = Unknown;
+        if (result != 0 && m_failedLater)
+            m_failedLater(result);
+        deleteLater();
+    }
+
+    pid_t m_pid;
+    DesktopService::LateFailure m_failedLater;
+    int m_fd = -1;
+    bool m_done = false;
+};
+
+// Starts the program with one argument in a session of its own; 0 when it could not start.
+pid_t startHandler(const QString& program, const QString& argument)
+{
+    QByteArray file = QFile::encodeName(program);
+    QByteArray arg = QFile::encodeName(argument);
+    char* argv[] = {file.data(), arg.data(), nullptr};
+    posix_spawnattr_t attributes;
+    if (posix_spawnattr_init(&attributes) != 0)
+        return 0;
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, file.constData(), nullptr, &attributes, argv, environ);
+    posix_spawnattr_destroy(&attributes);
+    return rc == 0 ? pid : 0;
+}
+
 } // namespace
 
-int QtDesktopService::openPath(const QString& path)
+int QtDesktopService::resultForExitCode(int exitCode)
+{
+    switch (exitCode) {
+    case 0:
+        return 0;
+    case 2:
+        return FileNotFound;
+    case 3:
+        return NoAssociation;
+    case 4:
+        return AssociationIncomplete;
+    case 5:
+        return AccessDenied;
+    default:
+        return Unknown;
+    }
+}
+
+int QtDesktopService::openPath(const QString& path, LateFailure failedLater)
 {
     const QFileInfo info(path);
     if (!info.exists()) {
@@ -22,10 +126,14 @@ int QtDesktopService::openPath(const QString& path)
             return PathNotFound;
         return FileNotFound;
     }
+    const QString program = QStandardPaths::findExecutable(m_opener);
+    if (program.isEmpty())
+        return NoAssociation;
     // "--" is not passed: the opener takes exactly one argument, and absolute paths never
     // start with "-", so the path cannot be read as an option.
-    const QString target = info.absoluteFilePath();
-    if (!QProcess::startDetached(m_opener, {target}))
+    const pid_t pid = startHandler(program, info.absoluteFilePath());
+    if (pid <= 0)
         return NoAssociation;
+    new HandlerWatch(pid, std::move(failedLater), &m_watches);
     return Opened;
 }

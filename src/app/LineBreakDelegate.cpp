@@ -1,0 +1,129 @@
+#include "app/LineBreakDelegate.h"
+
+#include <QApplication>
+#include <QPainter>
+
+namespace {
+
+bool isBreakSymbol(QChar c)
+{
+    return c.unicode() == LineBreakDelegate::CarriageReturnSymbol ||
+           c.unicode() == LineBreakDelegate::LineFeedSymbol;
+}
+
+bool hasBreakSymbol(const QString& text)
+{
+    for (QChar c : text) {
+        if (isBreakSymbol(c))
+            return true;
+    }
+    return false;
+}
+
+QFont markFont(const QFont& textFont)
+{
+    QFont small = textFont;
+    const int pixels = textFont.pixelSize() > 0 ? textFont.pixelSize()
+                                                : QFontMetrics(textFont).height() * 3 / 4;
+    small.setPixelSize(qMax(6, pixels * 2 / 3));
+    small.setBold(false);
+    return small;
+}
+
+QString markLetters(QChar symbol)
+{
+    return symbol.unicode() == LineBreakDelegate::CarriageReturnSymbol ? QStringLiteral("CR")
+                                                                       : QStringLiteral("LF");
+}
+
+int markWidth(const QFont& textFont)
+{
+    return QFontMetrics(markFont(textFont)).horizontalAdvance(QStringLiteral("CR")) + 4;
+}
+
+// The line's width with every symbol counted as a mark.
+int lineWidth(const QString& text, const QFont& font)
+{
+    const QFontMetrics metrics(font);
+    int width = 0;
+    int runStart = 0;
+    for (int i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && !isBreakSymbol(text.at(i)))
+            continue;
+        width += metrics.horizontalAdvance(text.mid(runStart, i - runStart));
+        if (i < text.size())
+            width += markWidth(font);
+        runStart = i + 1;
+    }
+    return width;
+}
+
+} // namespace
+
+void LineBreakDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const
+{
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    if (!hasBreakSymbol(opt.text)) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    const QString text = opt.text;
+    const QWidget* widget = opt.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    opt.text.clear();
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget); // background, selection, focus
+
+    const QRect area = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget);
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const bool selected = opt.state & QStyle::State_Selected;
+    const QPalette::ColorGroup group = !(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                       : (opt.state & QStyle::State_Active) ? QPalette::Active
+                                                                            : QPalette::Inactive;
+    const QColor ink = opt.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
+
+    painter->save();
+    painter->setClipRect(area);
+    const QFontMetrics metrics(opt.font);
+    const QFont small = markFont(opt.font);
+    const QFontMetrics smallMetrics(small);
+    const int baseline = area.top() + (area.height() - metrics.height()) / 2 + metrics.ascent();
+    int x = area.left() + margin;
+    int runStart = 0;
+    for (int i = 0; i <= text.size() && x <= area.right(); ++i) {
+        if (i < text.size() && !isBreakSymbol(text.at(i)))
+            continue;
+        const QString run = text.mid(runStart, i - runStart);
+        if (!run.isEmpty()) {
+            painter->setFont(opt.font);
+            painter->setPen(ink);
+            painter->drawText(x, baseline, run);
+            x += metrics.horizontalAdvance(run);
+        }
+        if (i < text.size()) {
+            const int w = markWidth(opt.font);
+            const int h = qMin(area.height() - 2, smallMetrics.height() + 2);
+            const QRect box(x + 1, area.top() + (area.height() - h) / 2, w - 2, h);
+            painter->setPen(ink);
+            painter->drawRect(box.adjusted(0, 0, -1, -1));
+            painter->setFont(small);
+            painter->drawText(box, Qt::AlignCenter, markLetters(text.at(i)));
+            x += w;
+        }
+        runStart = i + 1;
+    }
+    painter->restore();
+}
+
+QSize LineBreakDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    if (hasBreakSymbol(opt.text)) {
+        const QFontMetrics metrics(opt.font);
+        size.setWidth(size.width() - metrics.horizontalAdvance(opt.text) + lineWidth(opt.text, opt.font));
+    }
+    return size;
+}

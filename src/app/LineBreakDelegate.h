@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+// Draws the list lines' line-break symbols (U+240D for CR, U+240A for LF) as small boxed
+// "CR" and "LF" marks of its own, so they show whatever fonts the machine has; lines without
+// them are drawn as usual.
+class LineBreakDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    static constexpr char16_t CarriageReturnSymbol = 0x240D;
+    static constexpr char16_t LineFeedSymbol = 0x240A;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+};

@@ -1,0 +1,178 @@
+// Where the program keeps its folders and how it meets the display, decided before the window opens.
+#include "common/StartUp.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestStartUp : public QObject {
+    Q_OBJECT
+private slots:
+    void appFolder_data();
+    void appFolder();
+    void homeReachedThroughALinkIsStillHome();
+    void displaySession_data();
+    void displaySession();
+    void qtOptionsAreNotTheProgramsOptions_data();
+    void qtOptionsAreNotTheProgramsOptions();
+};
+
+// Paths in the table are relative to a scratch folder standing in for "/home/user"'s surroundings:
+// "home" is the home folder, "work" a project folder, "/" the file system's root.
+void TestStartUp::appFolder_data()
+{
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<QString>("quillboxHome");
+    QTest::addColumn<QString>("folderOption");
+    QTest::addColumn<bool>("defaultFolder");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("terminal in a project folder") << "work" << "" << "" << false << "work";
+    QTest::newRow("terminal folder beats QUILLBOX_HOME") << "work" << "elsewhere" << "" << false << "work";
+    QTest::newRow("desktop entry") << "work" << "" << "" << true << "home/Quillbox";
+    QTest::newRow("desktop entry with QUILLBOX_HOME") << "work" << "@/snips" << "" << true << "snips";
+    QTest::newRow("started in the home folder") << "home" << "" << "" << false << "home/Quillbox";
+    QTest::newRow("started in the root") << "/" << "" << "" << false << "home/Quillbox";
+    QTest::newRow("home folder with QUILLBOX_HOME") << "home" << "@/snips" << "" << false << "snips";
+    QTest::newRow("relative QUILLBOX_HOME is below home") << "home" << "Notes/Q" << "" << false
+                                                          << "home/Notes/Q";
+    QTest::newRow("current folder gone") << "" << "" << "" << false << "home/Quillbox";
+    QTest::newRow("option, relative to the current folder") << "work" << "" << "sets" << false << "work/sets";
+    QTest::newRow("option beats the desktop start and the variable")
+        << "home" << "@/snips" << "@/chosen" << true << "chosen";
+    QTest::newRow("option cleaned") << "work" << "" << "@/chosen/./x/.." << false << "chosen";
+}
+
+void TestStartUp::appFolder()
+{
+    QFETCH(QString, current);
+    QFETCH(QString, quillboxHome);
+    QFETCH(QString, folderOption);
+    QFETCH(bool, defaultFolder);
+    QFETCH(QString, expected);
+
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("home")));
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("work")));
+    const auto resolve = [&](const QString& path) {
+        if (path == QLatin1String("/"))
+            return QDir::rootPath();
+        if (path.isEmpty())
+            return QString();
+        QString p = path;
+        return p.startsWith(QLatin1Char('@')) ? p.replace(0, 1, dir.path()) : p;
+    };
+    FolderEnvironment environment;
+    environment.currentFolder =
+        current.isEmpty() || current == QLatin1String("/") ? resolve(current) : dir.filePath(current);
+    environment.homeFolder = dir.filePath(QStringLiteral("home"));
+    environment.quillboxHome = resolve(quillboxHome);
+    StartRequest request;
+    request.folder = resolve(folderOption);
+    request.defaultFolder = defaultFolder;
+
+    QCOMPARE(ChooseAppFolder(environment, request), QDir::cleanPath(dir.filePath(expected)));
+}
+
+void TestStartUp::homeReachedThroughALinkIsStillHome()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("home")));
+    QVERIFY(QFile::link(dir.filePath(QStringLiteral("home")), dir.filePath(QStringLiteral("link"))));
+    FolderEnvironment environment;
+    environment.currentFolder = dir.filePath(QStringLiteral("link"));
+    environment.homeFolder = dir.filePath(QStringLiteral("home"));
+    QCOMPARE(ChooseAppFolder(environment, StartRequest{}), dir.filePath(QStringLiteral("home/Quillbox")));
+}
+
+void TestStartUp::displaySession_data()
+{
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<QString>("waylandDisplay");
+    QTest::addColumn<QString>("sessionType");
+    QTest::addColumn<QString>("qpaPlatform");
+    QTest::addColumn<QString>("platformArgument");
+    QTest::addColumn<QString>("forced");
+    QTest::addColumn<bool>("checkX11");
+    QTest::addColumn<bool>("noDisplay");
+    QTest::addColumn<bool>("nativeWayland");
+    QTest::addColumn<bool>("infoLine");
+
+    QTest::newRow("X11 session") << ":0" << "" << "x11" << "" << "" << "" << true << false << false << false;
+    QTest::newRow("no display at all") << "" << "" << "" << "" << "" << "" << false << true << false << false;
+    QTest::newRow("tty session, no display") << "" << "" << "tty" << "" << "" << "" << false << true << false
+                                             << false;
+    QTest::newRow("Wayland with XWayland") << ":0" << "wayland-0" << "wayland" << "" << "" << "xcb" << true
+                                           << false << false << true;
+    QTest::newRow("Wayland session type only") << ":1" << "" << "wayland" << "" << "" << "xcb" << true << false
+                                               << false << true;
+    QTest::newRow("Wayland without XWayland") << "" << "wayland-0" << "wayland" << "" << "" << "" << false
+                                              << false << true << false;
+    QTest::newRow("Wayland chosen by the user") << ":0" << "wayland-0" << "wayland" << "wayland" << "" << ""
+                                                << false << false << false << false;
+    QTest::newRow("offscreen chosen, no display") << "" << "" << "" << "offscreen" << "" << "" << false << false
+                                                  << false << false;
+    QTest::newRow("-platform xcb without a display") << "" << "wayland-0" << "wayland" << "" << "xcb" << ""
+                                                     << false << true << false << false;
+    QTest::newRow("-platform beats QT_QPA_PLATFORM") << ":0" << "" << "" << "offscreen" << "xcb" << "" << true
+                                                     << false << false << false;
+}
+
+void TestStartUp::displaySession()
+{
+    QFETCH(QString, display);
+    QFETCH(QString, waylandDisplay);
+    QFETCH(QString, sessionType);
+    QFETCH(QString, qpaPlatform);
+    QFETCH(QString, platformArgument);
+    QFETCH(QString, forced);
+    QFETCH(bool, checkX11);
+    QFETCH(bool, noDisplay);
+    QFETCH(bool, nativeWayland);
+    QFETCH(bool, infoLine);
+
+    const SessionPlan plan =
+        PlanDisplaySession(SessionEnvironment{display, waylandDisplay, sessionType, qpaPlatform, platformArgument});
+    QCOMPARE(plan.forcePlatform, forced);
+    QCOMPARE(plan.needsX11Display, checkX11);
+    QCOMPARE(plan.noDisplay, noDisplay);
+    QCOMPARE(plan.nativeWayland, nativeWayland);
+    QCOMPARE(plan.startUpInfoLine.contains(QLatin1String("native Wayland windows cannot receive the paste")),
+             infoLine);
+}
+
+void TestStartUp::qtOptionsAreNotTheProgramsOptions_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("ours");
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<QString>("platform");
+
+    QTest::newRow("none") << QStringList{"quillbox"} << QStringList{"quillbox"} << "" << "";
+    QTest::newRow("ours only") << QStringList{"quillbox", "--folder", "x", "--default-folder"}
+                               << QStringList{"quillbox", "--folder", "x", "--default-folder"} << "" << "";
+    QTest::newRow("Qt's mixed in") << QStringList{"quillbox", "-display", ":3", "-f", "x", "-style", "Fusion",
+                                                  "--platform", "xcb", "-reverse"}
+                                   << QStringList{"quillbox", "-f", "x"} << ":3" << "xcb";
+    QTest::newRow("after -- nothing is Qt's") << QStringList{"quillbox", "--", "-display", ":3"}
+                                              << QStringList{"quillbox", "--", "-display", ":3"} << "" << "";
+    QTest::newRow("Qt option without its value") << QStringList{"quillbox", "-display"}
+                                                  << QStringList{"quillbox", "-display"} << "" << "";
+}
+
+void TestStartUp::qtOptionsAreNotTheProgramsOptions()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, ours);
+    QFETCH(QString, display);
+    QFETCH(QString, platform);
+
+    const SplitArguments split = SplitQtArguments(arguments);
+    QCOMPARE(split.ours, ours);
+    QCOMPARE(split.displayArgument, display);
+    QCOMPARE(split.platformArgument, platform);
+}
+
+QTEST_GUILESS_MAIN(TestStartUp)
+#include "test_start_up.moc"
