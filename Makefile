@@ -24,6 +24,7 @@ bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
 	@echo "== start-up"; bench/startup.sh $(BUILD)
 	@echo "== idle"; scripts/with-xvfb.sh bench/idle_cpu.sh $(BUILD)
+	@echo "== AltGr paste"; scripts/with-xvfb.sh bench/altgr_paste.sh $(BUILD)
 
 # A Debian package of what `cmake --install` installs, in $(BUILD)/.
 deb: build

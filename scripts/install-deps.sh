@@ -9,6 +9,7 @@ packages=(
   libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb openbox xdotool xclip x11-utils x11-xkb-utils xauth imagemagick fonts-dejavu-core time
+  poppler-utils
   librsvg2-bin file desktop-file-utils appstream
 )
 

@@ -16,18 +16,32 @@ constexpr WindowId Editor = 7;
 constexpr quint64 StartTick = 100;
 
 const QString Recognized = QStringLiteral("AltGr button pressing recognized: 2024-03-05 14.07.09");
-const QString CoversEditor = QStringLiteral(
-    "Attention, the Quillbox window covers the editor window. Thus, snippet insertion is prevented. "
-    "Please move one of the two windows accordingly.");
+const QString EditorGone = QStringLiteral("The snippet was not pasted: the editor window is gone.");
+const QString EditorNotInFront =
+    QStringLiteral("The snippet was not pasted: the editor window did not come to the front.");
 const QStringList PasteKeys = {QStringLiteral("key down VK_SHIFT"), QStringLiteral("key down VK_INSERT"),
                                QStringLiteral("key up VK_INSERT"), QStringLiteral("key up VK_SHIFT")};
 const QStringList ClickOnInfoList = {QStringLiteral("move 10,600"), QStringLiteral("button down"),
                                      QStringLiteral("button up")};
+const QStringList TakeTheFocus = QStringList({"attach 7", "focus 7", "detach 7", "activate 1"}) + ClickOnInfoList;
 
-QStringList clickAt(int x, int y)
+// The key behind a name in a key script: G AltGr, C Ctrl, A Alt, S Shift, X any other key (a
+// letter), K the keypad's 4, a digit its key on the main keyboard.
+int scriptKey(const QString& name)
 {
-    return {QStringLiteral("move %1,%2").arg(x).arg(y), QStringLiteral("button down"),
-            QStringLiteral("button up")};
+    if (name == "G")
+        return vk::AltGr;
+    if (name == "C")
+        return vk::Control;
+    if (name == "A")
+        return vk::Menu;
+    if (name == "S")
+        return vk::Shift;
+    if (name == "K")
+        return vk::Numpad0 + 4;
+    if (name.size() == 1 && name[0].isDigit())
+        return vk::Digit0 + name[0].digitValue();
+    return vk::OtherKey;
 }
 
 // The program's window at x 0..299 with its information list near the bottom; an editor in
@@ -74,18 +88,33 @@ struct Desk {
             calls += tick();
         return calls;
     }
-    // A key held down across one tick, released afterwards.
-    QStringList tickWithKeys(std::initializer_list<int> keys)
+    // Types a key script between two ticks: "G+ 7+ 7- G-" is AltGr held while 7 is typed;
+    // "4r" is an auto-repeat of a held 4.
+    void type(const QString& script)
     {
-        for (int k : keys)
-            fp.input.press(k);
-        const QStringList calls = tick();
-        for (int k : keys)
-            fp.input.release(k);
-        return calls;
+        for (const QString& step : script.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            const int key = scriptKey(step.chopped(1));
+            switch (step.back().toLatin1()) {
+            case '+':
+                fp.input.press(key);
+                break;
+            case '-':
+                fp.input.release(key);
+                break;
+            default:
+                fp.input.repeat(key);
+                break;
+            }
+        }
     }
-    QStringList altGr() { return tickWithKeys({vk::Control, vk::Menu}); }
-    QStringList digit(int d) { return tickWithKeys({vk::Digit0 + d}); }
+    // The script typed, then one tick.
+    QStringList typeAndTick(const QString& script)
+    {
+        type(script);
+        return tick();
+    }
+    QStringList altGr() { return typeAndTick(QStringLiteral("G+ G-")); }
+    QStringList digit(int d) { return typeAndTick(QStringLiteral("%1+ %1-").arg(d)); }
 
     FakeProgram fp;
     bool wholeTick = false;
@@ -97,21 +126,19 @@ class TestAltGrEntry : public QObject {
     Q_OBJECT
 private slots:
     void altGrTakesTheFocusAndClicksTheInfoList();
-    void altGrRecognition_data();
-    void altGrRecognition();
-    void altIsAskedOnlyAfterCtrl();
-    void heldAltGrStartsOneEntryOnly();
-    void digitNotSeen_data();
-    void digitNotSeen();
-    void twoDigitsDownTogetherLowerFirst();
+    void modifierTap_data();
+    void modifierTap();
+    void tapSpanningATickStartsOnRelease();
+    void longHeldAltGrStartsOneEntry();
+    void typingAroundATapCountsOnlyAfterIt();
+    void digitsAsTyped_data();
+    void digitsAsTyped();
     void fortyTwoPastedIntoTheEditor();
-    void secondDigitKeepsTheDeadline();
-    void clickPoint_data();
-    void clickPoint();
-    void overlapClicksThePreviousPoint();
-    void overlapWarningWithinTheBoxLimit_data();
-    void overlapWarningWithinTheBoxLimit();
-    void pasteTickDuringTheWarningComesBeforeTheClick();
+    void followUpPastesBeforeTheNextTick();
+    void oneDigitKeepsTheDeadline();
+    void focusBackByActivationWhereverTheWindowsStand_data();
+    void focusBackByActivationWhereverTheWindowsStand();
+    void clipboardBoxDuringTheDeliveryPastesOnce();
     void fiftyOnePastedUnexpanded();
     void zeroDeliversTheSelectedLine();
     void noDigitReturnsTheFocusOnly();
@@ -119,11 +146,16 @@ private slots:
     void programAlreadyInFront();
     void editorUnknownOrGone_data();
     void editorUnknownOrGone();
+    void editorRefusingActivationGetsNoPaste();
+    void editorClosedWhileThePasteWaits();
+    void delayFromTheSettings();
     void nextEntryAfterDelivery();
     void textsFollowTheLanguage();
     void optionOffTheTickIgnoresAltGr();
+    void keysTypedWhileOffStartNothing();
     void wholeTickRunsTheEntry();
     void optionOffMidEntryGivesTheFocusBack();
+    void optionOffDropsAWaitingPaste();
     void optionOffWithoutEntryDoesNothing();
     void optionOnUnavailableSaysSo_data();
     void optionOnUnavailableSaysSo();
@@ -134,122 +166,129 @@ private slots:
 void TestAltGrEntry::altGrTakesTheFocusAndClicksTheInfoList()
 {
     Desk desk;
-    const QStringList calls = desk.altGr();
-    QCOMPARE(calls, QStringList({"attach 7", "focus 7", "detach 7", "activate 1"}) + ClickOnInfoList);
+    QCOMPARE(desk.altGr(), TakeTheFocus);
     QCOMPARE(desk.program().info.lines(), QStringList{Recognized});
     QCOMPARE(desk.fp.clipboard.text, QStringLiteral("old clipboard"));
 }
 
-void TestAltGrEntry::altGrRecognition_data()
+void TestAltGrEntry::modifierTap_data()
 {
-    // How each key reads at the tick: fresh (down and newly pressed), held (down, press
-    // already reported), tapped (pressed and released between ticks), up.
-    QTest::addColumn<QString>("ctrl");
-    QTest::addColumn<QString>("alt");
+    QTest::addColumn<QString>("script"); // typed between two ticks
     QTest::addColumn<bool>("starts");
-    QTest::newRow("both fresh") << "fresh"
-                                << "fresh" << true;
-    QTest::newRow("ctrl alone") << "fresh"
-                                << "up" << false;
-    QTest::newRow("alt alone") << "up"
-                               << "fresh" << false;
-    QTest::newRow("alt held") << "fresh"
-                              << "held" << false;
-    QTest::newRow("ctrl held") << "held"
-                               << "fresh" << false;
-    QTest::newRow("both tapped") << "tapped"
-                                 << "tapped" << false;
-    QTest::newRow("ctrl tapped") << "tapped"
-                                 << "fresh" << false;
+    QTest::newRow("AltGr tapped") << "G+ G-" << true;
+    QTest::newRow("Ctrl and Alt tapped together") << "C+ A+ A- C-" << true;
+    QTest::newRow("Ctrl and Alt, released in press order") << "A+ C+ A- C-" << true;
+    QTest::newRow("AltGr's own auto-repeat") << "G+ Gr Gr Gr G-" << true;
+    QTest::newRow("a letter released under AltGr") << "X+ G+ X- G-" << true;
+    QTest::newRow("Ctrl alone") << "C+ C-" << false;
+    QTest::newRow("Alt alone") << "A+ A-" << false;
+    QTest::newRow("Ctrl, then Alt") << "C+ C- A+ A-" << false;
+    QTest::newRow("AltGr+Q") << "G+ X+ X- G-" << false;
+    QTest::newRow("AltGr+7") << "G+ 7+ 7- G-" << false;
+    QTest::newRow("AltGr+keypad 4") << "G+ K+ K- G-" << false;
+    QTest::newRow("Ctrl+Alt+T") << "C+ A+ X+ X- A- C-" << false;
+    QTest::newRow("Ctrl+Alt+T, Alt let go first") << "C+ A+ X+ A- X- C-" << false;
+    QTest::newRow("AltGr+Shift") << "G+ S+ S- G-" << false;
+    QTest::newRow("a held letter repeating under AltGr") << "X+ G+ Xr G- X-" << false;
+    QTest::newRow("AltGr still down") << "G+" << false;
+    QTest::newRow("release of an AltGr held since before") << "G-" << false;
 }
 
-void TestAltGrEntry::altGrRecognition()
+void TestAltGrEntry::modifierTap()
 {
-    QFETCH(QString, ctrl);
-    QFETCH(QString, alt);
+    QFETCH(QString, script);
     QFETCH(bool, starts);
-
     Desk desk;
-    const auto set = [&](int key, const QString& how) {
-        if (how == "fresh") {
-            desk.input().press(key);
-        } else if (how == "held") {
-            desk.input().press(key);
-            desk.input().asyncKeyState(key); // an earlier query took the press
-        } else if (how == "tapped") {
-            desk.input().tap(key);
-        }
-    };
-    set(vk::Control, ctrl);
-    set(vk::Menu, alt);
-
-    const QStringList calls = desk.tick();
-    QCOMPARE(calls.contains("activate 1"), starts);
-    QCOMPARE(desk.program().info.lines().size(), starts ? 1 : 0);
-}
-
-void TestAltGrEntry::altIsAskedOnlyAfterCtrl()
-{
-    Desk desk;
-    desk.input().press(vk::Menu); // Alt goes down first and stays down
-    QVERIFY(desk.tick().isEmpty());
-    // Ctrl follows: Alt's press was not asked for on the tick before, so it still counts.
-    desk.input().press(vk::Control);
-    QCOMPARE(desk.tick(), QStringList({"attach 7", "focus 7", "detach 7", "activate 1"}) + ClickOnInfoList);
-}
-
-void TestAltGrEntry::heldAltGrStartsOneEntryOnly()
-{
-    Desk desk;
-    desk.input().press(vk::Control);
-    desk.input().press(vk::Menu);
-    const quint64 t0 = desk.now() + 1;
-    desk.tickUntil(t0 + 99); // held throughout, through the deadline
-    QCOMPARE(desk.program().info.lines(), QStringList{Recognized});
-    // The next tick watches again, but the keys report no new press.
-    QVERIFY(desk.tick().isEmpty());
-}
-
-void TestAltGrEntry::digitNotSeen_data()
-{
-    QTest::addColumn<bool>("held");
-    QTest::newRow("tapped between ticks") << false;
-    QTest::newRow("held since before") << true;
-}
-
-void TestAltGrEntry::digitNotSeen()
-{
-    QFETCH(bool, held);
-    Desk desk;
-    desk.altGr();
-    const quint64 t0 = desk.now();
-    if (held) {
-        desk.input().press(vk::Digit0 + 4);
-        desk.input().asyncKeyState(vk::Digit0 + 4);
-    } else {
-        desk.input().tap(vk::Digit0 + 4);
+    const QStringList calls = desk.typeAndTick(script);
+    QCOMPARE(calls, starts ? TakeTheFocus : QStringList{});
+    QCOMPARE(desk.program().info.lines(), starts ? QStringList{Recognized} : QStringList{});
+    // Nothing is taken from the user's typing: a digit typed next goes nowhere.
+    if (!starts) {
+        desk.digit(4);
+        desk.digit(2);
+        QVERIFY(desk.tickUntil(StartTick + 250).isEmpty());
+        QCOMPARE(desk.fp.clipboard.text, QStringLiteral("old clipboard"));
     }
-    desk.tick();
-    // No digit was taken: the entry ends at t0 + 99 with the focus returned and nothing else.
-    const QStringList calls = desk.tickUntil(t0 + 100);
-    QCOMPARE(calls, QStringList{"activate 7"} + clickAt(401, 301));
-    QCOMPARE(desk.fp.clipboard.text, QStringLiteral("old clipboard"));
 }
 
-void TestAltGrEntry::twoDigitsDownTogetherLowerFirst()
+void TestAltGrEntry::tapSpanningATickStartsOnRelease()
 {
     Desk desk;
+    QVERIFY(desk.typeAndTick("G+").isEmpty());
+    QVERIFY(desk.tick().isEmpty());
+    QCOMPARE(desk.typeAndTick("G-"), TakeTheFocus);
+}
+
+void TestAltGrEntry::longHeldAltGrStartsOneEntry()
+{
+    Desk desk;
+    desk.type("G+");
+    desk.tickUntil(StartTick + 20);
+    desk.type("Gr Gr Gr");
+    QVERIFY(desk.tickUntil(StartTick + 40).isEmpty());
+    QCOMPARE(desk.typeAndTick("G-"), TakeTheFocus);
+    QVERIFY(desk.tickUntil(StartTick + 60).isEmpty());
+    QCOMPARE(desk.program().info.lines(), QStringList{Recognized});
+}
+
+void TestAltGrEntry::typingAroundATapCountsOnlyAfterIt()
+{
+    Desk desk;
+    // "12", the tap, then "4" and "2", all between two ticks: the digits before the tap are
+    // ordinary typing, the two after it are the number.
+    QCOMPARE(desk.typeAndTick("1+ 1- 2+ 2- G+ G- 4+ 4- 2+ 2-"), TakeTheFocus + QStringList{"activate 7"});
+    QCOMPARE(desk.fp.clipboard.text, QStringLiteral("Snippet 42"));
+    QCOMPARE(desk.tick(), PasteKeys);
+}
+
+void TestAltGrEntry::digitsAsTyped_data()
+{
+    QTest::addColumn<QString>("script"); // typed after the entry started, before the next tick
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<bool>("atOnce"); // delivered on that tick, not after the entry delay
+
+    QTest::newRow("two digits between two ticks") << "4+ 4- 2+ 2-"
+                                                  << "Snippet 42" << true;
+    QTest::newRow("in the order typed, not by value") << "3+ 3- 1+ 1-"
+                                                      << "Snippet 31" << true;
+    QTest::newRow("overlapping presses") << "1+ 5+ 1- 5-"
+                                         << "Snippet 15" << true;
+    QTest::newRow("a third digit changes nothing") << "1+ 1- 2+ 2- 3+ 3-"
+                                                   << "Snippet 12" << true;
+    QTest::newRow("one quick tap") << "7+ 7-"
+                                   << "Snippet 7" << false;
+    QTest::newRow("one digit, still down") << "7+"
+                                           << "Snippet 7" << false;
+    QTest::newRow("auto-repeat adds no digit") << "4+ 4r 4r 4r 4-"
+                                               << "Snippet 4" << false;
+    QTest::newRow("keypad digits never count") << "K+ K- 4+ 4- K+ K-"
+                                               << "Snippet 4" << false;
+    QTest::newRow("letters in between do not count") << "X+ X- 2+ 2- X+ X- 3+ 3-"
+                                                     << "Snippet 23" << true;
+}
+
+void TestAltGrEntry::digitsAsTyped()
+{
+    QFETCH(QString, script);
+    QFETCH(QString, clipboard);
+    QFETCH(bool, atOnce);
+    Desk desk;
     desk.altGr();
-    desk.input().press(vk::Digit0 + 7);
-    desk.input().press(vk::Digit0 + 2);
-    desk.tick();
+    const QStringList calls = desk.typeAndTick(script);
     const quint64 t1 = desk.now();
-    // Both still down: 2 was asked and reported before, 7 was left unasked and is still new.
-    desk.tick();
-    desk.input().release(vk::Digit0 + 7);
-    desk.input().release(vk::Digit0 + 2);
-    desk.tickUntil(t1 + 99);
-    QCOMPARE(desk.fp.clipboard.text, QStringLiteral("Snippet 27"));
+    if (atOnce) {
+        QCOMPARE(calls, QStringList{"activate 7"});
+        QCOMPARE(desk.fp.clipboard.text, clipboard);
+        QCOMPARE(desk.tick(), PasteKeys);
+        return;
+    }
+    QVERIFY(calls.isEmpty());
+    desk.type("7- 4-"); // whatever is still down goes up
+    QVERIFY(desk.tickUntil(t1 + 98).isEmpty());
+    QCOMPARE(desk.fp.clipboard.text, QStringLiteral("old clipboard"));
+    QCOMPARE(desk.tick(), QStringList{"activate 7"});
+    QCOMPARE(desk.fp.clipboard.text, clipboard);
+    QCOMPARE(desk.tick(), PasteKeys);
 }
 
 void TestAltGrEntry::fortyTwoPastedIntoTheEditor()
@@ -258,25 +297,43 @@ void TestAltGrEntry::fortyTwoPastedIntoTheEditor()
     desk.program().snippets.setSlot(42, QStringLiteral("Invoice of @@d.m.yyyy@@"));
     desk.altGr();
     desk.tick();
-    desk.digit(4);
-    const quint64 t1 = desk.now();
-    desk.digit(2);
-
-    QVERIFY(desk.tickUntil(t1 + 98).isEmpty());
+    QVERIFY(desk.digit(4).isEmpty());
     QCOMPARE(desk.fp.clipboard.text, QStringLiteral("old clipboard"));
 
-    QCOMPARE(desk.tick(), QStringList{"activate 7"} + clickAt(401, 301));
-    QCOMPARE(desk.now(), t1 + 99);
+    // The second digit completes the number: delivered at once, the focus handed back through
+    // the window manager (no click anywhere), pasted as soon as the editor is in front again.
+    QCOMPARE(desk.digit(2), QStringList{"activate 7"});
     QCOMPARE(desk.fp.clipboard.text, QStringLiteral("Invoice of 05.03.2024"));
-
+    QCOMPARE(desk.fp.clipboard.selection, QStringLiteral("Invoice of 05.03.2024"));
     QCOMPARE(desk.tick(), PasteKeys);
-    QCOMPARE(desk.now(), t1 + 100);
-    QVERIFY(desk.tick().isEmpty());
+    QVERIFY(desk.tickUntil(desk.now() + 200).isEmpty());
     QCOMPARE(desk.program().info.lines(), QStringList{Recognized});
     QVERIFY(desk.fp.boxes.boxes().isEmpty());
 }
 
-void TestAltGrEntry::secondDigitKeepsTheDeadline()
+void TestAltGrEntry::followUpPastesBeforeTheNextTick()
+{
+    Desk desk;
+    desk.altGr();
+    desk.input().activationRefused = true; // the window manager takes its time
+    QCOMPARE(desk.typeAndTick("4+ 4- 2+ 2-"), QStringList{"activate 7"});
+    QVERIFY(AltGrPastePending(desk.program()));
+
+    int before = int(desk.input().calls.size());
+    RunAltGrFollowUp(desk.program());
+    QVERIFY(desk.input().calls.mid(before).isEmpty());
+
+    desk.input().foreground = Editor; // now it is in front
+    RunAltGrFollowUp(desk.program());
+    QCOMPARE(desk.input().calls.mid(before), PasteKeys);
+    QVERIFY(!AltGrPastePending(desk.program()));
+    before = int(desk.input().calls.size());
+    RunAltGrFollowUp(desk.program());
+    QVERIFY(desk.tickUntil(desk.now() + 10).isEmpty());
+    QCOMPARE(desk.input().calls.mid(before), QStringList{});
+}
+
+void TestAltGrEntry::oneDigitKeepsTheDeadline()
 {
     Desk desk;
     desk.altGr();
@@ -284,115 +341,55 @@ void TestAltGrEntry::secondDigitKeepsTheDeadline()
     desk.tickUntil(t0 + 40);
     desk.digit(1); // the deadline moves to 99 ticks after the first digit
     const quint64 t1 = desk.now();
-    QVERIFY(!desk.tickUntil(t0 + 99).contains("activate 7"));
-    desk.tickUntil(t1 + 60);
-    desk.digit(5); // the second digit leaves it where it is
     QVERIFY(desk.tickUntil(t1 + 98).isEmpty());
-    QCOMPARE(desk.tick(), QStringList{"activate 7"} + clickAt(401, 301));
-    QCOMPARE(desk.fp.clipboard.text, QStringLiteral("Snippet 15"));
+    QCOMPARE(desk.tick(), QStringList{"activate 7"});
+    QCOMPARE(desk.fp.clipboard.text, QStringLiteral("Snippet 1"));
     QCOMPARE(desk.tick(), PasteKeys);
 }
 
-void TestAltGrEntry::clickPoint_data()
+void TestAltGrEntry::focusBackByActivationWhereverTheWindowsStand_data()
 {
-    // The program's window ends at x 300 (exclusive), so its right edge R is 300.
+    // The program's window ends at x 300 (exclusive).
     QTest::addColumn<int>("left");
     QTest::addColumn<int>("right");
-    QTest::addColumn<QPoint>("click");
-    QTest::newRow("editor right of the window") << 400 << 1200 << QPoint(401, 301);
-    QTest::newRow("editor starting just after R") << 301 << 900 << QPoint(302, 301);
-    QTest::newRow("editor starting at R") << 300 << 900 << QPoint(899, 301);
-    QTest::newRow("window inside the editor's span") << 0 << 1200 << QPoint(1199, 301);
-    QTest::newRow("R two left of the editor's edge") << 0 << 302 << QPoint(301, 301);
-    QTest::newRow("R one left of the editor's edge") << 0 << 301 << QPoint(0, 0);
-    QTest::newRow("editor left of the window") << -800 << 200 << QPoint(0, 0);
+    QTest::newRow("editor right of the window") << 400 << 1200;
+    QTest::newRow("editor starting at the window's edge") << 300 << 900;
+    QTest::newRow("maximised editor behind the window") << 0 << 1920;
+    QTest::newRow("editor ending one pixel right of the window") << 0 << 301;
+    QTest::newRow("editor left of the window") << -800 << 200;
+    QTest::newRow("editor under the window") << 100 << 280;
 }
 
-void TestAltGrEntry::clickPoint()
+void TestAltGrEntry::focusBackByActivationWhereverTheWindowsStand()
 {
     QFETCH(int, left);
     QFETCH(int, right);
-    QFETCH(QPoint, click);
 
     Desk desk;
-    desk.input().setWindow(Editor, ScreenRect{left, 300, right, 900});
+    desk.input().setWindow(Editor, ScreenRect{left, 0, right, 900});
     desk.altGr();
-    desk.digit(3);
-    const quint64 t1 = desk.now();
-    const QStringList calls = desk.tickUntil(t1 + 99);
-    QCOMPARE(calls, QStringList{"activate 7"} + clickAt(click.x(), click.y()));
-    const bool covered = click == QPoint(0, 0);
-    QCOMPARE(desk.fp.boxes.texts(), covered ? QStringList{CoversEditor} : QStringList{});
-    QCOMPARE(desk.fp.clipboard.text, QStringLiteral("Snippet 3"));
+    // Nothing clicked, nothing warned: the window manager brings the editor back.
+    QCOMPARE(desk.typeAndTick("3+ 3- 6+ 6-"), QStringList{"activate 7"});
+    QVERIFY(desk.fp.boxes.boxes().isEmpty());
+    QCOMPARE(desk.fp.clipboard.text, QStringLiteral("Snippet 36"));
     QCOMPARE(desk.tick(), PasteKeys);
 }
 
-void TestAltGrEntry::overlapClicksThePreviousPoint()
+void TestAltGrEntry::clipboardBoxDuringTheDeliveryPastesOnce()
 {
     Desk desk;
+    desk.fp.clipboard.refuseOpen = true;
+    // The box runs its own event loop: the next ticks come while it is open.
+    desk.fp.boxes.whileOpen = [&desk] {
+        desk.tick();
+        desk.tick();
+    };
     desk.altGr();
-    desk.digit(8);
-    QCOMPARE(desk.tickUntil(desk.now() + 99), QStringList{"activate 7"} + clickAt(401, 301));
-    QCOMPARE(desk.tick(), PasteKeys);
-
-    // The user drags the editor under the program's window; the next entry warns and
-    // clicks where the editor was clicked last time, which now is the program's own window.
-    desk.input().setWindow(Editor, ScreenRect{100, 50, 280, 400});
-    desk.input().foreground = Editor;
-    desk.input().active = Editor;
-    desk.altGr();
-    desk.digit(9);
-    const QStringList calls = desk.tickUntil(desk.now() + 99);
-    QCOMPARE(calls, QStringList{"activate 7"} + clickAt(401, 301));
-    QCOMPARE(desk.fp.boxes.texts(), QStringList{CoversEditor});
-    QCOMPARE(desk.fp.clipboard.text, QStringLiteral("Snippet 9"));
-}
-
-void TestAltGrEntry::overlapWarningWithinTheBoxLimit_data()
-{
-    QTest::addColumn<int>("boxesBefore");
-    QTest::addColumn<bool>("shown");
-    QTest::newRow("first box of the run") << 0 << true;
-    QTest::newRow("fifth box of the run") << 4 << true;
-    QTest::newRow("sixth box of the run") << 5 << false;
-    QTest::newRow("long past the limit") << 12 << false;
-}
-
-void TestAltGrEntry::overlapWarningWithinTheBoxLimit()
-{
-    QFETCH(int, boxesBefore);
-    QFETCH(bool, shown);
-
-    Desk desk;
-    desk.program().ErrorBoxCount = boxesBefore;
-    desk.input().setWindow(Editor, ScreenRect{-500, 0, 250, 700});
-    desk.altGr();
-    desk.digit(2);
-    desk.digit(0);
-    const QStringList calls = desk.tickUntil(desk.now() + 98);
-    QCOMPARE(desk.fp.boxes.texts(), shown ? QStringList{CoversEditor} : QStringList{});
-    // Shown or not, the click goes to the previous point, here none: the screen's corner.
-    QCOMPARE(calls, QStringList{"activate 7"} + clickAt(0, 0));
-    QCOMPARE(desk.fp.clipboard.text, QStringLiteral("Snippet 20"));
-    QCOMPARE(desk.tick(), PasteKeys);
-}
-
-void TestAltGrEntry::pasteTickDuringTheWarningComesBeforeTheClick()
-{
-    Desk desk;
-    desk.input().setWindow(Editor, ScreenRect{0, 0, 250, 700});
-    // The box runs its own event loop: the next tick comes while it is open.
-    desk.fp.boxes.whileOpen = [&desk] { desk.tick(); };
-    desk.altGr();
-    desk.digit(1);
-    desk.digit(1);
-    const QStringList calls = desk.tickUntil(desk.now() + 98);
-    // Shift+Insert goes out once, on the paste tick that ran while the box was open.
-    QCOMPARE(calls, QStringList{"activate 7"} + PasteKeys + clickAt(0, 0));
-    QCOMPARE(desk.fp.boxes.texts(), QStringList{CoversEditor});
-    QCOMPARE(desk.fp.clipboard.text, QStringLiteral("Snippet 11"));
+    QCOMPARE(desk.typeAndTick("1+ 1- 1+ 1-"), QStringList{"activate 7"});
+    QCOMPARE(desk.fp.boxes.texts(), QStringList{"Cannot open the clipboard"});
     desk.fp.boxes.whileOpen = nullptr;
-    QVERIFY(desk.tickUntil(desk.now() + 5).isEmpty());
+    // The editor pastes whatever the clipboard holds, once.
+    QCOMPARE(desk.tickUntil(desk.now() + 5), PasteKeys);
 }
 
 void TestAltGrEntry::fiftyOnePastedUnexpanded()
@@ -401,10 +398,9 @@ void TestAltGrEntry::fiftyOnePastedUnexpanded()
     desk.program().snippets.setSlot(51, QStringLiteral("Invoice of @@d.m.yyyy@@"));
     desk.altGr();
     desk.digit(5);
-    const quint64 t1 = desk.now();
-    desk.digit(1);
-    desk.tickUntil(t1 + 99);
+    QCOMPARE(desk.digit(1), QStringList{"activate 7"});
     QCOMPARE(desk.fp.clipboard.text, QStringLiteral("Invoice of @@d.m.yyyy@@"));
+    QCOMPARE(desk.fp.clipboard.selection, QStringLiteral("Invoice of @@d.m.yyyy@@"));
     QCOMPARE(desk.tick(), PasteKeys);
 }
 
@@ -418,8 +414,9 @@ void TestAltGrEntry::zeroDeliversTheSelectedLine()
     desk.altGr();
     desk.digit(0);
     const quint64 t1 = desk.now();
-    QCOMPARE(desk.tickUntil(t1 + 99), QStringList{"activate 7"} + clickAt(401, 301));
+    QCOMPARE(desk.tickUntil(t1 + 99), QStringList{"activate 7"});
     QCOMPARE(desk.fp.clipboard.text, QStringLiteral("Due 05.03.2024"));
+    QCOMPARE(desk.fp.clipboard.selection, QStringLiteral("Due 05.03.2024"));
     QCOMPARE(desk.tick(), PasteKeys);
 }
 
@@ -429,7 +426,7 @@ void TestAltGrEntry::noDigitReturnsTheFocusOnly()
     desk.altGr();
     const quint64 t0 = desk.now();
     QVERIFY(desk.tickUntil(t0 + 98).isEmpty());
-    QCOMPARE(desk.tick(), QStringList{"activate 7"} + clickAt(401, 301));
+    QCOMPARE(desk.tick(), QStringList{"activate 7"});
     QVERIFY(desk.tickUntil(t0 + 150).isEmpty());
     QCOMPARE(desk.fp.clipboard.text, QStringLiteral("old clipboard"));
     QCOMPARE(desk.fp.clipboard.puts, 0);
@@ -441,9 +438,7 @@ void TestAltGrEntry::rejectedNumberPastesTheOldClipboard()
     Desk desk;
     desk.altGr();
     desk.digit(9);
-    const quint64 t1 = desk.now();
-    desk.digit(9);
-    QCOMPARE(desk.tickUntil(t1 + 99), QStringList{"activate 7"} + clickAt(401, 301));
+    QCOMPARE(desk.digit(9), QStringList{"activate 7"});
     QCOMPARE(desk.program().info.lines(),
              QStringList({Recognized, "Wrong keyboard input. Only numbers from 1 to 51 are allowed. "
                                       "The input number was : 99"}));
@@ -459,9 +454,8 @@ void TestAltGrEntry::programAlreadyInFront()
     desk.input().active = MainWindow;
     QCOMPARE(desk.altGr(), QStringList{"activate 1"});
     desk.digit(3);
-    const quint64 t1 = desk.now();
-    desk.digit(3);
-    QVERIFY(desk.tickUntil(t1 + 150).isEmpty());
+    QVERIFY(desk.digit(3).isEmpty());
+    QVERIFY(desk.tickUntil(desk.now() + 150).isEmpty());
     QCOMPARE(desk.fp.clipboard.text, QStringLiteral("Snippet 33"));
     QVERIFY(desk.program().info.lines().isEmpty());
 }
@@ -471,8 +465,7 @@ void TestAltGrEntry::editorUnknownOrGone_data()
     QTest::addColumn<QString>("how");
     QTest::addColumn<QStringList>("startCalls");
     const QStringList activate{"activate 1"};
-    QTest::newRow("closed before the deadline")
-        << "closed" << QStringList({"attach 7", "focus 7", "detach 7"}) + activate + ClickOnInfoList;
+    QTest::newRow("closed before the deadline") << "closed" << TakeTheFocus;
     QTest::newRow("attaching fails") << "no attach" << QStringList{"attach 7"} + activate + ClickOnInfoList;
     QTest::newRow("nothing in front") << "no foreground" << activate + ClickOnInfoList;
 }
@@ -489,14 +482,58 @@ void TestAltGrEntry::editorUnknownOrGone()
         desk.input().foreground = 0;
     QCOMPARE(desk.altGr(), startCalls);
     desk.digit(4);
-    const quint64 t1 = desk.now();
-    desk.digit(2);
     if (how == "closed")
         desk.input().closeWindow(Editor);
-    // The activation goes back; there is nowhere to click and so nothing is pasted.
-    QCOMPARE(desk.tickUntil(t1 + 150), QStringList{"activate 7"});
+    // The activation goes back to what was in front; no paste, and the user learns why.
+    QCOMPARE(desk.digit(2), QStringList{"activate 7"});
+    QVERIFY(desk.tickUntil(desk.now() + 50).isEmpty());
     QCOMPARE(desk.fp.clipboard.text, QStringLiteral("Snippet 42"));
+    QCOMPARE(desk.program().info.lines(), QStringList({Recognized, EditorGone}));
     QVERIFY(desk.fp.boxes.boxes().isEmpty());
+}
+
+void TestAltGrEntry::editorRefusingActivationGetsNoPaste()
+{
+    Desk desk;
+    desk.altGr();
+    desk.input().activationRefused = true;
+    desk.input().foreground = MainWindow;
+    QCOMPARE(desk.typeAndTick("4+ 4- 2+ 2-"), QStringList{"activate 7"});
+    // Shift+Insert would go to our own window: it is never sent.
+    QVERIFY(desk.tickUntil(desk.now() + 50).isEmpty());
+    QCOMPARE(desk.program().info.lines(), QStringList({Recognized, EditorNotInFront}));
+    QVERIFY(!AltGrPastePending(desk.program()));
+    QCOMPARE(desk.fp.clipboard.text, QStringLiteral("Snippet 42"));
+}
+
+void TestAltGrEntry::editorClosedWhileThePasteWaits()
+{
+    Desk desk;
+    desk.altGr();
+    desk.input().activationRefused = true;
+    desk.input().foreground = MainWindow;
+    desk.typeAndTick("4+ 4- 2+ 2-");
+    desk.input().closeWindow(Editor);
+    QVERIFY(desk.tickUntil(desk.now() + 50).isEmpty());
+    QCOMPARE(desk.program().info.lines(), QStringList({Recognized, EditorGone}));
+}
+
+void TestAltGrEntry::delayFromTheSettings()
+{
+    Desk desk;
+    desk.program().settings.AltGrDelayTicks = 4; // "AltGrDelay = 2"
+    desk.altGr();
+    const quint64 t0 = desk.now();
+    QVERIFY(desk.tickUntil(t0 + 3).isEmpty());
+    QCOMPARE(desk.tick(), QStringList{"activate 7"});
+
+    QCOMPARE(desk.altGr(), TakeTheFocus);
+    desk.digit(8);
+    const quint64 t1 = desk.now();
+    QVERIFY(desk.tickUntil(t1 + 3).isEmpty());
+    QCOMPARE(desk.tick(), QStringList{"activate 7"});
+    QCOMPARE(desk.fp.clipboard.text, QStringLiteral("Snippet 8"));
+    QCOMPARE(desk.tick(), PasteKeys);
 }
 
 void TestAltGrEntry::nextEntryAfterDelivery()
@@ -507,13 +544,9 @@ void TestAltGrEntry::nextEntryAfterDelivery()
     desk.tickUntil(desk.now() + 100);
     QCOMPARE(desk.fp.clipboard.text, QStringLiteral("Snippet 6"));
 
-    desk.input().foreground = Editor;
-    desk.input().active = Editor;
-    QCOMPARE(desk.altGr(), QStringList({"attach 7", "focus 7", "detach 7", "activate 1"}) + ClickOnInfoList);
+    QCOMPARE(desk.altGr(), TakeTheFocus);
     desk.digit(1);
-    const quint64 t1 = desk.now();
-    desk.digit(9);
-    desk.tickUntil(t1 + 99);
+    QCOMPARE(desk.digit(9), QStringList{"activate 7"});
     QCOMPARE(desk.fp.clipboard.text, QStringLiteral("Snippet 19"));
     QCOMPARE(desk.program().info.lines(), QStringList({Recognized, Recognized}));
 }
@@ -522,15 +555,16 @@ void TestAltGrEntry::textsFollowTheLanguage()
 {
     Desk desk;
     desk.program().texts.ToggleLanguage();
-    desk.input().setWindow(Editor, ScreenRect{0, 0, 250, 700});
     desk.altGr();
-    desk.tickUntil(desk.now() + 99);
+    desk.input().activationRefused = true;
+    desk.input().foreground = MainWindow;
+    desk.typeAndTick("2+ 2- 5+ 5-");
+    desk.tickUntil(desk.now() + 10);
     QCOMPARE(desk.program().info.lines(),
-             QStringList{QStringLiteral("Drücken des AltGr Buttons erkannt: 2024-03-05 14.07.09")});
-    QCOMPARE(desk.fp.boxes.texts(),
-             QStringList{QStringLiteral("Achtung, das Quillbox Fenster überdeckt das Editor Fenster. Dadurch "
-                                        "wird das Einfügen von Textausschnitten verhindert. Bitte eines der "
-                                        "beiden Fenster entsprechend verschieben.")});
+             QStringList({QStringLiteral("Drücken des AltGr Buttons erkannt: 2024-03-05 14.07.09"),
+                          QStringLiteral("Der Textausschnitt wurde nicht eingefügt: das Editor Fenster kam "
+                                         "nicht nach vorne.")}));
+    QVERIFY(desk.fp.boxes.boxes().isEmpty());
 }
 
 void TestAltGrEntry::optionOffTheTickIgnoresAltGr()
@@ -547,19 +581,29 @@ void TestAltGrEntry::optionOffTheTickIgnoresAltGr()
     QCOMPARE(desk.fp.clipboard.text, QStringLiteral("old clipboard"));
 }
 
+void TestAltGrEntry::keysTypedWhileOffStartNothing()
+{
+    Desk desk;
+    desk.wholeTick = true;
+    desk.program().settings.AltGrOption = false;
+    desk.type("G+ G- 4+ 4- 2+ 2-");
+    desk.tick();
+    desk.program().settings.AltGrOption = true;
+    AltGrOptionChanged(desk.program(), true);
+    QVERIFY(desk.tickUntil(StartTick + 250).isEmpty());
+    QCOMPARE(desk.fp.clipboard.text, QStringLiteral("old clipboard"));
+    QCOMPARE(desk.altGr(), TakeTheFocus);
+}
+
 void TestAltGrEntry::wholeTickRunsTheEntry()
 {
     Desk desk;
     desk.wholeTick = true;
-    QCOMPARE(desk.altGr(), QStringList({"attach 7", "focus 7", "detach 7", "activate 1"}) + ClickOnInfoList);
+    QCOMPARE(desk.altGr(), TakeTheFocus);
     desk.digit(4);
-    const quint64 t1 = desk.now();
-    desk.digit(2);
-    QVERIFY(desk.tickUntil(t1 + 98).isEmpty());
-    QCOMPARE(desk.tick(), QStringList{"activate 7"} + clickAt(401, 301));
+    QCOMPARE(desk.digit(2), QStringList{"activate 7"});
     QCOMPARE(desk.fp.clipboard.text, QStringLiteral("Snippet 42"));
     QCOMPARE(desk.tick(), PasteKeys);
-    QCOMPARE(desk.now(), t1 + 100);
 }
 
 void TestAltGrEntry::optionOffMidEntryGivesTheFocusBack()
@@ -576,7 +620,7 @@ void TestAltGrEntry::optionOffMidEntryGivesTheFocusBack()
     QCOMPARE(desk.input().calls.mid(before), QStringList{"activate 7"});
 
     // On again before the old deadline: the entry is gone, no digit completes it, nothing is
-    // delivered, clicked or pasted, and the focus is not given back a second time.
+    // delivered or pasted, and the focus is not given back a second time.
     desk.program().settings.AltGrOption = true;
     AltGrOptionChanged(desk.program(), true);
     desk.input().foreground = Editor;
@@ -587,7 +631,24 @@ void TestAltGrEntry::optionOffMidEntryGivesTheFocusBack()
     QCOMPARE(desk.program().info.lines(), QStringList{Recognized});
 
     // AltGr is watched again.
-    QCOMPARE(desk.altGr(), QStringList({"attach 7", "focus 7", "detach 7", "activate 1"}) + ClickOnInfoList);
+    QCOMPARE(desk.altGr(), TakeTheFocus);
+}
+
+void TestAltGrEntry::optionOffDropsAWaitingPaste()
+{
+    Desk desk;
+    desk.altGr();
+    desk.input().activationRefused = true;
+    desk.input().foreground = MainWindow;
+    desk.typeAndTick("4+ 4- 2+ 2-");
+    desk.program().settings.AltGrOption = false;
+    AltGrOptionChanged(desk.program(), false);
+    desk.program().settings.AltGrOption = true;
+    AltGrOptionChanged(desk.program(), true);
+    desk.input().foreground = Editor;
+    RunAltGrFollowUp(desk.program());
+    QVERIFY(desk.tickUntil(desk.now() + 10).isEmpty());
+    QCOMPARE(desk.program().info.lines(), QStringList{Recognized});
 }
 
 void TestAltGrEntry::optionOffWithoutEntryDoesNothing()
@@ -644,9 +705,7 @@ void TestAltGrEntry::unavailablePlatformStepsDoNothing()
 {
     Desk desk;
     desk.input().isAvailable = false;
-    desk.input().press(vk::Control);
-    desk.input().press(vk::Menu);
-    desk.input().press(vk::Digit0 + 4);
+    desk.type("G+ G- 4+ 4- 2+ 2-");
     QVERIFY(desk.tickUntil(StartTick + 250).isEmpty());
     QVERIFY(desk.program().info.lines().isEmpty());
     QCOMPARE(desk.fp.clipboard.text, QStringLiteral("old clipboard"));

@@ -26,6 +26,7 @@ private slots:
     void enteredNumber();
     void wrongInputLineInGerman();
     void wrongInputLineDroppedWhileInfoListStopped();
+    void onlyTheAltGrRoadOffersThePrimarySelection();
 };
 
 void TestDelivery::arrowButtonDeliversItsSlot_data()
@@ -248,6 +249,25 @@ void TestDelivery::wrongInputLineDroppedWhileInfoListStopped()
     QVERIFY(fp.program.info.lines().isEmpty());
     QCOMPARE(fp.clipboard.text, QStringLiteral("old"));
     QCOMPARE(fp.clipboard.puts, 0);
+}
+
+void TestDelivery::onlyTheAltGrRoadOffersThePrimarySelection()
+{
+    FakeProgram fp;
+    fillSet(fp);
+    fp.list.selected = 12;
+    DeliverSlot(fp.program, 3);
+    DeliverSelectedLine(fp.program);
+    DeliverEnteredNumber(fp.program, EntryPhase::TwoDigits, 4, 2, false);
+    QCOMPARE(fp.clipboard.text, expanded(42));
+    QCOMPARE(fp.clipboard.selection, QString());
+
+    DeliverEnteredNumber(fp.program, EntryPhase::TwoDigits, 1, 7, true, ClipboardTarget::ClipboardAndSelection);
+    QCOMPARE(fp.clipboard.text, expanded(17));
+    QCOMPARE(fp.clipboard.selection, expanded(17));
+    DeliverEnteredNumber(fp.program, EntryPhase::AwaitSecondDigit, 0, 0, true,
+                         ClipboardTarget::ClipboardAndSelection);
+    QCOMPARE(fp.clipboard.selection, expanded(12));
 }
 
 QTEST_GUILESS_MAIN(TestDelivery)

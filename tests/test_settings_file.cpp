@@ -63,6 +63,10 @@ private slots:
     void writeWithoutFolderIsReported();
     void failedWriteLeavesTheOldFile();
     void wholeTextFileEncodesEveryLineFeed();
+    void readsDelays_data();
+    void readsDelays();
+    void writesDelaysOnlyWhenChanged_data();
+    void writesDelaysOnlyWhenChanged();
 };
 
 void TestSettingsFile::reads_data()
@@ -349,6 +353,76 @@ void TestSettingsFile::wholeTextFileEncodesEveryLineFeed()
     const QString path = fake.program.folders.appFolder + QStringLiteral("/whole.txt");
     QVERIFY(WriteWholeTextFile(fake.program, path, QStringLiteral("ä\n\nb\r\nc")));
     QCOMPARE(readBytes(path), utf16le(QStringLiteral("ä\r\n\r\nb\r\r\nc")));
+}
+
+void TestSettingsFile::readsDelays_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("altGrTicks");
+    QTest::addColumn<int>("windowTicks");
+    QTest::newRow("none: the defaults") << "Language = English\n" << 99 << 50;
+    QTest::newRow("whole seconds") << "AltGrDelay = 2\nWindowEntryDelay = 3\n" << 4 << 6;
+    QTest::newRow("half seconds") << "AltGrDelay = 1.5\nWindowEntryDelay = 0.5\n" << 3 << 1;
+    QTest::newRow("rounded up to whole ticks") << "AltGrDelay = 1.1\nWindowEntryDelay = 0.2\n" << 3 << 1;
+    QTest::newRow("zero is one tick") << "AltGrDelay = 0\n" << 1 << 50;
+    QTest::newRow("blanks around the value") << "AltGrDelay = \t 2 \n" << 4 << 50;
+    QTest::newRow("after the four standard lines")
+        << "Language = German\nStartPosition = 1,2\nAltGr = True\nTopmost = False\nAltGrDelay = 10\n" << 20
+        << 50;
+    QTest::newRow("the last line wins") << "AltGrDelay = 2\nAltGrDelay = 3\n" << 6 << 50;
+    QTest::newRow("negative: ignored") << "AltGrDelay = -2\n" << 99 << 50;
+    QTest::newRow("not a number: ignored") << "AltGrDelay = soon\nWindowEntryDelay = 2s\n" << 99 << 50;
+    QTest::newRow("decimal comma: ignored") << "AltGrDelay = 1,5\n" << 99 << 50;
+    QTest::newRow("empty: ignored") << "WindowEntryDelay = \n" << 99 << 50;
+    QTest::newRow("not a number at all: ignored") << "AltGrDelay = nan\nWindowEntryDelay = inf\n" << 99 << 50;
+    QTest::newRow("longer than a day: a day") << "AltGrDelay = 1e12\n" << 172800 << 50;
+    QTest::newRow("indented key: ignored") << " AltGrDelay = 2\n" << 99 << 50;
+}
+
+void TestSettingsFile::readsDelays()
+{
+    QFETCH(QString, text);
+    QFETCH(int, altGrTicks);
+    QFETCH(int, windowTicks);
+    FakeProgram fake;
+    QVERIFY(makeSettingsFolder(fake));
+    const QString path = fake.program.folders.settingsFile();
+    QVERIFY(writeBytes(path, utf16le(text)));
+    ReadSettings(fake.program, path);
+    QCOMPARE(fake.program.settings.AltGrDelayTicks, altGrTicks);
+    QCOMPARE(fake.program.settings.WindowEntryDelayTicks, windowTicks);
+    QVERIFY(fake.boxes.boxes().isEmpty());
+}
+
+void TestSettingsFile::writesDelaysOnlyWhenChanged_data()
+{
+    QTest::addColumn<int>("altGrTicks");
+    QTest::addColumn<int>("windowTicks");
+    QTest::addColumn<QString>("extraLines");
+    QTest::newRow("defaults: the four lines alone") << 99 << 50 << "";
+    QTest::newRow("AltGr delay changed") << 4 << 50 << "AltGrDelay = 2\r\n";
+    QTest::newRow("window delay changed") << 99 << 3 << "WindowEntryDelay = 1.5\r\n";
+    QTest::newRow("both changed") << 1 << 172800 << "AltGrDelay = 0.5\r\nWindowEntryDelay = 86400\r\n";
+}
+
+void TestSettingsFile::writesDelaysOnlyWhenChanged()
+{
+    QFETCH(int, altGrTicks);
+    QFETCH(int, windowTicks);
+    QFETCH(QString, extraLines);
+    FakeProgram writer;
+    QVERIFY(makeSettingsFolder(writer));
+    writer.program.settings.AltGrDelayTicks = altGrTicks;
+    writer.program.settings.WindowEntryDelayTicks = windowTicks;
+    QVERIFY(WriteSettings(writer.program, QPoint(1650, 40)));
+    QCOMPARE(readBytes(writer.program.folders.settingsFile()),
+             utf16le("Language = English\r\nStartPosition = 1650,40\r\nAltGr = False\r\nTopmost = True\r\n" +
+                     extraLines));
+
+    FakeProgram reader;
+    ReadSettings(reader.program, writer.program.folders.settingsFile());
+    QCOMPARE(reader.program.settings.AltGrDelayTicks, altGrTicks);
+    QCOMPARE(reader.program.settings.WindowEntryDelayTicks, windowTicks);
 }
 
 QTEST_GUILESS_MAIN(TestSettingsFile)

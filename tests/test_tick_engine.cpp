@@ -69,6 +69,7 @@ private slots:
     void hoverOutsideRestoresAllAndStops();
     void hoverNotTrackedWithoutWindow();
     void altGrStepsRunOnlyWithOption();
+    void windowEntryDelayFromTheSettings();
 };
 
 void TestTickEngine::lampFollowsTwoTicks_data()
@@ -455,18 +456,44 @@ void TestTickEngine::altGrStepsRunOnlyWithOption()
     fp.input.active = 77;
     fp.input.setWindow(77, ScreenRect{600, 100, 1200, 900});
 
-    fp.input.press(vk::Control);
-    fp.input.press(vk::Menu);
+    const auto tapCtrlAlt = [&fp] {
+        fp.input.press(vk::Control);
+        fp.input.press(vk::Menu);
+        fp.input.release(vk::Menu);
+        fp.input.release(vk::Control);
+    };
+    tapCtrlAlt();
     RunTick(fp.program);
     QVERIFY(fp.program.info.lines().isEmpty());
     QVERIFY(fp.input.calls.isEmpty());
 
     fp.program.settings.AltGrOption = true;
-    fp.input.press(vk::Control);
-    fp.input.press(vk::Menu);
+    tapCtrlAlt();
     RunTick(fp.program);
     QCOMPARE(fp.program.info.lines(),
              QStringList{QStringLiteral("AltGr button pressing recognized: 2024-03-05 14.07.09")});
+}
+
+void TestTickEngine::windowEntryDelayFromTheSettings()
+{
+    FakeProgram fp;
+    fillSet(fp);
+    fp.program.settings.WindowEntryDelayTicks = 6; // "WindowEntryDelay = 3"
+    runTicks(fp, 2);
+    typeKeys(fp, QStringLiteral("Ctrl"));
+    runTicks(fp, 4);
+    typeKeys(fp, QStringLiteral("2")); // at tick 6
+    runTicks(fp, 5);
+    QCOMPARE(fp.clipboard.text, QStringLiteral("old"));
+    RunTick(fp.program); // tick 12
+    QCOMPARE(fp.clipboard.text, expanded(2));
+
+    // Without a digit the entry ends after the same delay.
+    typeKeys(fp, QStringLiteral("Ctrl"));
+    runTicks(fp, 6);
+    typeKeys(fp, QStringLiteral("5"));
+    runTicks(fp, 20);
+    QCOMPARE(fp.clipboard.text, expanded(2));
 }
 
 QTEST_GUILESS_MAIN(TestTickEngine)

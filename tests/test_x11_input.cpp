@@ -419,6 +419,8 @@ private slots:
     void keyState();
     void quickTapsBetweenQueriesAreSeen();
     void twoTapsBeforeOneQueryCountOnce();
+    void keyHistoryInOrder();
+    void heldKeyRepeatsAreFlagged();
     void pollingFallbackSeesHeldKeys();
     void altGrFollowsMappingChange_data();
     void altGrFollowsMappingChange();
@@ -590,6 +592,110 @@ void TestX11Input::twoTapsBeforeOneQueryCountOnce()
     QVERIFY(syncWithSentinel(*platform, client, vk::Shift));
     QCOMPARE(platform->asyncKeyState(0x33), vk::PressedSinceLastQuery);
     QCOMPARE(platform->asyncKeyState(0x33), 0u);
+}
+
+// One history event as a line: "AltGr down", "4 up", "other down", "4 repeat".
+QString describe(const KeyEvent& event)
+{
+    QString name;
+    switch (event.virtualKey) {
+    case vk::AltGr:
+        name = QStringLiteral("AltGr");
+        break;
+    case vk::Control:
+        name = QStringLiteral("Ctrl");
+        break;
+    case vk::Menu:
+        name = QStringLiteral("Alt");
+        break;
+    case vk::Shift:
+        name = QStringLiteral("Shift");
+        break;
+    case vk::OtherKey:
+        name = QStringLiteral("other");
+        break;
+    default:
+        name = event.virtualKey >= vk::Digit0 && event.virtualKey <= vk::Digit9
+                   ? QString::number(event.virtualKey - vk::Digit0)
+                   : QStringLiteral("0x%1").arg(event.virtualKey, 0, 16);
+    }
+    return name + (event.autoRepeat ? QStringLiteral(" repeat") : event.down ? QStringLiteral(" down") : QStringLiteral(" up"));
+}
+
+void TestX11Input::keyHistoryInOrder()
+{
+    REQUIRE_DISPLAY();
+    OtherClient client;
+    QVERIFY(client.ok());
+    const auto platform = openBackend();
+    QVERIFY(platform);
+    platform->takeKeyEvents();
+    const KeyCode altGr = client.keycode("ISO_Level3_Shift");
+    const KeyCode four = client.keycode("4");
+    const KeyCode two = client.keycode("2");
+    const KeyCode ctrl = client.keycode("Control_L");
+
+    // Quicker than any tick: a tap, two overlapping digits, the keypad's 4, a letter, Ctrl+Alt.
+    client.tap(altGr);
+    client.press(four);
+    client.press(two);
+    client.release(four);
+    client.release(two);
+    client.tap(client.keycode("KP_4"));
+    client.tap(client.keycode("a"));
+    client.press(ctrl);
+    client.tap(client.keycode("Alt_L"));
+    client.release(ctrl);
+
+    std::vector<KeyEvent> events;
+    QVERIFY(waitUntil([&] {
+        const std::vector<KeyEvent> more = platform->takeKeyEvents();
+        events.insert(events.end(), more.begin(), more.end());
+        return events.size() >= 14;
+    }));
+    QStringList lines;
+    for (const KeyEvent& event : events)
+        lines << describe(event);
+    QCOMPARE(lines, QStringList({"AltGr down", "AltGr up", "4 down", "2 down", "4 up", "2 up", "other down",
+                                 "other up", "other down", "other up", "Ctrl down", "Alt down", "Alt up",
+                                 "Ctrl up"}));
+    // A release names the key its press came from.
+    QCOMPARE(events[0].key, unsigned(altGr));
+    QCOMPARE(events[2].key, events[4].key);
+    QCOMPARE(events[3].key, events[5].key);
+    QVERIFY(events[2].key != events[3].key);
+    // Taken means forgotten.
+    QTest::qWait(50);
+    QVERIFY(platform->takeKeyEvents().empty());
+}
+
+void TestX11Input::heldKeyRepeatsAreFlagged()
+{
+    REQUIRE_DISPLAY();
+    OtherClient client;
+    QVERIFY(client.ok());
+    const auto platform = openBackend();
+    QVERIFY(platform);
+    platform->takeKeyEvents();
+
+    // A keyboard driver that repeats a held key sends its press again and again; the server's
+    // own repeat never shows among raw events at all.
+    const KeyCode five = client.keycode("5");
+    client.press(five);
+    client.press(five);
+    client.press(five);
+    client.release(five);
+    client.tap(five);
+    std::vector<KeyEvent> events;
+    QVERIFY(waitUntil([&] {
+        const std::vector<KeyEvent> more = platform->takeKeyEvents();
+        events.insert(events.end(), more.begin(), more.end());
+        return events.size() >= 6;
+    }));
+    QStringList lines;
+    for (const KeyEvent& event : events)
+        lines << describe(event);
+    QCOMPARE(lines, QStringList({"5 down", "5 repeat", "5 repeat", "5 up", "5 down", "5 up"}));
 }
 
 void TestX11Input::pollingFallbackSeesHeldKeys()

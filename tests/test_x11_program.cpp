@@ -66,6 +66,7 @@ private slots:
             QSKIP("needs an X display (run under scripts/with-xvfb.sh)");
     }
     void firstStartCreatesFoldersAndStandsWhereSaved();
+    void firstStartHandsOutTheBuiltGuides();
     void closingThroughTheWindowManagerSavesThePosition();
     void escapeAsksBeforeDiscardingAModifiedSet();
     void altGrPastesIntoAnotherEditorWithTheRealTick();
@@ -87,6 +88,22 @@ void TestX11Program::firstStartCreatesFoldersAndStandsWhereSaved()
 
     QTRY_COMPARE(frameOf(quillbox.window).topLeft(), QPoint(200, 150));
     QVERIFY(netWmState(quillbox.window).contains(QStringLiteral("_NET_WM_STATE_ABOVE")));
+}
+
+void TestX11Program::firstStartHandsOutTheBuiltGuides()
+{
+    QTemporaryDir dir;
+    Running quillbox(dir.path());
+    QVERIFY2(!quillbox.window.isEmpty(), "the window did not appear");
+    for (const char* name : {"Help.pdf", "Hilfe.pdf"}) {
+        QFile built(QStringLiteral(QUILLBOX_HELP_DIR "/") + QLatin1String(name));
+        QVERIFY2(built.open(QIODevice::ReadOnly), name);
+        const QByteArray guide = built.readAll();
+        QVERIFY(guide.startsWith("%PDF-"));
+        QFile handedOut(dir.path() + QStringLiteral("/_Help/") + QLatin1String(name));
+        QVERIFY2(handedOut.open(QIODevice::ReadOnly), name);
+        QCOMPARE(handedOut.readAll(), guide);
+    }
 }
 
 void TestX11Program::closingThroughTheWindowManagerSavesThePosition()
@@ -155,25 +172,22 @@ void TestX11Program::altGrPastesIntoAnotherEditorWithTheRealTick()
     QVERIFY(!editorWindow.isEmpty());
     activate(editorWindow);
 
-    // A key counts when it is down at a 500 ms tick: hold each a little longer than a tick.
-    const auto hold = [](const QString& key) {
-        run(QStringLiteral("xdotool"), {QStringLiteral("keydown"), key});
-        QTest::qWait(700);
-        run(QStringLiteral("xdotool"), {QStringLiteral("keyup"), key});
-    };
-    hold(QStringLiteral("ISO_Level3_Shift"));
-    QTest::qWait(600);
-    hold(QStringLiteral("4"));
-    hold(QStringLiteral("2"));
+    // AltGr tapped, as the user does; Quillbox takes the focus on its next tick.
+    run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ISO_Level3_Shift")});
+    QTRY_COMPARE_WITH_TIMEOUT(run(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}), quillbox.window,
+                              5000);
+    // 4 and 2 at typing speed, both between two ticks.
+    run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("100"),
+                                    QStringLiteral("4"), QStringLiteral("2")});
 
-    // 99 ticks after the 4 the snippet goes out; the next tick pastes it.
+    // The next tick delivers the number and hands the focus back; the editor pastes it.
     const QString expected =
         QStringLiteral("Dated ") + QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
     QString typed;
     QTRY_VERIFY_WITH_TIMEOUT(
         (typed += QString::fromUtf8(QByteArray::fromPercentEncoding(editor.readAllStandardOutput())))
             .contains(expected),
-        60000);
+        10000);
     ::kill(pid_t(editor.processId()), SIGTERM);
     QVERIFY(editor.waitForFinished(5000));
     QFile file(output);

@@ -11,7 +11,10 @@
 #include "platform/x11/X11InputPlatform.h"
 #include "support/X11Session.h"
 
+#include <QClipboard>
 #include <QElapsedTimer>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -83,13 +86,15 @@ void writeSet(const QString& folder, const QHash<int, QString>& special)
     QVERIFY(writeUnicodeTextFile(folder + QStringLiteral("/_SnippetFiles/+Default.txt"), text).ok);
 }
 
-// The small editor of our own, in another process.
+// The small editor of our own, in another process; options as paste_editor takes them
+// ("--primary", "--maximized").
 struct Editor {
-    Editor(const QString& output, QPoint at)
+    Editor(const QString& output, QPoint at, const QStringList& options = {})
     {
         process.start(QStringLiteral(PASTE_EDITOR_PATH),
-                      {QStringLiteral("PasteEditor"), output, QString::number(at.x()),
-                       QString::number(at.y()), QStringLiteral("500"), QStringLiteral("300")});
+                      options + QStringList{QStringLiteral("PasteEditor"), output, QString::number(at.x()),
+                                            QString::number(at.y()), QStringLiteral("500"),
+                                            QStringLiteral("300")});
         QElapsedTimer timer;
         timer.start();
         while (window.isEmpty() && timer.elapsed() < 10000) {
@@ -103,6 +108,23 @@ struct Editor {
         }
     }
     ~Editor() { end(); }
+    // Everything the editor has reported since the last call: its text after each change.
+    QString takeText()
+    {
+        QString text;
+        while (process.canReadLine()) {
+            const QByteArray line = process.readLine().trimmed();
+            if (line.startsWith("text "))
+                text = QString::fromUtf8(QByteArray::fromPercentEncoding(line.mid(5)));
+            else if (line == "text")
+                text.clear();
+            else
+                continue;
+            last = text;
+        }
+        return last;
+    }
+    QString last;
     // The editor's text after it has written it and ended.
     QString end()
     {
@@ -127,9 +149,19 @@ private slots:
     void clicksPutTheExpandedSnippetOnTheRealClipboard();
     void lampFollowsTheActiveWindow();
     void altGrAndANumberPasteIntoAnotherEditor();
+    void altGrTapAndQuickDigitsPaste_data();
+    void altGrTapAndQuickDigitsPaste();
+    void altGrTypingOnAGermanLayoutStartsNothing();
 
 private:
     void start(const QHash<int, QString>& special);
+    // One tick by hand; the count says how many ran.
+    void tick()
+    {
+        m_dialog->OnTimer();
+        ++m_ticks;
+    }
+    int m_ticks = 0;
 
     QTemporaryDir* m_dir = nullptr;
     FakeClock m_clock;
@@ -231,14 +263,14 @@ void TestX11Window::altGrAndANumberPasteIntoAnotherEditor()
     m_dialog->tickTimer()->setInterval(TestTick);
     m_dialog->tickTimer()->start();
     QTest::qWait(100);
-    // Keys count only when they are down at a tick: hold each for a few ticks.
+    // Each key held for a few ticks: what counts is the press and release, not the tick.
     hold(QStringLiteral("ISO_Level3_Shift"));
     QTRY_VERIFY_WITH_TIMEOUT(m_dialog->isActiveWindow(), 5000); // Quillbox took the focus
     hold(QStringLiteral("4"));
     hold(QStringLiteral("2"));
 
-    // The deadline falls 99 ticks after the 4; then the editor is clicked and pastes.
-    // Watch closely (every millisecond) for the deadline tick and for the text's arrival.
+    // The second digit completes the number: the next tick delivers it and hands the focus back,
+    // and the editor pastes. Watch closely (every millisecond) for the delivery and the text.
     QElapsedTimer clock;
     clock.start();
     while (!(m_program->engine.FocusTaken == false && m_program->engine.PasteTick != 0) &&
@@ -253,8 +285,8 @@ void TestX11Window::altGrAndANumberPasteIntoAnotherEditor()
         QTest::qWait(1);
     }
     QVERIFY2(typed.contains(expected), qPrintable(typed));
-    qInfo("deadline tick to the text in the editor: %lld ms (the paste waits one %d ms tick)",
-          clock.elapsed() - deadlineAt, TestTick);
+    qInfo("delivery tick to the text in the editor: %lld ms (%d ms ticks)", clock.elapsed() - deadlineAt,
+          TestTick);
     m_dialog->tickTimer()->stop();
     editor.end();
     QFile file(output);
@@ -262,6 +294,109 @@ void TestX11Window::altGrAndANumberPasteIntoAnotherEditor()
     QCOMPARE(QString::fromUtf8(file.readAll()), QStringLiteral("Dear team, 5. März 2024"));
     QVERIFY(m_program->info.lines().last().startsWith(
         QStringLiteral("AltGr button pressing recognized: 2024-03-05 14.07.09")));
+}
+
+void TestX11Window::altGrTapAndQuickDigitsPaste_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QPoint>("at");
+    // Right of Quillbox's window, pasting the CLIPBOARD on Shift+Insert.
+    QTest::newRow("editor beside the window") << QStringList{} << QPoint(600, 120);
+    // Pasting PRIMARY on Shift+Insert, as terminals do.
+    QTest::newRow("editor pasting PRIMARY") << QStringList{QStringLiteral("--primary")} << QPoint(600, 120);
+    // Maximised: one pixel inside its frame's top-right corner is the close button.
+    QTest::newRow("maximised editor") << QStringList{QStringLiteral("--maximized")} << QPoint(0, 0);
+}
+
+void TestX11Window::altGrTapAndQuickDigitsPaste()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QPoint, at);
+    m_program->settings.AltGrOption = true;
+    start({{42, QStringLiteral("Dear team, @@d.monat.yyyy@@")}});
+    QVERIFY(m_input->available());
+    // Something else is selected: an editor pasting PRIMARY must still get the snippet.
+    QGuiApplication::clipboard()->setText(QStringLiteral("selected earlier"), QClipboard::Selection);
+
+    Editor editor(m_dir->path() + QStringLiteral("/editor.txt"), at, options);
+    QVERIFY(!editor.window.isEmpty());
+    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), editor.window});
+    QTRY_VERIFY(!m_dialog->isActiveWindow());
+    tick(); // whatever the set-up typed is behind us
+
+    // Ticks by hand: AltGr is pressed and released between two of them.
+    xdotool({QStringLiteral("key"), QStringLiteral("ISO_Level3_Shift")});
+    QTest::qWait(100);
+    tick();
+    QTRY_VERIFY_WITH_TIMEOUT(m_dialog->isActiveWindow(), 5000); // Quillbox took the focus
+    QCOMPARE(m_program->engine.AltGrEntry.phase, EntryPhase::AwaitFirstDigit);
+
+    // 4 and 2, each down for 60 ms, 100 ms apart: both between the same two ticks.
+    xdotool({QStringLiteral("keydown"), QStringLiteral("4"), QStringLiteral("sleep"), QStringLiteral("0.06"),
+             QStringLiteral("keyup"), QStringLiteral("4"), QStringLiteral("sleep"), QStringLiteral("0.04"),
+             QStringLiteral("keydown"), QStringLiteral("2"), QStringLiteral("sleep"), QStringLiteral("0.06"),
+             QStringLiteral("keyup"), QStringLiteral("2")});
+    QTest::qWait(100);
+
+    // The text arrives within two ticks of the second digit.
+    const QString expected = QStringLiteral("Dear team, 5. März 2024");
+    const int ticksBefore = m_ticks;
+    while (m_ticks - ticksBefore < 2 && editor.takeText() != expected) {
+        tick();
+        QElapsedTimer waited;
+        waited.start();
+        while (editor.takeText() != expected && waited.elapsed() < 3000)
+            QTest::qWait(10);
+    }
+    QCOMPARE(editor.takeText(), expected);
+    QVERIFY(m_ticks - ticksBefore <= 2);
+    QCOMPARE(QGuiApplication::clipboard()->text(QClipboard::Clipboard), expected);
+
+    // The editor is still open, in front, and nothing but the snippet reached it.
+    QTest::qWait(300);
+    QCOMPARE(editor.process.state(), QProcess::Running);
+    QCOMPARE(editor.takeText(), expected);
+    QVERIFY(!m_dialog->isActiveWindow());
+    QVERIFY(m_program->info.lines().last().startsWith(QStringLiteral("AltGr button pressing recognized: ")));
+    QVERIFY(m_boxes.boxes().isEmpty());
+}
+
+void TestX11Window::altGrTypingOnAGermanLayoutStartsNothing()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("setxkbmap")).isEmpty())
+        QSKIP("setxkbmap is not installed");
+    m_program->settings.AltGrOption = true;
+    start({});
+    Editor editor(m_dir->path() + QStringLiteral("/editor.txt"), QPoint(600, 120));
+    QVERIFY(!editor.window.isEmpty());
+    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), editor.window});
+    QTRY_VERIFY(!m_dialog->isActiveWindow());
+
+    QCOMPARE(QProcess::execute(QStringLiteral("setxkbmap"), {QStringLiteral("de")}), 0);
+    const auto restoreLayout =
+        qScopeGuard([] { QProcess::execute(QStringLiteral("setxkbmap"), {QStringLiteral("us")}); });
+    QTest::qWait(200);
+    tick();
+
+    // AltGr+Q types @ on a German keyboard, and AltGr+7 an opening brace.
+    xdotool({QStringLiteral("keydown"), QStringLiteral("ISO_Level3_Shift"), QStringLiteral("key"),
+             QStringLiteral("q"), QStringLiteral("keyup"), QStringLiteral("ISO_Level3_Shift")});
+    QTest::qWait(100);
+    tick();
+    // Even with AltGr down at a tick.
+    xdotool({QStringLiteral("keydown"), QStringLiteral("ISO_Level3_Shift")});
+    QTest::qWait(100);
+    tick();
+    xdotool({QStringLiteral("key"), QStringLiteral("7"), QStringLiteral("keyup"), QStringLiteral("ISO_Level3_Shift")});
+    QTest::qWait(100);
+    tick();
+    QTRY_COMPARE(editor.takeText(), QStringLiteral("@{"));
+    for (int i = 0; i < 3; ++i)
+        tick();
+    QCOMPARE(m_program->engine.AltGrEntry.phase, EntryPhase::None);
+    QVERIFY(!m_dialog->isActiveWindow());
+    QVERIFY(m_program->info.lines().filter(QStringLiteral("AltGr button pressing recognized")).isEmpty());
+    QCOMPARE(editor.takeText(), QStringLiteral("@{"));
 }
 
 QTEST_MAIN(TestX11Window)

@@ -45,7 +45,6 @@ const QString CQuillboxDlg::WindowTitle = QStringLiteral("Quillbox v1.10 (a)");
 
 namespace {
 
-constexpr int TickMilliseconds = 500;
 constexpr int ListLineRole = Qt::UserRole + 1;
 // How long the first placement is watched until the window manager has framed the window.
 constexpr int PlacementCheckMilliseconds = 50;
@@ -199,6 +198,16 @@ CQuillboxDlg::CQuillboxDlg(Program& program, QWidget* parent)
     m_timer = new QTimer(this);
     m_timer->setInterval(TickMilliseconds);
     connect(m_timer, &QTimer::timeout, this, &CQuillboxDlg::OnTimer);
+
+    // The window manager brings the editor to the front within milliseconds: look that often,
+    // so the paste follows at once instead of on the next tick.
+    m_pasteFollowUp = new QTimer(this);
+    m_pasteFollowUp->setInterval(20);
+    connect(m_pasteFollowUp, &QTimer::timeout, this, [this] {
+        RunAltGrFollowUp(m_program);
+        if (!AltGrPastePending(m_program))
+            m_pasteFollowUp->stop();
+    });
 
     m_keyFilter = new KeyEntryFilter(this);
     qApp->installEventFilter(m_keyFilter);
@@ -541,6 +550,8 @@ void CQuillboxDlg::setStaysOnTop(bool on)
 void CQuillboxDlg::OnTimer()
 {
     RunTick(m_program);
+    if (AltGrPastePending(m_program) && !m_pasteFollowUp->isActive())
+        m_pasteFollowUp->start();
 }
 
 void CQuillboxDlg::mouseMoveEvent(QMouseEvent* event)

@@ -109,6 +109,7 @@ private:
 
     Program& m_program;
     QTimer* m_timer = nullptr;
+    QTimer* m_pasteFollowUp = nullptr; // while a paste waits for its editor, between ticks
     QTimer* m_placementTimer = nullptr;
     QPoint m_placedAt;
     int m_placementChecks = 0;

@@ -6,29 +6,54 @@
 #include "platform/InputPlatform.h"
 #include "platform/VirtualKeys.h"
 
+#include <algorithm>
+
 namespace {
 
-// An entry runs this many ticks from AltGr and again from its first digit.
-constexpr quint64 EntryDelayTicks = 99;
-// Shift+Insert follows the delivery on the next tick.
+// Shift+Insert may follow the delivery from the next tick on, once the editor is in front.
 constexpr quint64 PasteDelayTicks = 1;
-// Down now and pressed since the previous query of that key: a fresh press, seen at a tick.
-constexpr unsigned FreshPress = vk::DownNow | vk::PressedSinceLastQuery;
+// How long the paste waits for the window manager to bring the editor to the front.
+constexpr quint64 ActivationWaitTicks = 4;
 
-bool isFreshPress(InputPlatform& input, int virtualKey)
+bool isModifier(int virtualKey)
 {
-    return input.asyncKeyState(virtualKey) == FreshPress;
+    return virtualKey == vk::Control || virtualKey == vk::Menu || virtualKey == vk::AltGr;
 }
 
-// Every query clears that key's pressed bit, so the keys after the first fresh digit are left
-// unasked on purpose: a second digit held at the same tick is still fresh on the next one.
-int pollDigit(InputPlatform& input)
+bool isDigitPress(const KeyEvent& event)
 {
-    for (int key = vk::Digit0; key <= vk::Digit9; ++key) {
-        if (isFreshPress(input, key))
-            return key - vk::Digit0;
+    return event.down && !event.autoRepeat && event.virtualKey >= vk::Digit0 && event.virtualKey <= vk::Digit9;
+}
+
+// Follows Ctrl, Alt and AltGr through one key event; true when this event ends a tap: AltGr, or
+// Ctrl and Alt together, pressed and released again with no other key pressed meanwhile. A
+// modifier that types a character (AltGr+Q, Ctrl+Alt+T) is therefore never a tap.
+bool endsModifierTap(ModifierGesture& gesture, const KeyEvent& event)
+{
+    if (!isModifier(event.virtualKey)) {
+        // A held key's repeats type characters too, with the modifier applied.
+        if (event.down && !gesture.held.empty())
+            gesture.otherKey = true;
+        return false;
     }
-    return -1;
+    if (event.autoRepeat)
+        return false;
+    if (event.down) {
+        if (gesture.held.empty())
+            gesture = ModifierGesture{};
+        if (std::find(gesture.held.begin(), gesture.held.end(), event.key) == gesture.held.end())
+            gesture.held.push_back(event.key);
+        gesture.ctrl = gesture.ctrl || event.virtualKey == vk::Control;
+        gesture.alt = gesture.alt || event.virtualKey == vk::Menu;
+        gesture.altGr = gesture.altGr || event.virtualKey == vk::AltGr;
+        return false;
+    }
+    // The release of a key held since before we looked belongs to no gesture.
+    const auto it = std::find(gesture.held.begin(), gesture.held.end(), event.key);
+    if (it == gesture.held.end())
+        return false;
+    gesture.held.erase(it);
+    return gesture.held.empty() && !gesture.otherKey && (gesture.altGr || (gesture.ctrl && gesture.alt));
 }
 
 void clickAt(InputPlatform& input, QPoint point)
@@ -38,18 +63,14 @@ void clickAt(InputPlatform& input, QPoint point)
     input.sendLeftButton(false);
 }
 
-void watchForAltGr(Program& program)
+void startEntry(Program& program)
 {
     InputPlatform& input = program.services.input;
     EngineState& engine = program.engine;
 
-    // AltGr reads as Ctrl plus Alt; Alt is asked only once Ctrl has passed.
-    if (!isFreshPress(input, vk::Control) || !isFreshPress(input, vk::Menu))
-        return;
-
     engine.AltGrEntry.reset();
     engine.AltGrEntry.phase = EntryPhase::AwaitFirstDigit;
-    engine.AltGrEntry.deadline = engine.TickCount + EntryDelayTicks;
+    engine.AltGrEntry.deadline = engine.TickCount + quint64(program.settings.AltGrDelayTicks);
 
     WindowId candidate = 0;
     const WindowId foreground = input.foregroundWindow();
@@ -75,67 +96,83 @@ void watchForAltGr(Program& program)
     clickAt(input, QPoint(program.dialog.infoListRect.left, program.dialog.infoListRect.top));
 }
 
-void entryStep(Program& program)
+// Takes one key event into the entry: the tap that starts it, the digits that fill it.
+void takeKeyEvent(Program& program, const KeyEvent& event)
 {
-    NumberEntry& entry = program.engine.AltGrEntry;
+    EngineState& engine = program.engine;
+    NumberEntry& entry = engine.AltGrEntry;
+    const bool tapped = endsModifierTap(engine.AltGrGesture, event);
     switch (entry.phase) {
     case EntryPhase::None:
-        watchForAltGr(program);
+        if (tapped)
+            startEntry(program);
         break;
-    case EntryPhase::AwaitFirstDigit: {
-        const int digit = pollDigit(program.services.input);
-        if (digit >= 0) {
-            entry.firstDigit = digit;
+    case EntryPhase::AwaitFirstDigit:
+        if (isDigitPress(event)) {
+            entry.firstDigit = event.virtualKey - vk::Digit0;
             entry.phase = EntryPhase::AwaitSecondDigit;
-            entry.deadline = program.engine.TickCount + EntryDelayTicks;
+            entry.deadline = engine.TickCount + quint64(program.settings.AltGrDelayTicks);
         }
         break;
-    }
-    case EntryPhase::AwaitSecondDigit: {
-        const int digit = pollDigit(program.services.input);
-        if (digit >= 0) {
-            entry.secondDigit = digit;
+    case EntryPhase::AwaitSecondDigit:
+        if (isDigitPress(event)) {
+            entry.secondDigit = event.virtualKey - vk::Digit0;
             entry.phase = EntryPhase::TwoDigits;
+            // Nothing can change a complete number any more: deliver it on this very tick.
+            entry.deadline = engine.TickCount;
         }
         break;
-    }
     case EntryPhase::TwoDigits:
         break;
     }
 }
 
-// Hands the activation back and clicks the editor into the front, one pixel inside the corner
-// that our window does not cover. A box opened here runs nested ticks, so everything they may
-// look at (the paste tick, the cleared flag) is settled before it opens.
+// Every key event since the previous tick, in the order typed: a tap or a digit between two
+// ticks counts as much as one that is still down.
+void entryStep(Program& program)
+{
+    for (const KeyEvent& event : program.services.input.takeKeyEvents())
+        takeKeyEvent(program, event);
+}
+
+QString notPastedLine(const Program& program, bool editorGone)
+{
+    if (program.texts.isEnglish())
+        return editorGone ? QStringLiteral("The snippet was not pasted: the editor window is gone.")
+                          : QStringLiteral("The snippet was not pasted: the editor window did not come to "
+                                           "the front.");
+    return editorGone ? QStringLiteral("Der Textausschnitt wurde nicht eingefügt: das Editor Fenster ist "
+                                       "nicht mehr da.")
+                      : QStringLiteral("Der Textausschnitt wurde nicht eingefügt: das Editor Fenster kam "
+                                       "nicht nach vorne.");
+}
+
+// Hands the focus back by asking the window manager to activate the editor, as a pager does.
+// Nothing is clicked: a point on another program's frame may be its close button. The paste
+// then waits until the editor is in front.
 void giveFocusBack(Program& program, EntryPhase phase)
 {
     InputPlatform& input = program.services.input;
     EngineState& engine = program.engine;
 
     engine.FocusTaken = false;
-    input.setActiveWindow(engine.PreviousActiveWindow);
-
-    // No editor was recorded, or it has gone: there is nowhere sensible to click, and a paste
-    // would land in whatever happens to be in front.
-    const std::optional<ScreenRect> editor =
-        engine.EditorWindow != 0 ? input.windowRect(engine.EditorWindow) : std::nullopt;
-    if (!editor)
-        return;
+    const WindowId editor = engine.EditorWindow;
+    const bool editorThere = editor != 0 && input.windowRect(editor).has_value();
+    const WindowId back = editorThere ? editor : engine.PreviousActiveWindow;
+    if (back != 0)
+        input.setActiveWindow(back);
 
     // A rejected number still pastes: the editor then receives what the clipboard held.
-    if (phase == EntryPhase::AwaitSecondDigit || phase == EntryPhase::TwoDigits)
-        engine.PasteTick = engine.TickCount + PasteDelayTicks;
-
-    // Only the horizontal positions decide.
-    const int mainRight = program.dialog.mainRect.right;
-    if (mainRight < editor->left)
-        engine.EditorClickPoint = QPoint(editor->left + 1, editor->top + 1);
-    else if (mainRight < editor->right - 1)
-        engine.EditorClickPoint = QPoint(editor->right - 1, editor->top + 1);
-    else
-        LimitedMessageBox(program, program.texts.message(Msg::WindowCoversEditor));
-
-    clickAt(input, engine.EditorClickPoint);
+    if (phase != EntryPhase::AwaitSecondDigit && phase != EntryPhase::TwoDigits)
+        return;
+    // A paste with no editor to go to would land in whatever happens to be in front.
+    if (!editorThere) {
+        program.info.AppendInfoLine(notPastedLine(program, true));
+        return;
+    }
+    engine.PasteTarget = editor;
+    engine.PasteTick = engine.TickCount + PasteDelayTicks;
+    engine.PasteGiveUpTick = engine.TickCount + ActivationWaitTicks;
 }
 
 void deadlineStep(Program& program)
@@ -145,24 +182,46 @@ void deadlineStep(Program& program)
         return;
 
     const NumberEntry entry = engine.AltGrEntry;
+    // The text goes to the PRIMARY selection too: some editors paste that on Shift+Insert.
     DeliverEnteredNumber(program, entry.phase, entry.firstDigit, entry.secondDigit,
-                         /*slot51Unexpanded*/ true);
+                         /*slot51Unexpanded*/ true, ClipboardTarget::ClipboardAndSelection);
     if (engine.FocusTaken)
         giveFocusBack(program, entry.phase);
     engine.AltGrEntry.reset();
 }
 
-void pasteStep(Program& program, quint64 tick)
+// Sends the pending Shift+Insert once its editor is in front; ends the wait when the editor is
+// gone or has not come to the front in time.
+void sendPendingPaste(Program& program)
 {
     EngineState& engine = program.engine;
-    if (engine.PasteTick == 0 || tick != engine.PasteTick)
+    if (engine.PasteTarget == 0)
         return;
-
     InputPlatform& input = program.services.input;
-    input.sendKey(vk::Shift, true);
-    input.sendKey(vk::Insert, true);
-    input.sendKey(vk::Insert, false);
-    input.sendKey(vk::Shift, false);
+    const WindowId editor = engine.PasteTarget;
+    if (!input.windowRect(editor)) {
+        engine.PasteTarget = 0;
+        program.info.AppendInfoLine(notPastedLine(program, true));
+        return;
+    }
+    if (input.foregroundWindow() == editor) {
+        engine.PasteTarget = 0;
+        input.sendKey(vk::Shift, true);
+        input.sendKey(vk::Insert, true);
+        input.sendKey(vk::Insert, false);
+        input.sendKey(vk::Shift, false);
+        return;
+    }
+    if (engine.TickCount >= engine.PasteGiveUpTick) {
+        engine.PasteTarget = 0;
+        program.info.AppendInfoLine(notPastedLine(program, false));
+    }
+}
+
+void pasteStep(Program& program, quint64 tick)
+{
+    if (tick >= program.engine.PasteTick)
+        sendPendingPaste(program);
 }
 
 QString unavailableLine(const Program& program)
@@ -180,33 +239,50 @@ QString unavailableLine(const Program& program)
 
 void RunAltGrSteps(Program& program)
 {
-    // Without global keys no entry can start, so there is nothing to deliver, click or paste.
+    // Without global keys no entry can start, so there is nothing to deliver or paste.
     if (!program.services.input.available())
         return;
 
-    // A box opened by the deadline step runs further ticks before it returns. The paste tick
-    // may be among them; it is served there, and this tick must not send Shift+Insert again
-    // just because the count has meanwhile reached the paste tick.
+    // A box opened by the deadline step runs further ticks before it returns; the tick number
+    // this tick started with decides whether it may paste.
     const quint64 tick = program.engine.TickCount;
     entryStep(program);
     deadlineStep(program);
     pasteStep(program, tick);
 }
 
+bool AltGrPastePending(const Program& program)
+{
+    return program.engine.PasteTarget != 0;
+}
+
+void RunAltGrFollowUp(Program& program)
+{
+    if (!program.settings.AltGrOption || !program.services.input.available())
+        return;
+    sendPendingPaste(program);
+}
+
 void AltGrOptionChanged(Program& program, bool on)
 {
+    InputPlatform& input = program.services.input;
+    EngineState& engine = program.engine;
     if (on) {
-        if (!program.services.input.available())
+        if (!input.available())
             program.info.AppendInfoLine(unavailableLine(program));
+        // Keys typed while the option was off start nothing now.
+        input.takeKeyEvents();
+        engine.AltGrGesture = ModifierGesture{};
         return;
     }
 
     // An entry left standing while the option is off could miss its deadline for good and
-    // block AltGr from then on; end it now and hand back a focus it took.
-    EngineState& engine = program.engine;
+    // block AltGr from then on; end it now, drop a waiting paste and hand back a taken focus.
     engine.AltGrEntry.reset();
+    engine.PasteTarget = 0;
     if (engine.FocusTaken) {
         engine.FocusTaken = false;
-        program.services.input.setActiveWindow(engine.PreviousActiveWindow);
+        const WindowId back = engine.EditorWindow != 0 ? engine.EditorWindow : engine.PreviousActiveWindow;
+        input.setActiveWindow(back);
     }
 }

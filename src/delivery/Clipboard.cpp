@@ -5,11 +5,14 @@
 #include "platform/MessageBoxService.h"
 #include "snippets/SnippetSet.h"
 
-void PutTextOnClipboard(Program& program, const QString& text)
+void PutTextOnClipboard(Program& program, const QString& text, ClipboardTarget target)
 {
+    ClipboardService& clipboard = program.services.clipboard;
+    const ClipboardPut put = target == ClipboardTarget::ClipboardAndSelection ? clipboard.putTextAndSelection(text)
+                                                                              : clipboard.putText(text);
     // The three texts are fixed English whatever the interface language, and they are not
     // counted against the error-box limit: a refused clipboard must never pass in silence.
-    switch (program.services.clipboard.putText(text)) {
+    switch (put) {
     case ClipboardPut::Done:
         return;
     case ClipboardPut::CannotOpen:

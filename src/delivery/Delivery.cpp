@@ -23,9 +23,9 @@ int selectedListLine(const Program& program)
     return program.snippetList ? program.snippetList->selectedLine() : -1;
 }
 
-void deliverExpanded(Program& program, const QString& text)
+void deliverExpanded(Program& program, const QString& text, ClipboardTarget target = ClipboardTarget::Clipboard)
 {
-    PutTextOnClipboard(program, ExpandPlaceholders(text, program.services.clock));
+    PutTextOnClipboard(program, ExpandPlaceholders(text, program.services.clock), target);
 }
 
 void appendWrongInputLine(Program& program, int number)
@@ -37,22 +37,22 @@ void appendWrongInputLine(Program& program, int number)
 
 } // namespace
 
-void DeliverSlot(Program& program, int n)
+void DeliverSlot(Program& program, int n, ClipboardTarget target)
 {
     if (n < 1 || n > SlotCount)
         return;
-    deliverExpanded(program, program.snippets.slot(n));
+    deliverExpanded(program, program.snippets.slot(n), target);
 }
 
-void DeliverSelectedLine(Program& program)
+void DeliverSelectedLine(Program& program, ClipboardTarget target)
 {
     const int selected = selectedListLine(program);
     const QString text = lineSnippet(SnippetListLineText(program, SelectedLine));
     // Slot 51 is the overflow slot: " Sel >>" hands it over exactly as written.
     if (selected == SlotCount)
-        PutTextOnClipboard(program, text);
+        PutTextOnClipboard(program, text, target);
     else
-        deliverExpanded(program, text);
+        deliverExpanded(program, text, target);
 }
 
 void DeliverDoubleClickedLine(Program& program)
@@ -66,7 +66,7 @@ bool DoubleClickHitsSnippetList(const Program& program, QPoint screenPos)
 }
 
 void DeliverEnteredNumber(Program& program, EntryPhase phase, int firstDigit, int secondDigit,
-                          bool slot51Unexpanded)
+                          bool slot51Unexpanded, ClipboardTarget target)
 {
     switch (phase) {
     case EntryPhase::None:
@@ -74,16 +74,16 @@ void DeliverEnteredNumber(Program& program, EntryPhase phase, int firstDigit, in
         return;
     case EntryPhase::AwaitSecondDigit:
         if (firstDigit == 0)
-            DeliverSelectedLine(program);
+            DeliverSelectedLine(program, target);
         else if (firstDigit >= 1 && firstDigit <= 9)
-            DeliverSlot(program, firstDigit);
+            DeliverSlot(program, firstDigit, target);
         return;
     case EntryPhase::TwoDigits: {
         const int n = 10 * firstDigit + secondDigit;
         if (n == HighestEnteredSlot && slot51Unexpanded)
-            PutTextOnClipboard(program, program.snippets.slot(HighestEnteredSlot));
+            PutTextOnClipboard(program, program.snippets.slot(HighestEnteredSlot), target);
         else if (n >= 1 && n <= HighestEnteredSlot)
-            DeliverSlot(program, n);
+            DeliverSlot(program, n, target);
         else
             appendWrongInputLine(program, n);
         return;

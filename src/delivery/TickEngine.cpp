@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr quint64 WindowEntryDelay = 50; // ticks, from Ctrl and again from the first digit
 constexpr Rgb LampActive{0, 255, 0};
 constexpr Rgb LampIdle{229, 229, 229};
 
@@ -97,7 +96,7 @@ void WindowEntryKeyDown(Program& program, int virtualKey)
         // Also a held Ctrl's key repeat: each one restarts the entry and pushes its deadline.
         entry.reset();
         entry.phase = EntryPhase::AwaitFirstDigit;
-        entry.deadline = program.engine.TickCount + WindowEntryDelay;
+        entry.deadline = program.engine.TickCount + quint64(program.settings.WindowEntryDelayTicks);
         return;
     }
     if (virtualKey == vk::Insert)
@@ -109,7 +108,7 @@ void WindowEntryKeyDown(Program& program, int virtualKey)
         if (!isDigit)
             break;
         entry.firstDigit = digit;
-        entry.deadline = program.engine.TickCount + WindowEntryDelay;
+        entry.deadline = program.engine.TickCount + quint64(program.settings.WindowEntryDelayTicks);
         entry.phase = EntryPhase::AwaitSecondDigit;
         return;
     case EntryPhase::AwaitSecondDigit:

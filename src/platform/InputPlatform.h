@@ -4,9 +4,18 @@
 #include <QPoint>
 #include <QString>
 #include <optional>
+#include <vector>
 
 // A top-level window of any application; 0 is "none".
 using WindowId = unsigned long long;
+
+// One press or release of a physical key, as the keyboard reported it.
+struct KeyEvent {
+    int virtualKey = 0;      // see VirtualKeys.h; vk::OtherKey for a key the program has no name for
+    bool down = false;       // pressed (true) or released
+    bool autoRepeat = false; // a held key's repeated press: no new press
+    unsigned key = 0;        // which physical key, to pair a release with its press
+};
 
 // Global keyboard state, other applications' windows and synthesised input.
 // Everything here may fail quietly: a vanished window is an answer, never a crash.
@@ -21,6 +30,10 @@ public:
 
     // Bit 0x8000: the key is down now; bit 0x0001: it was pressed since the last query of this key.
     virtual unsigned asyncKeyState(int virtualKey) = 0;
+    // Every key press and release of the whole session since the last call, oldest first, then
+    // forgets them. Where presses cannot be seen one by one this answers what it can (at worst
+    // nothing). A long-unasked history keeps only its most recent events.
+    virtual std::vector<KeyEvent> takeKeyEvents() { return {}; }
 
     virtual WindowId foregroundWindow() = 0;
     // Whether the window belongs to this program.

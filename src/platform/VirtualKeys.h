@@ -10,6 +10,8 @@ constexpr int Digit0 = 0x30; // 0x30..0x39: the digit row of the main keyboard
 constexpr int Digit9 = 0x39;
 constexpr int Numpad0 = 0x60; // 0x60..0x69: keypad digits, never digits for an entry
 constexpr int Numpad9 = 0x69;
+constexpr int AltGr = 0xA5;    // the AltGr key itself, where the layout has one
+constexpr int OtherKey = 0xFF; // any key the program has no name for (letters, F keys, ...)
 
 // Key state bits as the platform reports them.
 constexpr unsigned DownNow = 0x8000;

@@ -3,7 +3,12 @@
 #include "common/Program.h"
 #include "common/UnicodeTextFile.h"
 
+#include <QLocale>
+
+#include <algorithm>
+#include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -11,6 +16,11 @@ const QString LanguageKey = QStringLiteral("Language = ");
 const QString StartPositionKey = QStringLiteral("StartPosition = ");
 const QString AltGrKey = QStringLiteral("AltGr = ");
 const QString TopmostKey = QStringLiteral("Topmost = ");
+const QString AltGrDelayKey = QStringLiteral("AltGrDelay = ");
+const QString WindowEntryDelayKey = QStringLiteral("WindowEntryDelay = ");
+
+// Nobody waits longer than a day for an entry, and the tick count stays far from overflowing.
+constexpr double LongestDelaySeconds = 24 * 60 * 60;
 
 // Blank, tab, LF, VT, FF and CR: the white space of the C locale, and nothing more (a
 // no-break space is part of a value).
@@ -61,6 +71,30 @@ bool optionValue(const QString& value)
     return value != QLatin1String("False");
 }
 
+// Seconds as ticks, rounded up, at least one; nullopt for anything but a non-negative decimal
+// number. A little slack keeps 1.5 s at three ticks despite binary fractions.
+std::optional<int> delayTicks(const QString& value)
+{
+    bool ok = false;
+    const double seconds = QLocale::c().toDouble(value, &ok);
+    if (!ok || !std::isfinite(seconds) || seconds < 0)
+        return std::nullopt;
+    const double ticks = std::min(seconds, LongestDelaySeconds) * 1000.0 / TickMilliseconds;
+    return std::max(1, int(std::ceil(ticks - 1e-9)));
+}
+
+// Ticks as seconds, in the form the reader takes back: "2", "1.5".
+QString delaySeconds(int ticks)
+{
+    const qint64 ms = qint64(ticks) * TickMilliseconds;
+    QString text = QString::number(ms / 1000);
+    if (ms % 1000 != 0)
+        text += QLatin1Char('.') + QString::number(ms % 1000).rightJustified(3, QLatin1Char('0'));
+    while (text.contains(QLatin1Char('.')) && text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    return text;
+}
+
 void applyLine(Program& program, QStringView line)
 {
     if (line.startsWith(LanguageKey)) {
@@ -79,6 +113,12 @@ void applyLine(Program& program, QStringView line)
         program.settings.AltGrOption = optionValue(stripped(line.mid(AltGrKey.size())));
     } else if (line.startsWith(TopmostKey)) {
         program.settings.TopmostOption = optionValue(stripped(line.mid(TopmostKey.size())));
+    } else if (line.startsWith(AltGrDelayKey)) {
+        if (const auto ticks = delayTicks(stripped(line.mid(AltGrDelayKey.size()))))
+            program.settings.AltGrDelayTicks = *ticks;
+    } else if (line.startsWith(WindowEntryDelayKey)) {
+        if (const auto ticks = delayTicks(stripped(line.mid(WindowEntryDelayKey.size()))))
+            program.settings.WindowEntryDelayTicks = *ticks;
     }
 }
 
@@ -111,10 +151,17 @@ void ReadSettings(Program& program, const QString& path)
 QString SettingsText(const Program& program, QPoint position)
 {
     const auto flag = [](bool on) { return on ? QStringLiteral("True") : QStringLiteral("False"); };
-    return LanguageKey + program.texts.InterfaceLanguage + QLatin1Char('\n') + StartPositionKey +
-           QString::number(position.x()) + QLatin1Char(',') + QString::number(position.y()) +
-           QLatin1Char('\n') + AltGrKey + flag(program.settings.AltGrOption) + QLatin1Char('\n') +
-           TopmostKey + flag(program.settings.TopmostOption) + QLatin1Char('\n');
+    const Settings& s = program.settings;
+    QString text = LanguageKey + program.texts.InterfaceLanguage + QLatin1Char('\n') + StartPositionKey +
+                   QString::number(position.x()) + QLatin1Char(',') + QString::number(position.y()) +
+                   QLatin1Char('\n') + AltGrKey + flag(s.AltGrOption) + QLatin1Char('\n') + TopmostKey +
+                   flag(s.TopmostOption) + QLatin1Char('\n');
+    // Only what differs from the defaults: a reader that knows just the four keys ignores these.
+    if (s.AltGrDelayTicks != DefaultAltGrDelayTicks)
+        text += AltGrDelayKey + delaySeconds(s.AltGrDelayTicks) + QLatin1Char('\n');
+    if (s.WindowEntryDelayTicks != DefaultWindowEntryDelayTicks)
+        text += WindowEntryDelayKey + delaySeconds(s.WindowEntryDelayTicks) + QLatin1Char('\n');
+    return text;
 }
 
 bool WriteSettings(Program& program, QPoint position)

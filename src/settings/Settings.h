@@ -5,11 +5,19 @@
 
 class Program;
 
+// The length of one tick of the program's timer, in milliseconds.
+constexpr int TickMilliseconds = 500;
+// How long a number entry waits, in ticks, from its start and again from its first digit.
+constexpr int DefaultAltGrDelayTicks = 99;
+constexpr int DefaultWindowEntryDelayTicks = 50;
+
 // The values the settings file carries between runs (the language lives in TextTables).
 struct Settings {
     QPoint SavedStartPosition{0, 0};
     bool AltGrOption = false;
     bool TopmostOption = true;
+    int AltGrDelayTicks = DefaultAltGrDelayTicks;
+    int WindowEntryDelayTicks = DefaultWindowEntryDelayTicks;
 };
 
 // Reads the settings file into InterfaceLanguage and the settings. The byte-order mark decides
@@ -19,11 +27,16 @@ struct Settings {
 // line of a key wins and any other line is ignored. Language: "English" exactly, else "German".
 // StartPosition: split at the first comma (none: line ignored), each side read as an optional
 // sign and digits (no digit gives 0), clamped to 32 bits. An option is off only for "False".
+// Two optional keys, "AltGrDelay = " and "WindowEntryDelay = ", give the entry delays in seconds
+// (a decimal number with "." as its point, such as 2 or 1.5): rounded up to whole ticks, at
+// least one tick, at most a day; a value that is no such number, or is negative, is ignored.
 // A file that cannot be opened is reported through LimitedMessageBox (FileOpenError with the
 // error number) and changes nothing.
 void ReadSettings(Program& program, const QString& path);
 
 // The four lines as WriteSettings writes them, each ended by LF; position from the save rectangle.
+// A delay that differs from its default follows as a fifth or sixth line, in seconds; a file of
+// default values therefore holds exactly the four lines.
 QString SettingsText(const Program& program, QPoint position);
 
 // Writes the settings file (program.folders.settingsFile()) safely; false when it failed, which

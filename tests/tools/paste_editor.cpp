@@ -1,7 +1,10 @@
 // A minimal editor for tests that drive other applications: one multi-line text field that
 // pastes the CLIPBOARD on Shift+Insert, and leaves its text behind in a file when it ends.
 //
-//   paste_editor TITLE OUTPUT_FILE [X Y [WIDTH HEIGHT]]
+//   paste_editor [--primary] [--maximized] TITLE OUTPUT_FILE [X Y [WIDTH HEIGHT]]
+//
+// --primary: Shift+Insert pastes the PRIMARY selection instead, as terminals do.
+// --maximized: the window shows maximised.
 //
 // The window gets TITLE and is placed with its frame at X,Y (default 100,100). When the window
 // closes, or the process gets SIGTERM or SIGINT, the text is written to OUTPUT_FILE as UTF-8 and
@@ -10,8 +13,10 @@
 // the text "text <UTF-8, percent-encoded>", so a test knows when typed or pasted text has arrived.
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QFile>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QSocketNotifier>
 #include <QTextStream>
@@ -30,7 +35,10 @@ namespace {
 
 class EditorWindow : public QPlainTextEdit {
 public:
-    explicit EditorWindow(QString outputPath) : m_outputPath(std::move(outputPath)) {}
+    EditorWindow(QString outputPath, bool pastePrimary)
+        : m_outputPath(std::move(outputPath)), m_pastePrimary(pastePrimary)
+    {
+    }
 
     // Writes the text once, however the program ends.
     void saveText()
@@ -44,6 +52,15 @@ public:
     }
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (m_pastePrimary && event->key() == Qt::Key_Insert && event->modifiers() == Qt::ShiftModifier) {
+            insertPlainText(QGuiApplication::clipboard()->text(QClipboard::Selection));
+            return;
+        }
+        QPlainTextEdit::keyPressEvent(event);
+    }
+
     void closeEvent(QCloseEvent* event) override
     {
         saveText();
@@ -52,6 +69,7 @@ protected:
 
 private:
     QString m_outputPath;
+    bool m_pastePrimary = false;
     bool m_saved = false;
 };
 
@@ -78,13 +96,15 @@ int main(int argc, char* argv[])
     prctl(PR_SET_PDEATHSIG, SIGTERM);
 
     QApplication app(argc, argv);
-    const QStringList arguments = app.arguments();
+    QStringList arguments = app.arguments();
+    const bool pastePrimary = arguments.removeAll(QStringLiteral("--primary")) > 0;
+    const bool maximized = arguments.removeAll(QStringLiteral("--maximized")) > 0;
     if (arguments.size() < 3) {
-        std::fprintf(stderr, "usage: paste_editor TITLE OUTPUT_FILE [X Y [WIDTH HEIGHT]]\n");
+        std::fprintf(stderr, "usage: paste_editor [--primary] [--maximized] TITLE OUTPUT_FILE [X Y [WIDTH HEIGHT]]\n");
         return 2;
     }
 
-    EditorWindow editor(arguments.at(2));
+    EditorWindow editor(arguments.at(2), pastePrimary);
     editor.setWindowTitle(arguments.at(1));
     editor.resize(intArgument(arguments, 5, 320), intArgument(arguments, 6, 200));
     editor.move(intArgument(arguments, 3, 100), intArgument(arguments, 4, 100));
@@ -107,7 +127,10 @@ int main(int argc, char* argv[])
         out << "text " << QUrl::toPercentEncoding(editor.toPlainText()) << Qt::endl;
     });
 
-    editor.show();
+    if (maximized)
+        editor.showMaximized();
+    else
+        editor.show();
     QTimer::singleShot(0, &editor, [&editor] {
         QTextStream out(stdout);
         out << "window " << editor.winId() << Qt::endl;

@@ -14,6 +14,14 @@ ClipboardPut FakeClipboard::putText(const QString& newText)
     return ClipboardPut::Done;
 }
 
+ClipboardPut FakeClipboard::putTextAndSelection(const QString& newText)
+{
+    const ClipboardPut put = putText(newText);
+    if (put == ClipboardPut::Done)
+        selection = newText;
+    return put;
+}
+
 std::optional<QString> FakeClipboard::readText()
 {
     if (refuseOpen)

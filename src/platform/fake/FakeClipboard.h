@@ -6,9 +6,11 @@
 class FakeClipboard final : public ClipboardService {
 public:
     ClipboardPut putText(const QString& text) override;
+    ClipboardPut putTextAndSelection(const QString& text) override;
     std::optional<QString> readText() override;
 
-    QString text; // what the clipboard holds now
+    QString text;      // what the clipboard holds now
+    QString selection; // what the PRIMARY selection holds now
     bool refuseOpen = false;
     bool refuseEmpty = false;
     bool refuseSet = false;

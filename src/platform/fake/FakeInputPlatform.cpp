@@ -10,6 +10,13 @@ unsigned FakeInputPlatform::asyncKeyState(int virtualKey)
     return answer;
 }
 
+std::vector<KeyEvent> FakeInputPlatform::takeKeyEvents()
+{
+    std::vector<KeyEvent> events;
+    events.swap(m_history);
+    return events;
+}
+
 bool FakeInputPlatform::attachInput(WindowId window, bool attach)
 {
     calls << QStringLiteral("%1 %2").arg(attach ? "attach" : "detach").arg(window);
@@ -25,6 +32,8 @@ WindowId FakeInputPlatform::setActiveWindow(WindowId window)
 {
     calls << QStringLiteral("activate %1").arg(window);
     const WindowId previous = active;
+    if (activationRefused)
+        return previous;
     active = window;
     foreground = window;
     return previous;
@@ -57,16 +66,25 @@ void FakeInputPlatform::sendKey(int virtualKey, bool down)
 void FakeInputPlatform::press(int virtualKey)
 {
     m_keys[virtualKey] = vk::DownNow | vk::PressedSinceLastQuery;
+    m_history.push_back({virtualKey, true, false, unsigned(virtualKey)});
 }
 
 void FakeInputPlatform::release(int virtualKey)
 {
     m_keys[virtualKey] &= ~vk::DownNow;
+    m_history.push_back({virtualKey, false, false, unsigned(virtualKey)});
 }
 
 void FakeInputPlatform::tap(int virtualKey)
 {
     m_keys[virtualKey] = vk::PressedSinceLastQuery;
+    m_history.push_back({virtualKey, true, false, unsigned(virtualKey)});
+    m_history.push_back({virtualKey, false, false, unsigned(virtualKey)});
+}
+
+void FakeInputPlatform::repeat(int virtualKey)
+{
+    m_history.push_back({virtualKey, true, true, unsigned(virtualKey)});
 }
 
 QString FakeInputPlatform::keyName(int virtualKey)

@@ -13,6 +13,7 @@ public:
     QString unavailableReason() const override { return isAvailable ? QString() : reason; }
 
     unsigned asyncKeyState(int virtualKey) override;
+    std::vector<KeyEvent> takeKeyEvents() override;
     WindowId foregroundWindow() override { return foreground; }
     bool isOwnWindow(WindowId window) override { return window != 0 && window == ownWindow; }
     bool attachInput(WindowId window, bool attach) override;
@@ -24,10 +25,11 @@ public:
     void sendLeftButton(bool down) override;
     void sendKey(int virtualKey, bool down) override;
 
-    // Test controls.
+    // Test controls. Each also goes into the key history, with the virtual key as the physical key.
     void press(int virtualKey);   // goes down now and counts as newly pressed
     void release(int virtualKey); // up; a press not yet queried stays counted
     void tap(int virtualKey);     // pressed and released between two queries
+    void repeat(int virtualKey);  // a held key's auto-repeat: history only, no new press
     void setWindow(WindowId window, ScreenRect frame) { windows.insert(window, frame); }
     void closeWindow(WindowId window) { windows.remove(window); }
     static QString keyName(int virtualKey);
@@ -40,8 +42,10 @@ public:
     bool attachSucceeds = true;
     QPoint cursor;
     QHash<WindowId, ScreenRect> windows;
+    bool activationRefused = false; // setActiveWindow is recorded but changes nothing
     QStringList calls;
 
 private:
     QHash<int, unsigned> m_keys; // bits as asyncKeyState answers them
+    std::vector<KeyEvent> m_history;
 };

@@ -13,6 +13,15 @@ ClipboardPut QtClipboardService::putText(const QString& text)
     return ClipboardPut::Done;
 }
 
+ClipboardPut QtClipboardService::putTextAndSelection(const QString& text)
+{
+    const ClipboardPut put = putText(text);
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (put == ClipboardPut::Done && clipboard->supportsSelection())
+        clipboard->setText(text, QClipboard::Selection);
+    return put;
+}
+
 std::optional<QString> QtClipboardService::readText()
 {
     QClipboard* clipboard = QGuiApplication::clipboard();

@@ -7,5 +7,6 @@
 class QtClipboardService final : public ClipboardService {
 public:
     ClipboardPut putText(const QString& text) override;
+    ClipboardPut putTextAndSelection(const QString& text) override;
     std::optional<QString> readText() override;
 };

@@ -28,6 +28,8 @@ constexpr int MenuBit = 2;
 constexpr int InsertBit = 3;
 constexpr int FirstDigitBit = 4;
 constexpr int KeycodeCount = 256;
+// A history nobody asks for (the AltGr option off) keeps only its most recent events.
+constexpr size_t HistoryLimit = 512;
 
 // The bit of a virtual key, or -1 for a key this backend does not track.
 int keyBit(int virtualKey)
@@ -83,6 +85,37 @@ KeyMask keysFor(KeySym sym, int index)
     if (sym >= XK_0 && sym <= XK_9 && index < 4)
         return maskOf(FirstDigitBit + static_cast<int>(sym - XK_0));
     return 0;
+}
+
+// The virtual key a key's history events carry: its first level names it (so a key whose first
+// level is Alt_R is Alt, one whose first level is ISO_Level3_Shift is AltGr); digits as in the
+// key state. Keys the program has no name for are vk::OtherKey.
+int historyKeyFor(KeySym firstLevel, KeyMask counts)
+{
+    switch (firstLevel) {
+    case XK_Shift_L:
+    case XK_Shift_R:
+        return vk::Shift;
+    case XK_Control_L:
+    case XK_Control_R:
+        return vk::Control;
+    case XK_Alt_L:
+    case XK_Alt_R:
+    case XK_Meta_L:
+    case XK_Meta_R:
+        return vk::Menu;
+    case XK_ISO_Level3_Shift:
+    case XK_Mode_switch:
+        return vk::AltGr;
+    case XK_Insert:
+        return vk::Insert;
+    default:
+        break;
+    }
+    for (int digit = 0; digit <= 9; ++digit)
+        if (counts & maskOf(FirstDigitBit + digit))
+            return vk::Digit0 + digit;
+    return vk::OtherKey;
 }
 
 // The keysym sendKey presses for a virtual key; NoSymbol for keys it does not send.
@@ -171,10 +204,14 @@ struct X11InputPlatform::State {
     int symsPerKeycode = 0;
     std::vector<KeySym> keysyms;
     std::array<KeyMask, KeycodeCount> keysOf{};
+    std::array<int, KeycodeCount> historyKeyOf{};
     bool mappingStale = false;
 
     std::array<bool, KeycodeCount> down{}; // per keycode
     KeyMask pressedSince = 0;              // per tracked key, cleared when that key is asked
+    std::vector<KeyEvent> history;         // since the last takeKeyEvents
+    Window timeWindow = 0;                 // ours, to learn the server's time
+    Atom timeProperty = 0;
 
     std::vector<WindowId> ownWindows;
     std::unique_ptr<QSocketNotifier> notifier;
@@ -182,6 +219,8 @@ struct X11InputPlatform::State {
     ~State()
     {
         notifier.reset();
+        if (main != nullptr && timeWindow != 0)
+            XDestroyWindow(main, timeWindow);
         if (events != nullptr)
             XCloseDisplay(events);
         if (main != nullptr)
@@ -212,11 +251,25 @@ struct X11InputPlatform::State {
         XFree(syms);
 
         keysOf.fill(0);
+        historyKeyOf.fill(vk::OtherKey);
         for (int code = minKeycode; code <= maxKeycode; ++code) {
             const size_t row = static_cast<size_t>(code - minKeycode) * symsPerKeycode;
             for (int index = 0; index < symsPerKeycode; ++index)
                 keysOf[code] |= keysFor(keysyms[row + index], index);
+            historyKeyOf[code] = historyKeyFor(keysyms[row], keysOf[code]);
         }
+    }
+
+    void record(int code, bool isDown, bool repeat)
+    {
+        if (history.size() >= HistoryLimit)
+            history.erase(history.begin(), history.begin() + HistoryLimit / 2);
+        KeyEvent event;
+        event.virtualKey = historyKeyOf[code];
+        event.down = isDown;
+        event.autoRepeat = repeat;
+        event.key = static_cast<unsigned>(code);
+        history.push_back(event);
     }
 
     void handleEvent(XEvent& event)
@@ -231,11 +284,15 @@ struct X11InputPlatform::State {
                     // The key counts as what the mapping made it when it was pressed.
                     if (mappingStale)
                         rebuildKeyTable();
-                    // A held key's repeats are not new presses.
-                    if (!(raw->flags & XIKeyRepeat))
+                    // A held key's repeats are not new presses. Not every server flags them on
+                    // raw events; a press of a key that is already down is one all the same.
+                    const bool repeat = (raw->flags & XIKeyRepeat) || down[code];
+                    if (!repeat)
                         pressedSince |= keysOf[code];
+                    record(code, true, repeat);
                     down[code] = true;
                 } else if (event.xcookie.evtype == XI_RawKeyRelease) {
+                    record(code, false, false);
                     down[code] = false;
                 }
             }
@@ -280,6 +337,8 @@ struct X11InputPlatform::State {
             const bool isDown = (static_cast<unsigned char>(keymap[code / 8]) >> (code % 8)) & 1u;
             if (isDown && !down[code])
                 pressedSince |= keysOf[code];
+            if (isDown != down[code])
+                record(code, isDown, false);
             down[code] = isDown;
         }
     }
@@ -297,6 +356,30 @@ struct X11InputPlatform::State {
             if (down[code] && (keysOf[code] & key))
                 return true;
         return false;
+    }
+
+    // The server's time now, as a pager stamps its requests: a zero-length change of a property on
+    // a window of ours comes back with the time it happened. CurrentTime if that fails.
+    Time serverTime()
+    {
+        if (timeWindow == 0) {
+            ErrorTrap trap(main);
+            XSetWindowAttributes attributes{};
+            attributes.event_mask = PropertyChangeMask;
+            timeWindow = XCreateWindow(main, DefaultRootWindow(main), -10, -10, 1, 1, 0, CopyFromParent,
+                                       InputOnly, CopyFromParent, CWEventMask, &attributes);
+            timeProperty = XInternAtom(main, "_QUILLBOX_TIME", False);
+        }
+        if (timeWindow == 0 || timeProperty == 0)
+            return CurrentTime;
+        {
+            ErrorTrap trap(main); // syncs: the notification is in the queue when it ends
+            XChangeProperty(main, timeWindow, timeProperty, XA_STRING, 8, PropModeAppend, nullptr, 0);
+        }
+        XEvent event;
+        if (!XCheckWindowEvent(main, timeWindow, PropertyChangeMask, &event))
+            return CurrentTime;
+        return event.xproperty.time;
     }
 
     // The key that carries the keysym, on its first level if any key does; 0 when none does.
@@ -426,6 +509,15 @@ X11InputPlatform::KeySource X11InputPlatform::keySource() const
     return m_state->source;
 }
 
+std::vector<KeyEvent> X11InputPlatform::takeKeyEvents()
+{
+    State& s = *m_state;
+    s.refreshKeys();
+    std::vector<KeyEvent> events;
+    events.swap(s.history);
+    return events;
+}
+
 unsigned X11InputPlatform::asyncKeyState(int virtualKey)
 {
     const int bit = keyBit(virtualKey);
@@ -489,6 +581,9 @@ WindowId X11InputPlatform::setActiveWindow(WindowId window)
     if (window == 0)
         return previous;
     State& s = *m_state;
+    // A request stamped with the time it is made is honoured as the user's own; one without a
+    // time may be taken for a stale one and refused.
+    const Time now = s.serverTime();
     ErrorTrap trap(s.main);
     XEvent event{};
     event.xclient.type = ClientMessage;
@@ -499,8 +594,8 @@ WindowId X11InputPlatform::setActiveWindow(WindowId window)
     event.xclient.message_type = s.netActiveWindow;
     event.xclient.format = 32;
     event.xclient.data.l[0] = 2; // source indication: a pager, whose requests are honoured
-    event.xclient.data.l[1] = CurrentTime;
-    event.xclient.data.l[2] = 0;
+    event.xclient.data.l[1] = static_cast<long>(now);
+    event.xclient.data.l[2] = static_cast<long>(previous);
     XSendEvent(s.main, DefaultRootWindow(s.main), False, SubstructureRedirectMask | SubstructureNotifyMask,
                &event);
     XFlush(s.main);

@@ -38,6 +38,12 @@ public:
     // latter. Known keys: Shift, Ctrl, Alt, Insert and the digit row 0x30..0x39 (a digit on either
     // Shift level counts, keypad digits never do); every other key answers 0.
     unsigned asyncKeyState(int virtualKey) override;
+    // Raw key events in order, each with the virtual key its key's first level names (Ctrl,
+    // Alt, AltGr for ISO_Level3_Shift or Mode_switch, Shift, Insert), a digit-row key as its
+    // digit, every other key as vk::OtherKey; the keycode as the physical key. Repeats of a held
+    // key are flagged. Without raw events: the changes seen by polling the keymap, so quick taps
+    // are missing.
+    std::vector<KeyEvent> takeKeyEvents() override;
 
     // The window manager's active client window; 0 when there is none, when it no longer exists, or
     // without an EWMH window manager.
@@ -49,8 +55,9 @@ public:
     bool attachInput(WindowId window, bool attach) override;
     // Gives the window the keyboard focus; 0 and a vanished or unmapped window are ignored.
     void setFocus(WindowId window) override;
-    // Asks the window manager to activate the window and answers the window that was active
-    // before (0 when none). 0 asks for nothing. The change itself happens asynchronously.
+    // Asks the window manager to activate the window, as a pager does (_NET_ACTIVE_WINDOW with
+    // the server's current time), and answers the window that was active before (0 when none).
+    // 0 asks for nothing. The change itself happens asynchronously.
     WindowId setActiveWindow(WindowId window) override;
     // The frame rectangle, window manager decorations included (right and bottom exclusive);
     // nullopt for 0 and for a vanished window.
