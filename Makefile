@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build run test screenshot bench sanitize deb deb-check clean
+.PHONY: deps build run test screenshot bench sanitize fuzz deb deb-check clean
 
 deps:
 	@scripts/install-deps.sh
@@ -43,5 +43,25 @@ sanitize: deps
 	@cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp \
 	  UBSAN_OPTIONS=print_stacktrace=1 ../scripts/with-xvfb.sh ctest --output-on-failure -j $(JOBS)
 
+# Each fuzz harness for a bounded time, from the seeds in tests/fuzz/corpus (new finds go to a
+# scratch folder, crashes to build-fuzz/artifacts/).
+FUZZ_SECONDS ?= 60
+FUZZERS = snippet_reader settings_reader placeholders
+fuzz: deps
+	@cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+	  -DCMAKE_CXX_COMPILER=clang++ -DQUILLBOX_FUZZ=ON -DQUILLBOX_BENCH=OFF >/dev/null
+	@cmake --build build-fuzz -j $(JOBS) --target $(addprefix fuzz_,$(FUZZERS))
+	@mkdir -p build-fuzz/artifacts
+	@set -e; for f in $(FUZZERS); do \
+	  echo "== fuzz_$$f ($(FUZZ_SECONDS) s)"; \
+	  scratch=$$(mktemp -d); \
+	  status=0; ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp \
+	  UBSAN_OPTIONS=print_stacktrace=1 build-fuzz/tests/fuzz/fuzz_$$f -max_total_time=$(FUZZ_SECONDS) \
+	    -timeout=20 -rss_limit_mb=2048 -max_len=16384 -print_final_stats=1 \
+	    -artifact_prefix=build-fuzz/artifacts/$$f- $$scratch tests/fuzz/corpus/$$f \
+	    >build-fuzz/fuzz_$$f.log 2>&1 || status=$$?; \
+	  rm -rf $$scratch; tail -n 12 build-fuzz/fuzz_$$f.log; [ $$status -eq 0 ] || exit $$status; \
+	done
+
 clean:
-	rm -rf $(BUILD) build-sanitize
+	rm -rf $(BUILD) build-sanitize build-fuzz

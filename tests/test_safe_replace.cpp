@@ -253,9 +253,11 @@ void TestSafeReplace::readOnlyFolder_data()
     QTest::addColumn<int>("fileMode");
     QTest::addColumn<QByteArray>("oldBytes");
     QTest::addColumn<bool>("saved");
-    QTest::newRow("writable file, longer before") << 0666 << QByteArray(300, 'o') << true;
-    QTest::newRow("writable file, shorter before") << 0666 << QByteArray("old") << true;
-    QTest::newRow("read-only file") << 0444 << QByteArray("old content") << false;
+    QTest::addColumn<bool>("leftover"); // a temporary file of a killed save stands there
+    QTest::newRow("writable file, longer before") << 0666 << QByteArray(300, 'o') << true << false;
+    QTest::newRow("writable file, shorter before") << 0666 << QByteArray("old") << true << false;
+    QTest::newRow("writable file beside a leftover") << 0666 << QByteArray("old content") << true << true;
+    QTest::newRow("read-only file") << 0444 << QByteArray("old content") << false << false;
 }
 
 void TestSafeReplace::readOnlyFolder()
@@ -263,11 +265,14 @@ void TestSafeReplace::readOnlyFolder()
     QFETCH(int, fileMode);
     QFETCH(QByteArray, oldBytes);
     QFETCH(bool, saved);
+    QFETCH(bool, leftover);
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("locked"));
     QVERIFY(QDir().mkpath(folder));
     const QString path = folder + QStringLiteral("/set.txt");
     QVERIFY(writeBytes(path, oldBytes));
+    if (leftover)
+        QVERIFY(writeBytes(path + QStringLiteral(".new~"), "half a save"));
     QVERIFY(::chmod(native(path).constData(), mode_t(fileMode)) == 0);
     QVERIFY(::chmod(native(dir.path()).constData(), 0755) == 0);
     QVERIFY(::chmod(native(folder).constData(), 0555) == 0);
@@ -287,7 +292,7 @@ void TestSafeReplace::readOnlyFolder()
     if (!saved)
         QCOMPARE(result.error, EACCES);
     QCOMPARE(statOf(path).st_ino, inode);
-    QCOMPARE(entriesOf(folder), QStringList{"set.txt"});
+    QCOMPARE(entriesOf(folder), leftover ? (QStringList{"set.txt", "set.txt.new~"}) : QStringList{"set.txt"});
 }
 
 void TestSafeReplace::readRefusesWhatIsNotARegularFile_data()

@@ -256,13 +256,15 @@ void TestX11Program::startsDespiteABrokenFolder()
         ::chmod(native(dir.path()).constData(), 0755);
     });
 
-    // Each error box is answered; start-up then goes on to the window.
+    // Each error box is answered; start-up then goes on to the window. The program must
+    // neither end (a crash) nor stay without a window (a hang).
     int shown = 0;
     QString window;
     QString lastBox;
+    bool ended = false;
     QElapsedTimer waited;
     waited.start();
-    while (window.isEmpty() && waited.elapsed() < 30000 && quillbox.state() == QProcess::Running) {
+    while (window.isEmpty() && !ended && waited.elapsed() < 30000) {
         const QString box = waitForWindow(BoxWindowName, 200);
         if (!box.isEmpty() && box != lastBox) {
             ++shown;
@@ -270,11 +272,14 @@ void TestX11Program::startsDespiteABrokenFolder()
             key(box, QStringLiteral("Return"));
         }
         window = waitForWindow(MainWindowName, 200);
+        ended = quillbox.waitForFinished(100);
     }
-    QVERIFY2(quillbox.state() == QProcess::Running,
-             qPrintable(QStringLiteral("the program ended, exit status %1, code %2")
-                            .arg(int(quillbox.exitStatus()))
-                            .arg(quillbox.exitCode())));
+    if (!ended)
+        ended = quillbox.waitForFinished(500);
+    QVERIFY2(!ended, qPrintable(QStringLiteral("the program ended (%1, exit code %2)")
+                                    .arg(quillbox.exitStatus() == QProcess::CrashExit ? QStringLiteral("crashed")
+                                                                                      : QStringLiteral("normally"))
+                                    .arg(quillbox.exitCode())));
     QVERIFY2(!window.isEmpty(), "the window did not appear");
     QCOMPARE(shown, boxes);
 }

@@ -60,7 +60,7 @@ QByteArray followLinks(QByteArray path, int& error)
             error = ELOOP;
             return {};
         }
-        QByteArray target(qMax<qsizetype>(st.st_size, 255) + 1, Qt::Uninitialized);
+        QByteArray target(qMax<qsizetype>(st.st_size, 4095) + 1, Qt::Uninitialized);
         const ssize_t n = ::readlink(path.constData(), target.data(), size_t(target.size()));
         if (n < 0) {
             error = errno;
@@ -262,14 +262,19 @@ FileResult replaceFileSafelyPiecewise(const QString& path,
     // killed, or a link someone placed) goes, and the new file is created exclusively, so a
     // link is never followed and nothing but this save writes into it.
     const QByteArray temp = target + ".new~";
-    ::unlink(temp.constData());
+    const int unlinkError = ::unlink(temp.constData()) == 0 ? 0 : errno;
     const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                           existed ? mode_t(0600) : mode_t(0666));
     if (fd < 0) {
+        int failure = errno;
+        // Something that cannot be removed stands there (a folder, or any leftover in a
+        // folder that takes no change): say why it stayed.
+        if (failure == EEXIST && unlinkError != 0 && unlinkError != ENOENT)
+            failure = unlinkError;
         // A writable file in a folder that is not: the only way to save it is in place.
-        if (existed && S_ISREG(st.st_mode) && (errno == EACCES || errno == EPERM))
+        if (existed && S_ISREG(st.st_mode) && (failure == EACCES || failure == EPERM))
             return writeInPlace(target, produce);
-        return FileResult::failure(errno);
+        return FileResult::failure(failure);
     }
     FdCloser closer(fd);
 

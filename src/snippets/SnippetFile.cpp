@@ -428,7 +428,7 @@ bool WriteSnippetFile(Program& program, const QString& path)
 
 FileResult ReadSnippetFileQuietly(SnippetSet& set, const QString& path, int& found)
 {
-    // Only a regular file is read: a FIFO or a device never makes the start-up wait.
+    // Never waits on a FIFO; anything but a regular file is refused (a folder with EISDIR).
     int openError = 0;
     const int fd = openRegularFileForReading(path, openError);
     if (fd < 0)
