@@ -25,6 +25,8 @@ bench: build
 	@echo "== start-up"; bench/startup.sh $(BUILD)
 	@echo "== idle"; scripts/with-xvfb.sh bench/idle_cpu.sh $(BUILD)
 	@echo "== AltGr paste"; scripts/with-xvfb.sh bench/altgr_paste.sh $(BUILD)
+	@echo "== start-up with big sets and many sets (up to 110 MiB of temporary files)"; \
+	  scripts/with-xvfb.sh bench/bigdata.sh $(BUILD)
 
 # A Debian package of what `cmake --install` installs, in $(BUILD)/.
 deb: build

@@ -9,7 +9,7 @@ dpkg-deb --info "$deb" | sed -n '/Depends/p'
 
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "$(realpath "$deb")" >/dev/null
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends --reinstall "$(realpath "$deb")" >/dev/null
 
 echo "== installed files"
 dpkg -L quillbox | while read -r f; do [ -f "$f" ] && echo "$f"; done
@@ -18,6 +18,7 @@ env -u DISPLAY -u WAYLAND_DISPLAY /usr/bin/quillbox --version
 desktop-file-validate /usr/share/applications/io.github.quillbox.Quillbox.desktop
 appstreamcli validate --no-net /usr/share/metainfo/io.github.quillbox.Quillbox.metainfo.xml
 man -l /usr/share/man/man1/quillbox.1* >/dev/null
+ls /usr/share/doc/quillbox/Help.pdf /usr/share/doc/quillbox/Hilfe.pdf >/dev/null
 for size in scalable 16x16 48x48 256x256; do
   ls /usr/share/icons/hicolor/$size/apps/quillbox.* >/dev/null
 done

@@ -8,7 +8,8 @@ packages=(
   libx11-dev libxi-dev libxtst-dev
   libbenchmark-dev
   xvfb openbox xdotool xclip x11-utils x11-xkb-utils xauth imagemagick fonts-dejavu-core time
-  librsvg2-bin file desktop-file-utils appstream
+  poppler-utils
+  librsvg2-bin file desktop-file-utils appstream xdg-utils
 )
 
 missing=()

@@ -1,2 +1,6 @@
 quill_test(test_help_files SOURCES test_help_files.cpp fixtures/help/help.qrc)
 set_target_properties(test_help_files PROPERTIES AUTORCC ON)
+
+# The guides themselves, as a reader gets them (needs poppler-utils).
+add_test(NAME help_pdfs COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/check_help_pdfs.sh ${QUILLBOX_HELP_DIR})
+set_tests_properties(help_pdfs PROPERTIES LABELS unit)

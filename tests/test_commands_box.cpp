@@ -49,6 +49,8 @@ private slots:
     void opensPaths();
     void failedOpenWritesInfoLine_data();
     void failedOpenWritesInfoLine();
+    void handlerFailingLaterWritesInfoLine_data();
+    void handlerFailingLaterWritesInfoLine();
     void separatorOnlyTellsTheUser_data();
     void separatorOnlyTellsTheUser();
     void rereadThroughTheBox();
@@ -187,6 +189,37 @@ void TestCommandsBox::failedOpenWritesInfoLine()
     f.program.info.InfoListStopped = true;
     RunSelectedCommand(f.program, f.commands.entries.at(1));
     QCOMPARE(f.program.info.lines(), expected);
+}
+
+void TestCommandsBox::handlerFailingLaterWritesInfoLine_data()
+{
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("folder, no handler found")
+        << 3 << 31
+        << "Error in ShellExecute: There is no application associated with the given file name extension. This "
+           "error will also be returned if you attempt to print a file that is not printable.";
+    QTest::newRow("help, file gone meanwhile") << 0 << 2 << "Error in ShellExecute: The specified file was not found.";
+    QTest::newRow("folder, handler failed")
+        << 5 << 27 << "Error in ShellExecute: The file name association is incomplete or invalid.";
+}
+
+void TestCommandsBox::handlerFailingLaterWritesInfoLine()
+{
+    QFETCH(int, entry);
+    QFETCH(int, result);
+    QFETCH(QString, line);
+    FakeProgram f;
+    startWithFiles(f, false);
+    const QStringList infoBefore = f.program.info.lines();
+    f.desktop.result = 42; // the handler starts
+
+    RunSelectedCommand(f.program, f.commands.entries.at(entry));
+    QCOMPARE(f.program.info.lines(), infoBefore);
+    f.desktop.failLater(result);
+    QCOMPARE(f.program.info.lines(), infoBefore + QStringList{line});
+    QVERIFY(f.boxes.boxes().isEmpty());
 }
 
 void TestCommandsBox::separatorOnlyTellsTheUser_data()

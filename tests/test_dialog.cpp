@@ -15,6 +15,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
+#include <QAccessible>
+#include <QToolTip>
 #include <QtTest>
 
 #include <memory>
@@ -38,7 +40,41 @@ private slots:
     void failedSaveOnYesKeepsTheWindowOpen();
     void escapeAndEnterTakeTheCloseRoad();
     void topOptionChangesOnlyTheStacking();
+    void buttonFacesAreFlatInExactlyTheirColours();
+    void toolTipShowsWhileAnotherWindowIsActive();
+    void emptySlotShowsNoTip();
+    void typedCommandTextRunsNothing_data();
+    void typedCommandTextRunsNothing();
+    void choosingACommandWithTheKeysRunsIt();
+    void optionsFollowKeyboardAndAssistiveToggles_data();
+    void optionsFollowKeyboardAndAssistiveToggles();
 };
+
+namespace {
+
+// Every pixel of the rows just inside the button's edge, top and bottom, is the colour:
+// no gradient, no default-button frame.
+bool flatFace(QPushButton* b, QColor colour)
+{
+    const QImage image = b->grab().toImage();
+    for (int y : {2, image.height() - 3}) {
+        for (int x = 2; x < image.width() - 2; ++x) {
+            if (image.pixelColor(x, y) != colour) {
+                qWarning("%s at %d,%d: %s instead of %s", qPrintable(b->text()), x, y,
+                         qPrintable(image.pixelColor(x, y).name()), qPrintable(colour.name()));
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+QPoint centreOf(QWidget* w)
+{
+    return w->rect().center();
+}
+
+} // namespace
 
 void TestDialog::buttonsAreAddressedById()
 {
@@ -381,6 +417,163 @@ void TestDialog::topOptionChangesOnlyTheStacking()
     top->click();
     QVERIFY(s.dialog->windowHandle()->flags() & Qt::WindowStaysOnTopHint);
     QCOMPARE(s.dialog->frameGeometry(), before);
+}
+
+void TestDialog::buttonFacesAreFlatInExactlyTheirColours()
+{
+    Started s;
+    QVERIFY(flatFace(s.dialog->button(1001), QColor(255, 239, 213))); // "01", first in tab order
+    QVERIFY(flatFace(s.dialog->button(1077), QColor(255, 239, 213)));
+    QVERIFY(flatFace(s.dialog->button(1026), QColor(230, 230, 250)));
+    QVERIFY(flatFace(s.dialog->button(ctl::Insert), QColor(240, 255, 240)));
+    QVERIFY(flatFace(s.dialog->button(ctl::Language), QColor(255, 127, 36)));
+    QVERIFY(flatFace(s.dialog->button(ctl::Save), QColor(255, 255, 0)));
+    // The hover colour is a plain red too.
+    HoverMouseLeave(s.program(), s.dialog->button(ctl::Language)->mapToGlobal(QPoint(3, 3)));
+    QVERIFY(flatFace(s.dialog->button(ctl::Language), QColor(255, 0, 0)));
+}
+
+void TestDialog::toolTipShowsWhileAnotherWindowIsActive()
+{
+    Started s([](FakeProgram& f) {
+        QDir(f.dir.path()).mkpath(QStringLiteral("_SnippetFiles"));
+        writeSet(f.dir.path() + QStringLiteral("/_SnippetFiles/+Default.txt"), {QStringLiteral("first snippet")});
+    });
+    QWidget editor; // another window in front, as the user's editor is
+    editor.setGeometry(700, 100, 200, 100);
+    editor.show();
+    QApplication::setActiveWindow(&editor);
+    QTRY_VERIFY(!s.dialog->isActiveWindow());
+
+    QPushButton* one = s.dialog->button(1001);
+    QTest::mouseMove(s.dialog.get(), one->mapTo(s.dialog.get(), centreOf(one)) + QPoint(1, 0));
+    QTest::mouseMove(one, centreOf(one));
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), one->toolTip());
+    QVERIFY(QToolTip::text().contains(QStringLiteral("first snippet")));
+    QToolTip::hideText();
+}
+
+void TestDialog::emptySlotShowsNoTip()
+{
+    Started s([](FakeProgram& f) {
+        QDir(f.dir.path()).mkpath(QStringLiteral("_SnippetFiles"));
+        writeSet(f.dir.path() + QStringLiteral("/_SnippetFiles/+Default.txt"),
+                 {QStringLiteral("one"), QString(), QStringLiteral("three")});
+    });
+    QCOMPARE(s.program().snippets.slot(2), QString());
+    QPushButton* two = s.dialog->button(NumberButtonId(2));
+    QVERIFY2(two->toolTip().isEmpty(), qPrintable(two->toolTip()));
+    QApplication::setActiveWindow(s.dialog.get());
+    QTest::mouseMove(two, centreOf(two));
+    QHelpEvent help(QEvent::ToolTip, centreOf(two), two->mapToGlobal(centreOf(two)));
+    QApplication::sendEvent(two, &help);
+    QVERIFY(!QToolTip::isVisible());
+    QVERIFY(!s.dialog->button(NumberButtonId(3))->toolTip().isEmpty());
+}
+
+void TestDialog::typedCommandTextRunsNothing_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("enterKey");
+    const int leaveTheField = 0;
+    QTest::newRow("an entry's whole text, Return")
+        << "Open _Settings Sub-Directory in File Explorer" << int(Qt::Key_Return);
+    QTest::newRow("an entry's whole text, keypad Enter")
+        << "Open _UserFiles Sub-Directory in File Explorer" << int(Qt::Key_Enter);
+    QTest::newRow("an entry's whole text, then another control")
+        << "Open _UserFiles Sub-Directory in File Explorer" << leaveTheField;
+    QTest::newRow("another case") << "open _settings sub-directory in file explorer" << int(Qt::Key_Return);
+    QTest::newRow("the start of an entry") << "Open Appl" << int(Qt::Key_Return);
+    QTest::newRow("a snippet file's entry") << "Load Snippet File: +Default.txt" << int(Qt::Key_Return);
+}
+
+void TestDialog::typedCommandTextRunsNothing()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, enterKey);
+    Started s;
+    s.program().snippets.SnippetsModified = false;
+    QComboBox* box = s.commands();
+    QApplication::setActiveWindow(s.dialog.get());
+    box->setFocus();
+    const QStringList infoBefore = s.program().info.lines();
+    const QString listed = s.dialog->lineText(0);
+
+    box->lineEdit()->selectAll();
+    QTest::keyClicks(box, typed);
+    QCOMPARE(box->lineEdit()->text().left(typed.size()), typed);
+    if (enterKey != 0)
+        QTest::keyClick(box, Qt::Key(enterKey));
+    else
+        s.field(ctl::MoveField)->setFocus();
+    QVERIFY2(s.fake.desktop.opened.isEmpty(), qPrintable(s.fake.desktop.opened.join(QLatin1Char(' '))));
+    QCOMPARE(s.program().info.lines(), infoBefore);
+    QCOMPARE(s.dialog->lineText(0), listed);
+}
+
+void TestDialog::choosingACommandWithTheKeysRunsIt()
+{
+    Started s;
+    QComboBox* box = s.commands();
+    QApplication::setActiveWindow(s.dialog.get());
+    box->setFocus();
+    box->setCurrentIndex(4);
+    QTest::keyClick(box, Qt::Key_Down);
+    QCOMPARE(s.fake.desktop.opened, QStringList{s.fake.dir.path() + QStringLiteral("/_Settings/")});
+}
+
+void TestDialog::optionsFollowKeyboardAndAssistiveToggles_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<bool>("assistive");
+    QTest::newRow("Top, Space") << int(ctl::Top) << false;
+    QTest::newRow("Top, assistive toggle") << int(ctl::Top) << true;
+    QTest::newRow("AltGr, Space") << int(ctl::AltGr) << false;
+    QTest::newRow("AltGr, assistive toggle") << int(ctl::AltGr) << true;
+}
+
+void TestDialog::optionsFollowKeyboardAndAssistiveToggles()
+{
+    QFETCH(int, id);
+    QFETCH(bool, assistive);
+    Started s;
+    auto* box = qobject_cast<QCheckBox*>(s.dialog->control(id));
+    const auto option = [&] {
+        return id == ctl::Top ? s.program().settings.TopmostOption : s.program().settings.AltGrOption;
+    };
+    const bool before = option();
+    QCOMPARE(box->isChecked(), before);
+
+    for (int round = 1; round <= 2; ++round) {
+        if (assistive) {
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(box);
+            QVERIFY(accessible && accessible->actionInterface());
+            accessible->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        } else {
+            box->setFocus();
+            QTest::keyClick(box, Qt::Key_Space);
+        }
+        const bool expected = round == 1 ? !before : before;
+        QCOMPARE(box->isChecked(), expected);
+        QCOMPARE(option(), expected);
+        if (id == ctl::Top)
+            QCOMPARE(bool(s.dialog->windowHandle()->flags() & Qt::WindowStaysOnTopHint), expected);
+    }
+
+    // What is saved is what the box shows.
+    if (assistive)
+        QAccessible::queryAccessibleInterface(box)->actionInterface()->doAction(
+            QAccessibleActionInterface::toggleAction());
+    else
+        QTest::keyClick(box, Qt::Key_Space);
+    s.program().snippets.SnippetsModified = false;
+    QVERIFY(s.dialog->close());
+    const QString settings =
+        decodeUnicodeText(fileBytes(s.fake.dir.path() + QStringLiteral("/_Settings/Settings.txt")));
+    const QString line = (id == ctl::Top ? QStringLiteral("Topmost = ") : QStringLiteral("AltGr = ")) +
+                         (box->isChecked() ? QStringLiteral("True") : QStringLiteral("False"));
+    QVERIFY2(settings.contains(line), qPrintable(settings));
 }
 
 QTEST_MAIN(TestDialog)

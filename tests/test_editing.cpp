@@ -107,7 +107,6 @@ public:
     QString moveFieldText() const override { return moveText; }
     QString pasteFieldText() const override { return pasteText; }
     int selectedLine() const override { return -1; }
-    QString lineText(int) const override { return QString(); }
 
     QString moveText;
     QString pasteText;

@@ -1,3 +1,4 @@
+#include "common/DisplayText.h"
 #include "platform/fake/FakeProgram.h"
 #include "snippets/SnippetList.h"
 
@@ -45,6 +46,8 @@ private slots:
     void selection_data();
     void selection();
     void lineText();
+    void longLinesCutForDisplay_data();
+    void longLinesCutForDisplay();
     void withoutView();
 };
 
@@ -198,6 +201,43 @@ void TestSnippetList::lineText()
     QCOMPARE(SnippetListLineText(f.program, SelectedLine), QStringLiteral("#03: line\r\nbreak"));
     f.list.selected = 51;
     QCOMPARE(SnippetListLineText(f.program, SelectedLine), QStringLiteral("#51: empty"));
+}
+
+void TestSnippetList::longLinesCutForDisplay_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown"); // the list line as drawn
+
+    // The slot's share of a line: what is left after the five-character prefix "#07: ".
+    const qsizetype room = DisplayLength - 5;
+    const QString fits(room, QLatin1Char('x'));
+    const QChar ellipsis(0x2026);
+    const QString smile = QStringLiteral("\U0001F600");
+    QTest::newRow("fits exactly") << fits << "#07: " + fits;
+    QTest::newRow("one too many") << fits + "y" << "#07: " + fits.left(room - 1) + ellipsis;
+    QTest::newRow("huge") << QString(3 << 20, QLatin1Char('z'))
+                          << "#07: " + QString(room - 1, QLatin1Char('z')) + ellipsis;
+    // A character outside the basic plane is never cut in half.
+    QTest::newRow("pair at the cut") << fits.left(room - 2) + smile + "tail"
+                                     << "#07: " + fits.left(room - 2) + ellipsis;
+}
+
+void TestSnippetList::longLinesCutForDisplay()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+
+    FakeProgram f;
+    f.program.snippets.ActiveFilePath = f.dir.path() + QStringLiteral("/_SnippetFiles/+Default.txt");
+    fillByPattern(f.program.snippets, pattern("x", 'e'));
+    f.program.snippets.setSlot(7, text);
+    RefillSnippetList(f.program);
+
+    QCOMPARE(f.list.lines.at(7), shown);
+    QCOMPARE(f.list.lines.at(8), QStringLiteral("#08: empty"));
+    // What " Sel >>" and the double-click take is the whole line.
+    f.list.selected = 7;
+    QCOMPARE(SnippetListLineText(f.program, SelectedLine), "#07: " + text);
 }
 
 void TestSnippetList::withoutView()

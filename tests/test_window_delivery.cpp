@@ -1,9 +1,11 @@
 // Copying snippets from inside the window: buttons, the list double-click, Ctrl+number, the
 // lamp, and editing through the buttons, under the offscreen platform with the fakes.
 #include "app/CColoredLabel.h"
+#include "common/DisplayText.h"
 #include "support/StartedDialog.h"
 
 #include <QScrollBar>
+#include <QWindow>
 
 namespace {
 
@@ -45,11 +47,15 @@ private slots:
     void arrowButtonsCopyTheirSlotNumberButtonsNothing();
     void selectButtonAndDoubleClickDifferOnLine51();
     void doubleClickWorksFromTheFirstTickOnTheListOnly();
+    void doubleClickThroughTheWindowDeliversOnceAndNeverFromScrollBars();
     void ctrlAndDigitsTypedIntoTheWindowDeliver();
+    void systemKeysAndKeypadInsertLeaveTheEntryAlone_data();
+    void systemKeysAndKeypadInsertLeaveTheEntryAlone();
     void ctrlCInAFieldDeliversNothing();
     void clipboardRefusalShowsItsMessageOncePerAttempt();
     void lampFollowsTheActiveWindow();
     void editingButtonsChangeTheSetAndSaveAsksAgainAtClose();
+    void longSnippetIsCutForDisplayAndDeliveredWhole();
 };
 
 void TestWindowDelivery::arrowButtonsCopyTheirSlotNumberButtonsNothing()
@@ -104,6 +110,31 @@ void TestWindowDelivery::doubleClickWorksFromTheFirstTickOnTheListOnly()
     QCOMPARE(s.fake.clipboard.puts, 1);
 }
 
+void TestWindowDelivery::doubleClickThroughTheWindowDeliversOnceAndNeverFromScrollBars()
+{
+    Started s([](FakeProgram& f) { fillDefault(f); });
+    ticks(*s.dialog, 1);
+    QWindow* window = s.dialog->windowHandle();
+    // As a real pointer does: the window gets the clicks and hands them to the widget below.
+    const auto doubleClickAt = [&](QWidget* widget, QPoint at) {
+        const QPoint inWindow = widget->mapTo(s.dialog.get(), at);
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, inWindow);
+        QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, inWindow);
+    };
+
+    s.list()->scrollToItem(s.list()->item(12));
+    doubleClickAt(s.list()->viewport(), centreOfLine(s.list(), 12));
+    QCOMPARE(s.fake.clipboard.text, QStringLiteral("text 12"));
+    QCOMPARE(s.fake.clipboard.puts, 1);
+
+    QScrollBar* vertical = s.list()->verticalScrollBar();
+    QScrollBar* horizontal = s.list()->horizontalScrollBar();
+    doubleClickAt(vertical, QPoint(vertical->width() / 2, vertical->height() / 2));
+    doubleClickAt(vertical, QPoint(vertical->width() / 2, 2)); // its arrow
+    doubleClickAt(horizontal, QPoint(horizontal->width() / 2, horizontal->height() / 2));
+    QCOMPARE(s.fake.clipboard.puts, 1);
+}
+
 void TestWindowDelivery::ctrlAndDigitsTypedIntoTheWindowDeliver()
 {
     Started s([](FakeProgram& f) { fillDefault(f); });
@@ -129,6 +160,32 @@ void TestWindowDelivery::ctrlAndDigitsTypedIntoTheWindowDeliver()
     QTest::keyClick(s.list(), Qt::Key_4, Qt::KeypadModifier);
     ticks(*s.dialog, 60);
     QCOMPARE(s.fake.clipboard.text, QStringLiteral("text 42"));
+}
+
+void TestWindowDelivery::systemKeysAndKeypadInsertLeaveTheEntryAlone_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("keypad Insert, NumLock off") << int(Qt::Key_Insert) << int(Qt::KeypadModifier);
+    QTest::newRow("Insert") << int(Qt::Key_Insert) << int(Qt::NoModifier);
+    QTest::newRow("Alt") << int(Qt::Key_Alt) << int(Qt::AltModifier);
+    QTest::newRow("Alt+5") << int(Qt::Key_5) << int(Qt::AltModifier);
+    QTest::newRow("F10") << int(Qt::Key_F10) << int(Qt::NoModifier);
+}
+
+void TestWindowDelivery::systemKeysAndKeypadInsertLeaveTheEntryAlone()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    Started s([](FakeProgram& f) { fillDefault(f); });
+    // Ctrl, 1, the key, 2: slot 12.
+    QTest::keyClick(s.list(), Qt::Key_Control);
+    QTest::keyClick(s.list(), Qt::Key_1);
+    QTest::keyPress(s.list(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QTest::keyRelease(s.list(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QTest::keyClick(s.list(), Qt::Key_2);
+    ticks(*s.dialog, 50);
+    QCOMPARE(s.fake.clipboard.text, QStringLiteral("text 12"));
 }
 
 void TestWindowDelivery::ctrlCInAFieldDeliversNothing()
@@ -196,6 +253,34 @@ void TestWindowDelivery::editingButtonsChangeTheSetAndSaveAsksAgainAtClose()
     QVERIFY(s.dialog->close());
     QCOMPARE(s.fake.boxes.texts(),
              QStringList({"+Default.txt was modified. Would you like to save the changes?"}));
+}
+
+void TestWindowDelivery::longSnippetIsCutForDisplayAndDeliveredWhole()
+{
+    const QString big = QStringLiteral("Zeile 1\nZeile 2 ") + QStringLiteral("abcdefghij").repeated(200000);
+    Started s([&big](FakeProgram& f) { fillDefault(f, {"7", big}); });
+
+    // The list line and the tip show as much as a wide screen holds, ending in "…".
+    const QString line = s.dialog->snippetListDisplayText(7);
+    QCOMPARE(line.size(), DisplayLength);
+    QVERIFY(line.startsWith(QStringLiteral("#07: Zeile 1") + QChar(0x240A) + QStringLiteral("Zeile 2 abc")));
+    QVERIFY(line.endsWith(QChar(0x2026)));
+    const QString tip = s.dialog->toolTipText(NumberButtonId(7));
+    QCOMPARE(tip.size(), DisplayLength);
+    QVERIFY(tip.startsWith(QStringLiteral("Zeile 1<LineFeed>Zeile 2 abc")));
+    QVERIFY(tip.endsWith(QChar(0x2026)));
+
+    // Delivery takes the whole text: the arrow button, " Sel >>" and the double-click.
+    s.dialog->button(ArrowButtonId(7))->click();
+    QVERIFY(s.fake.clipboard.text == big);
+    s.fake.clipboard.text.clear();
+    s.list()->setCurrentRow(7);
+    s.dialog->button(ctl::Select)->click();
+    QVERIFY(s.fake.clipboard.text == big);
+    s.fake.clipboard.text.clear();
+    ticks(*s.dialog, 1); // the hook comes with the first tick
+    doubleClick(s.list()->viewport(), centreOfLine(s.list(), 7));
+    QVERIFY(s.fake.clipboard.text == big);
 }
 
 QTEST_MAIN(TestWindowDelivery)

@@ -3,6 +3,7 @@
 #include "delivery/KeyMapping.h"
 #include "platform/VirtualKeys.h"
 #include "platform/qt/QtDesktopService.h"
+#include "support/StartedDialog.h"
 
 #include <QApplication>
 #include <QImage>
@@ -39,6 +40,11 @@ private slots:
     void keyMapping_data();
     void keyMapping();
     void desktopOpenerAnswersShellCodes();
+    void desktopOpenerReportsAFailedHandlerLater_data();
+    void desktopOpenerReportsAFailedHandlerLater();
+    void systemKeys_data();
+    void systemKeys();
+    void lineBreakSymbolsAreDrawnWhateverTheFonts();
 };
 
 void TestWindowParts::labelWithoutTextPaintsOnlyItsFill()
@@ -122,7 +128,7 @@ void TestWindowParts::keyMapping_data()
     QTest::newRow("digit row 0") << int(Qt::Key_0) << false << 19u << vk::Digit0;
     QTest::newRow("shifted 9 still 9") << int(Qt::Key_ParenLeft) << false << 18u << vk::Digit0 + 9;
     QTest::newRow("keypad 4 is no digit") << int(Qt::Key_4) << true << 83u << vk::Numpad0 + 4;
-    QTest::newRow("keypad Insert is no Insert") << int(Qt::Key_Insert) << true << 90u << 0xFF;
+    QTest::newRow("keypad Insert (NumLock off) is Insert") << int(Qt::Key_Insert) << true << 90u << vk::Insert;
     QTest::newRow("letter C") << int(Qt::Key_C) << false << 54u << 0x43;
     QTest::newRow("Shift is another key") << int(Qt::Key_Shift) << false << 50u << 0xFF;
 }
@@ -157,6 +163,104 @@ void TestWindowParts::desktopOpenerAnswersShellCodes()
 
     QtDesktopService missing(QStringLiteral("/nonexistent/opener"));
     QCOMPARE(missing.openPath(document.fileName()), 31);
+}
+
+void TestWindowParts::desktopOpenerReportsAFailedHandlerLater_data()
+{
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<int>("reported");
+    QTest::newRow("opened") << 0 << 0;
+    QTest::newRow("2: file missing") << 2 << 2;
+    QTest::newRow("3: no handler found") << 3 << 31;
+    QTest::newRow("4: the handler failed") << 4 << 27;
+    QTest::newRow("5: no permission") << 5 << 5;
+    QTest::newRow("1: anything else") << 1 << 1;
+}
+
+void TestWindowParts::desktopOpenerReportsAFailedHandlerLater()
+{
+    QFETCH(int, exitCode);
+    QFETCH(int, reported);
+    QTemporaryDir dir;
+    const QString go = dir.path() + QStringLiteral("/go");
+    const QString ended = dir.path() + QStringLiteral("/ended");
+    // A handler that waits until the test lets it go (at most about five seconds), then fails.
+    const QString handler = dir.path() + QStringLiteral("/opener");
+    QFile script(handler);
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/sh\nn=0\nwhile [ ! -e '%1' ] && [ $n -lt 100 ]; do sleep 0.05; n=$((n+1)); done\n"
+                                "touch '%2'\nexit %3\n")
+                     .arg(go, ended)
+                     .arg(exitCode)
+                     .toUtf8());
+    script.close();
+    QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+    QtDesktopService opener(handler);
+    QList<int> failures;
+    // The open returns while the handler still runs: it is not waited for.
+    QVERIFY(opener.openPath(dir.path() + QLatin1Char('/'), [&](int code) { failures << code; }) > 32);
+    QVERIFY(failures.isEmpty());
+    QFile(go).open(QIODevice::WriteOnly);
+    QTRY_VERIFY(QFile::exists(ended));
+    if (reported == 0) {
+        QTest::qWait(300);
+        QVERIFY(failures.isEmpty());
+    } else {
+        QTRY_COMPARE(failures, QList<int>{reported});
+    }
+}
+
+void TestWindowParts::systemKeys_data()
+{
+    QTest::addColumn<int>("qtKey");
+    QTest::addColumn<bool>("alt");
+    QTest::addColumn<bool>("ctrl");
+    QTest::addColumn<bool>("system");
+    QTest::newRow("Alt") << int(Qt::Key_Alt) << false << false << true;
+    QTest::newRow("Alt, as reported with its modifier") << int(Qt::Key_Alt) << true << false << true;
+    QTest::newRow("Alt+5") << int(Qt::Key_5) << true << false << true;
+    QTest::newRow("F10") << int(Qt::Key_F10) << false << false << true;
+    QTest::newRow("Alt with Ctrl held") << int(Qt::Key_Alt) << true << true << false;
+    QTest::newRow("Ctrl+Alt+5") << int(Qt::Key_5) << true << true << false;
+    QTest::newRow("AltGr") << int(Qt::Key_AltGr) << false << false << false;
+    QTest::newRow("digit") << int(Qt::Key_5) << false << false << false;
+}
+
+void TestWindowParts::systemKeys()
+{
+    QFETCH(int, qtKey);
+    QFETCH(bool, alt);
+    QFETCH(bool, ctrl);
+    QFETCH(bool, system);
+    QCOMPARE(IsSystemKeyPress(qtKey, alt, ctrl), system);
+}
+
+void TestWindowParts::lineBreakSymbolsAreDrawnWhateverTheFonts()
+{
+    // The dialog's lists as they are set up: the list font, lines kept on one line.
+    Started s;
+    auto* info = qobject_cast<QListWidget*>(s.dialog->control(ctl::InfoList));
+    s.program().info.Clear();
+    for (const QString& line : {QStringLiteral("ab\rcd"), QStringLiteral("ab\ncd"), QStringLiteral("abcd"),
+                                QStringLiteral("ab\r\ncd")})
+        s.dialog->addLine(line);
+    info->scrollToTop();
+    QTest::qWait(20);
+    const auto lineImage = [&](int row) {
+        const QRect r = info->visualItemRect(info->item(row));
+        return info->viewport()->grab(QRect(r.left(), r.top(), 160, r.height())).toImage();
+    };
+    const QImage cr = lineImage(0);
+    const QImage lf = lineImage(1);
+    const QImage none = lineImage(2);
+    const QImage both = lineImage(3);
+    QVERIFY2(cr != lf, "CR and LF look the same");
+    QVERIFY(cr != none);
+    QVERIFY(lf != none);
+    QVERIFY(both != cr && both != lf);
+    // The line keeps its text for delivery.
+    QCOMPARE(info->item(0)->data(Qt::DisplayRole).toString(), QStringLiteral("ab\u240Dcd"));
 }
 
 QTEST_MAIN(TestWindowParts)

@@ -66,6 +66,7 @@ private slots:
             QSKIP("needs an X display (run under scripts/with-xvfb.sh)");
     }
     void firstStartCreatesFoldersAndStandsWhereSaved();
+    void firstStartHandsOutTheBuiltGuides();
     void closingThroughTheWindowManagerSavesThePosition();
     void escapeAsksBeforeDiscardingAModifiedSet();
     void altGrPastesIntoAnotherEditorWithTheRealTick();
@@ -87,6 +88,22 @@ void TestX11Program::firstStartCreatesFoldersAndStandsWhereSaved()
 
     QTRY_COMPARE(frameOf(quillbox.window).topLeft(), QPoint(200, 150));
     QVERIFY(netWmState(quillbox.window).contains(QStringLiteral("_NET_WM_STATE_ABOVE")));
+}
+
+void TestX11Program::firstStartHandsOutTheBuiltGuides()
+{
+    QTemporaryDir dir;
+    Running quillbox(dir.path());
+    QVERIFY2(!quillbox.window.isEmpty(), "the window did not appear");
+    for (const char* name : {"Help.pdf", "Hilfe.pdf"}) {
+        QFile built(QStringLiteral(QUILLBOX_HELP_DIR "/") + QLatin1String(name));
+        QVERIFY2(built.open(QIODevice::ReadOnly), name);
+        const QByteArray guide = built.readAll();
+        QVERIFY(guide.startsWith("%PDF-"));
+        QFile handedOut(dir.path() + QStringLiteral("/_Help/") + QLatin1String(name));
+        QVERIFY2(handedOut.open(QIODevice::ReadOnly), name);
+        QCOMPARE(handedOut.readAll(), guide);
+    }
 }
 
 void TestX11Program::closingThroughTheWindowManagerSavesThePosition()

@@ -4,6 +4,7 @@
 #include "app/DialogTemplate.h"
 #include "app/FaceButton.h"
 #include "app/LineBreakDelegate.h"
+#include "common/DisplayText.h"
 #include "common/Hover.h"
 #include "common/Placement.h"
 #include "common/Program.h"
@@ -45,7 +46,6 @@ const QString CQuillboxDlg::WindowTitle = QStringLiteral("Quillbox v1.10 (a)");
 
 namespace {
 
-constexpr int ListLineRole = Qt::UserRole + 1;
 // How long the first placement is watched until the window manager has framed the window.
 constexpr int PlacementCheckMilliseconds = 50;
 constexpr int PlacementChecks = 60;
@@ -291,9 +291,10 @@ void CQuillboxDlg::createControls()
             m_commands->setInsertPolicy(QComboBox::NoInsert);
             m_commands->setMaxVisibleItems(20);
             // Only choosing an entry runs a command: text typed into the field runs nothing,
-            // neither when it completes to an entry nor on Enter.
+            // whether it matches an entry on Enter, on leaving the field or by completion.
             m_commands->setCompleter(nullptr);
             QObject::disconnect(m_commands->lineEdit(), SIGNAL(returnPressed()), nullptr, nullptr);
+            QObject::disconnect(m_commands->lineEdit(), SIGNAL(editingFinished()), nullptr, nullptr);
             widget = m_commands;
             break;
         }
@@ -418,7 +419,7 @@ void CQuillboxDlg::firstPaintInit()
     const QSize virtualScreen = screen ? screen->virtualSize() : QSize(frame.width(), frame.height());
     d.startPositionCode = StartPositionCheck(start, frame.size(), virtualScreen);
     m_program.settings.SavedStartPosition = start;
-    move(start);  // topmost already: the flag was set before the window was first shown
+    move(start); // topmost already: the flag was set before the window was first shown
     settlePlacement(start);
 
     keepRectangles();
@@ -664,11 +665,9 @@ void CQuillboxDlg::setLines(const QStringList& lines)
 {
     const QSignalBlocker blocker(m_snippetList);
     m_snippetList->clear();
-    for (const QString& line : lines) {
-        auto* item = new QListWidgetItem(oneLine(line));
-        item->setData(ListLineRole, line);
-        m_snippetList->addItem(item);
-    }
+    // The lines come cut for display; the full texts stay in the slots alone.
+    for (const QString& line : lines)
+        m_snippetList->addItem(oneLine(line));
     m_snippetList->setCurrentRow(-1);
     m_snippetList->clearSelection();
     m_snippetList->scrollToBottom();
@@ -702,8 +701,7 @@ int CQuillboxDlg::selectedLine() const
 
 QString CQuillboxDlg::lineText(int index) const
 {
-    const QListWidgetItem* item = m_snippetList->item(index);
-    return item ? item->data(ListLineRole).toString() : QString();
+    return SnippetListLineText(m_program, index);
 }
 
 void CQuillboxDlg::setEntries(const QStringList& entries)
@@ -726,13 +724,26 @@ void CQuillboxDlg::setToolTip(int controlId, const QString& text)
 
 void CQuillboxDlg::addLine(const QString& text)
 {
-    auto* item = new QListWidgetItem(oneLine(text));
-    item->setData(ListLineRole, text);
-    m_infoList->addItem(item);
-    m_infoList->scrollToItem(item, QAbstractItemView::PositionAtTop);
+    m_infoList->addItem(oneLine(CutForDisplay(text)));
+    // Scrolling lays the whole list out again: a burst of lines (thousands of sets found at
+    // start-up) scrolls once, to its last line, when the window next handles its events.
+    if (!m_infoScrollPending) {
+        m_infoScrollPending = true;
+        QMetaObject::invokeMethod(this, &CQuillboxDlg::scrollInfoListToNewest, Qt::QueuedConnection);
+    }
+}
+
+void CQuillboxDlg::scrollInfoListToNewest()
+{
+    if (!m_infoScrollPending)
+        return;
+    m_infoScrollPending = false;
+    if (QListWidgetItem* newest = m_infoList->item(m_infoList->count() - 1))
+        m_infoList->scrollToItem(newest, QAbstractItemView::PositionAtTop);
 }
 
 void CQuillboxDlg::clearLines()
 {
+    m_infoScrollPending = false;
     m_infoList->clear();
 }

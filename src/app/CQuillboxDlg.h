@@ -44,6 +44,11 @@ public:
     // The plain text of a control's tool tip, as set (empty when it has none).
     QString toolTipText(int id) const { return m_toolTips.value(id); }
     QString snippetListDisplayText(int line) const;
+    // The full text of a snippet list line, as delivery takes it.
+    QString lineText(int index) const;
+    // Brings the information list's newest line to the top of its view now, as it would be
+    // once pending events ran (lines are scrolled to in bursts).
+    void scrollInfoListToNewest();
 
     // Message handlers, named as the program's behaviour names them.
     void OnTimer();
@@ -69,7 +74,6 @@ public:
     QString moveFieldText() const override;
     QString pasteFieldText() const override;
     int selectedLine() const override;
-    QString lineText(int index) const override;
     // CommandsBoxView
     void setEntries(const QStringList& entries) override;
     // ToolTipView
@@ -125,6 +129,7 @@ private:
     QCheckBox* m_altGr = nullptr;
     CColoredLabel* m_lamp = nullptr;
     bool m_leaveTracking = false;
+    bool m_infoScrollPending = false;
     KeyEntryFilter* m_keyFilter = nullptr;
     MouseHook* m_mouseHook = nullptr;
 };

@@ -35,7 +35,7 @@ void FaceButton::paintEvent(QPaintEvent*)
     p.setPen(down ? PressedOutlineColour : OutlineColour);
     p.drawRect(r.adjusted(0, 0, -1, -1));
     if (m_raisedEdge && r.width() > 4 && r.height() > 4) {
-        const QRect inner = r.adjusted(1, 1, -2, -2);
+        const QRect inner = r.adjusted(1, 1, -1, -1);
         p.setPen(down ? ShadeEdgeColour : LightEdgeColour);
         p.drawLine(inner.topLeft(), inner.topRight());
         p.drawLine(inner.topLeft(), inner.bottomLeft());

@@ -8,14 +8,14 @@
 class SnippetListView {
 public:
     virtual ~SnippetListView() = default;
-    // Replaces every line; no line is selected afterwards and the last lines are in view.
+    // Replaces every line (as shown, cut for display); no line is selected afterwards and the
+    // last lines are in view.
     virtual void setLines(const QStringList& lines) = 0;
     virtual void showMoveField(int number) = 0;
     virtual void showPasteField(int number) = 0;
     virtual QString moveFieldText() const = 0;
     virtual QString pasteFieldText() const = 0;
     virtual int selectedLine() const = 0; // -1 when none
-    virtual QString lineText(int index) const = 0;
 };
 
 class CommandsBoxView {

@@ -1,6 +1,7 @@
 #include "settings/ToolTips.h"
 
 #include "common/ButtonMap.h"
+#include "common/DisplayText.h"
 #include "common/Program.h"
 
 const std::array<int, FixedToolTipCount>& FixedToolTipControls()
@@ -15,10 +16,12 @@ const std::array<int, FixedToolTipCount>& FixedToolTipControls()
 
 QString SnippetToolTipText(const QString& slotText)
 {
-    QString text = slotText;
+    // The markers only lengthen the text, so the slot's first DisplayLength + 1 characters
+    // are all a tip can show: a huge snippet costs no more than a short one.
+    QString text = slotText.left(DisplayLength + 1);
     text.replace(QLatin1Char('\r'), QStringLiteral("<CarriageReturn>"));
     text.replace(QLatin1Char('\n'), QStringLiteral("<LineFeed>"));
-    return text;
+    return CutForDisplay(text);
 }
 
 bool ToolTipsAvailable(const Program& program)

@@ -12,7 +12,8 @@ constexpr int FixedToolTipCount = 15;
 const std::array<int, FixedToolTipCount>& FixedToolTipControls();
 
 // A slot's text as its numbered button shows it: every CR becomes "<CarriageReturn>", then
-// every LF "<LineFeed>", so a CR LF pair reads "<CarriageReturn><LineFeed>" on one line.
+// every LF "<LineFeed>", so a CR LF pair reads "<CarriageReturn><LineFeed>" on one line; a
+// long text is cut for display (CutForDisplay), ending in "…".
 QString SnippetToolTipText(const QString& slotText);
 
 // Whether tool tips can be made now: only once the window exists, i.e. the tool-tip view is

@@ -428,15 +428,15 @@ bool WriteSnippetFile(Program& program, const QString& path)
 
 FileResult ReadSnippetFileQuietly(SnippetSet& set, const QString& path, int& found)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    // Only a regular file is read: a FIFO or a device never makes the start-up wait.
+    int openError = 0;
+    const int fd = openRegularFileForReading(path, openError);
     if (fd < 0)
-        return FileResult::failure(errno);
+        return FileResult::failure(openError);
     const FdCloser closer(fd);
     struct stat st {};
     if (::fstat(fd, &st) != 0)
         return FileResult::failure(errno);
-    if (S_ISDIR(st.st_mode))
-        return FileResult::failure(EISDIR);
 
     // The file goes through a small buffer a piece at a time, and each piece straight into
     // the entries: no copy of the whole file is ever made, so reading needs about the memory

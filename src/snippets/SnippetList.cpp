@@ -1,5 +1,6 @@
 #include "snippets/SnippetList.h"
 
+#include "common/DisplayText.h"
 #include "common/FormatZeroPadded.h"
 #include "common/Program.h"
 
@@ -22,9 +23,12 @@ QStringList SnippetListLines(const Program& program)
 {
     QStringList lines;
     lines.reserve(SlotCount + 1);
-    lines.append(SnippetListHeader(program));
-    for (int n = 1; n <= SlotCount; ++n)
-        lines.append(SnippetLine(program.snippets.slot(n), n));
+    lines.append(CutForDisplay(SnippetListHeader(program)));
+    for (int n = 1; n <= SlotCount; ++n) {
+        const QString& text = program.snippets.slot(n);
+        // Cut the slot before the prefix goes on, so no full copy of a huge snippet is made.
+        lines.append(CutForDisplay(SnippetLine(CutForDisplay(text, DisplayLength + 1), n)));
+    }
     return lines;
 }
 
@@ -74,8 +78,6 @@ QString SnippetListLineText(const Program& program, int index)
         index = program.snippetList ? program.snippetList->selectedLine() : -1;
     if (index < 0)
         index = 0;
-    if (program.snippetList)
-        return program.snippetList->lineText(index);
     if (index == 0)
         return SnippetListHeader(program);
     if (index <= SlotCount)

@@ -10,7 +10,9 @@ class Program;
 QString SnippetLine(const QString& slotText, int n);
 // The header line: ActiveFileName followed by ":".
 QString SnippetListHeader(const Program& program);
-// Header line and the 51 slot lines, in list order.
+// Header line and the 51 slot lines, in list order, as the list shows them: each cut for
+// display (CutForDisplay), so a huge snippet costs the list no more than a short one. The
+// full text of a line is SnippetListLineText's.
 QStringList SnippetListLines(const Program& program);
 
 // Full refresh after a read: FinishLoading; MoveNumber becomes the highest occupied slot and
@@ -27,7 +29,8 @@ void SnippetListSelectionChanged(Program& program, int line);
 
 // Asks SnippetListLineText for the selected line.
 constexpr int SelectedLine = -2;
-// Text of a line as the list shows it. SelectedLine asks the view for its selection; a
-// negative index (no selection included) means the header line. Without a view the line is
-// built from the slots; an index past the last line gives the empty text.
+// The full text of a line, as delivery takes it (never cut for display). SelectedLine asks the
+// view for its selection; a negative index (no selection included) means the header line.
+// The text is built from the slots, which the list always mirrors; an index past the last
+// line gives the empty text.
 QString SnippetListLineText(const Program& program, int index);

@@ -21,9 +21,23 @@ inline QByteArray fileBytes(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// The colour the button's face shows on the screen: the most frequent pixel of its inside.
 inline QColor faceOf(QPushButton* b)
 {
-    return b->palette().color(QPalette::Button);
+    const QImage image = b->grab().toImage();
+    QHash<QRgb, int> counts;
+    for (int y = 2; y < image.height() - 2; ++y)
+        for (int x = 2; x < image.width() - 2; ++x)
+            ++counts[image.pixel(x, y)];
+    QRgb best = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > most) {
+            most = it.value();
+            best = it.key();
+        }
+    }
+    return QColor(best);
 }
 
 // A started dialog: OnInitDialog in the fake program's folder, shown, first paint done.

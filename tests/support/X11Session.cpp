@@ -42,7 +42,7 @@ bool windowExists(const QString& namePattern)
                 .isEmpty();
 }
 
-QRect frameOf(const QString& window)
+QRect clientOf(const QString& window)
 {
     // xwininfo reports the client's absolute position; xdotool's geometry counts a
     // reparenting window manager's offset twice.
@@ -52,8 +52,12 @@ QRect frameOf(const QString& window)
             QRegularExpression(QLatin1String(name) + QStringLiteral(":\\s+(-?\\d+)")).match(info);
         return m.hasMatch() ? m.captured(1).toInt() : 0;
     };
-    const QRect client(field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"),
-                       field("Height"));
+    return QRect(field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"), field("Height"));
+}
+
+QRect frameOf(const QString& window)
+{
+    const QRect client = clientOf(window);
     // _NET_FRAME_EXTENTS(CARDINAL) = left, right, top, bottom
     const QString extents =
         run(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("_NET_FRAME_EXTENTS")});

@@ -18,6 +18,8 @@ QString waitForWindow(const QString& namePattern, int timeoutMs = 10000);
 // Whether a window with that name exists now.
 bool windowExists(const QString& namePattern);
 
+// The window's client area on the screen.
+QRect clientOf(const QString& window);
 // The window's frame on the screen (client geometry widened by _NET_FRAME_EXTENTS).
 QRect frameOf(const QString& window);
 // The atoms of _NET_WM_STATE.

@@ -20,7 +20,6 @@ public:
     QString moveFieldText() const override { return moveField; }
     QString pasteFieldText() const override { return pasteField; }
     int selectedLine() const override { return selected; }
-    QString lineText(int index) const override { return lines.value(index); }
 
     QStringList lines;
     QString moveField;

@@ -1,0 +1,68 @@
+// Writes the data of the big-data start-up runs into an application folder, with the
+// program's own writer:
+//   make_bench_data FOLDER slots UNITS   51 snippets of UNITS UTF-16 units each, as +Default.txt
+//   make_bench_data FOLDER sets COUNT    COUNT small sets beside +Default.txt (the sample)
+#include "platform/fake/FakeProgram.h"
+#include "snippets/SnippetFile.h"
+#include "snippets/SnippetFiles.h"
+#include "snippets/SnippetSet.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Lines of about 70 units with umlauts, TABs, a placeholder and now and then a lone CR.
+QString makeSnippet(int n, qsizetype units)
+{
+    static const QString lines[] = {
+        QStringLiteral("Sehr geehrte Damen und Herren,\tbezüglich Ihrer Anfrage vom @@d.m.yyyy@@\n"),
+        QStringLiteral(
+            "teilen wir Ihnen mit, dass die Lieferung in Kürze erfolgt. Grüße\r aus Musterstadt\n"),
+        QStringLiteral("Line with plain ASCII text only, a number 1234567890 and some more words.\n"),
+    };
+    QString text;
+    text.reserve(units);
+    text += QStringLiteral("Snippet %1: ").arg(n);
+    for (int i = 0; text.size() < units; ++i)
+        text += lines[i % 3];
+    text.truncate(units);
+    text[units - 1] = QLatin1Char('.');
+    return text;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 4 || (std::strcmp(argv[2], "slots") != 0 && std::strcmp(argv[2], "sets") != 0)) {
+        std::fprintf(stderr, "usage: %s FOLDER slots UNITS | FOLDER sets COUNT\n", argv[0]);
+        return 2;
+    }
+    const QString folder = QString::fromLocal8Bit(argv[1]) + QStringLiteral("/_SnippetFiles/");
+    const long count = std::atol(argv[3]);
+    if (!QDir().mkpath(folder) || count <= 0)
+        return 1;
+    FakeProgram f;
+    SnippetSet& set = f.program.snippets;
+    if (std::strcmp(argv[2], "slots") == 0) {
+        for (int n = 1; n <= SlotCount; ++n)
+            set.setSlot(n, makeSnippet(n, count));
+        return WriteSnippetFile(f.program, folder + QStringLiteral("+Default.txt")) ? 0 : 1;
+    }
+    for (int n = 1; n <= SlotCount; ++n)
+        set.setSlot(n, EmptyMarker);
+    set.setSlot(1, SampleSnippet());
+    const QString first = folder + QStringLiteral("+Default.txt");
+    if (!WriteSnippetFile(f.program, first))
+        return 1;
+    for (long i = 1; i < count; ++i) {
+        if (!QFile::copy(first, folder + QStringLiteral("set %1.txt").arg(i, 5, 10, QLatin1Char('0'))))
+            return 1;
+    }
+    return 0;
+}

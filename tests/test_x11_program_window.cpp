@@ -1,0 +1,215 @@
+// The real program's window on a real X display with a window manager: where its frame stands,
+// its tool tips with another program in front, and the snippet list's double-click.
+#include "app/DialogTemplate.h"
+#include "common/UnicodeTextFile.h"
+#include "support/X11Session.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+
+using namespace x11session;
+
+namespace {
+
+const QString MainWindowName = QStringLiteral("^Quillbox v1\\.10 \\(a\\)$");
+
+void writeFile(const QString& path, const QString& text)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QVERIFY(writeUnicodeTextFile(path, text).ok);
+}
+
+void writeSettings(const QTemporaryDir& dir, QPoint start)
+{
+    writeFile(dir.path() + QStringLiteral("/_Settings/Settings.txt"),
+              QStringLiteral("Language = English\nStartPosition = %1,%2\nAltGr = False\nTopmost = True\n")
+                  .arg(start.x())
+                  .arg(start.y()));
+}
+
+void writeNumberedSet(const QTemporaryDir& dir)
+{
+    QString set;
+    for (int n = 1; n <= 51; ++n)
+        set += QStringLiteral("#%1: text %2\n").arg(n, 2, 10, QLatin1Char('0')).arg(n);
+    writeFile(dir.path() + QStringLiteral("/_SnippetFiles/+Default.txt"), set);
+}
+
+// Quillbox started in a folder of its own.
+struct Running {
+    explicit Running(const QString& folder)
+    {
+        process.setWorkingDirectory(folder);
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(QStringLiteral(QUILLBOX_BINARY), {});
+        process.waitForStarted();
+        window = waitForWindow(MainWindowName);
+    }
+    ~Running()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished();
+        }
+    }
+    // Where a control of the template lies on the screen, from the client area's size.
+    QRect controlOnScreen(const QRect& dlu) const
+    {
+        const QRect client = clientOf(window);
+        const DialogUnits units{std::round(client.width() * 4.0 / DialogWidthDlu),
+                                std::round(client.height() * 8.0 / DialogHeightDlu)};
+        return units.rect(dlu).translated(client.topLeft());
+    }
+
+    QProcess process;
+    QString window;
+};
+
+QRect templateRect(int id)
+{
+    for (const ControlSpec& entry : DialogTemplate()) {
+        if (entry.id == id)
+            return entry.dlu;
+    }
+    return {};
+}
+
+// Waits while this process's event loop runs (it hears of clipboard changes there).
+void settle(int ms)
+{
+    QTest::qWait(ms);
+}
+
+void pointAt(QPoint p)
+{
+    // Two motions: a toolkit starts its tip timer on a motion inside the widget.
+    run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(p.x() - 1), QString::number(p.y())});
+    settle(100);
+    run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
+}
+
+void doubleClickAt(QPoint p)
+{
+    run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y()),
+                                    QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+                                    QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
+}
+
+// Whether the process shows a tool-tip window now.
+bool showsToolTip(qint64 pid)
+{
+    const QString windows = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                            QStringLiteral("--pid"), QString::number(pid)});
+    for (const QString& w : windows.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QString type =
+            run(QStringLiteral("xprop"), {QStringLiteral("-id"), w, QStringLiteral("_NET_WM_WINDOW_TYPE")});
+        if (type.contains(QStringLiteral("_NET_WM_WINDOW_TYPE_TOOLTIP")))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+class TestX11ProgramWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY") || QGuiApplication::platformName() != QLatin1String("xcb"))
+            QSKIP("needs an X display (run under scripts/with-xvfb.sh)");
+    }
+    void frameStandsAtTheSavedPositionEveryStart();
+    void tipShowsWhileAnotherProgramIsInFront();
+    void doubleClickDeliversOnceAndNeverFromTheScrollBars();
+};
+
+void TestX11ProgramWindow::frameStandsAtTheSavedPositionEveryStart()
+{
+    // The window manager frames the window at its own pace; whichever comes first, the frame,
+    // not the client area, goes to the saved place.
+    for (int start = 1; start <= 12; ++start) {
+        QTemporaryDir dir;
+        const QPoint saved = start % 4 == 0 ? QPoint(150, 90) : QPoint(0, 0);
+        writeSettings(dir, saved);
+        Running quillbox(dir.path());
+        QVERIFY2(!quillbox.window.isEmpty(), "the window did not appear");
+        QTRY_COMPARE_WITH_TIMEOUT(frameOf(quillbox.window).topLeft(), saved, 3000);
+        settle(300);
+        QCOMPARE(frameOf(quillbox.window).topLeft(), saved);
+        QVERIFY2(clientOf(quillbox.window).top() > saved.y(), "no title bar above the client area");
+    }
+}
+
+void TestX11ProgramWindow::tipShowsWhileAnotherProgramIsInFront()
+{
+    QTemporaryDir dir;
+    writeSettings(dir, QPoint(0, 0));
+    writeNumberedSet(dir);
+    Running quillbox(dir.path());
+    QVERIFY(!quillbox.window.isEmpty());
+
+    struct Editor {
+        ~Editor()
+        {
+            if (process.state() != QProcess::NotRunning) {
+                ::kill(pid_t(process.processId()), SIGTERM);
+                process.waitForFinished(5000);
+            }
+        }
+        QProcess process;
+    } editorRun;
+    QProcess& editor = editorRun.process;
+    editor.start(QStringLiteral(PASTE_EDITOR_PATH),
+                 {QStringLiteral("PasteEditor"), dir.path() + QStringLiteral("/editor.txt"), QStringLiteral("600"),
+                  QStringLiteral("100")});
+    const QString editorWindow = waitForWindow(QStringLiteral("^PasteEditor$"));
+    QVERIFY(!editorWindow.isEmpty());
+    activate(editorWindow);
+    QTRY_COMPARE(run(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}), editorWindow);
+
+    QVERIFY(!showsToolTip(quillbox.process.processId()));
+    pointAt(quillbox.controlOnScreen(templateRect(1001)).center()); // button "01"
+    QTRY_VERIFY_WITH_TIMEOUT(showsToolTip(quillbox.process.processId()), 5000);
+    // The editor stays in front.
+    QCOMPARE(run(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}), editorWindow);
+}
+
+void TestX11ProgramWindow::doubleClickDeliversOnceAndNeverFromTheScrollBars()
+{
+    QTemporaryDir dir;
+    writeSettings(dir, QPoint(0, 0));
+    writeNumberedSet(dir);
+    Running quillbox(dir.path());
+    QVERIFY(!quillbox.window.isEmpty());
+    settle(1500); // the double-click works from the first tick on
+
+    int deliveries = 0;
+    connect(QGuiApplication::clipboard(), &QClipboard::changed, this, [&](QClipboard::Mode mode) {
+        if (mode == QClipboard::Clipboard)
+            ++deliveries;
+    });
+    const QRect list = quillbox.controlOnScreen(templateRect(1000));
+
+    doubleClickAt(list.topLeft() + QPoint(40, list.height() / 3));
+    QTRY_VERIFY_WITH_TIMEOUT(deliveries > 0, 5000);
+    settle(700);
+    QCOMPARE(deliveries, 1);
+    QVERIFY2(clipboardText().startsWith(QStringLiteral("text ")), qPrintable(clipboardText()));
+
+    // The vertical scroll bar (middle and arrow) and the horizontal one.
+    doubleClickAt(QPoint(list.right() - 6, list.center().y()));
+    doubleClickAt(QPoint(list.right() - 6, list.top() + 8));
+    doubleClickAt(QPoint(list.center().x(), list.bottom() - 6));
+    settle(1000);
+    QCOMPARE(deliveries, 1);
+}
+
+QTEST_MAIN(TestX11ProgramWindow)
+#include "test_x11_program_window.moc"
