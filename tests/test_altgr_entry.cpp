@@ -236,7 +236,11 @@ void TestAltGrEntry::typingAroundATapCountsOnlyAfterIt()
     Desk desk;
     // "12", the tap, then "4" and "2", all between two ticks: the digits before the tap are
     // ordinary typing, the two after it are the number.
-    QCOMPARE(desk.typeAndTick("1+ 1- 2+ 2- G+ G- 4+ 4- 2+ 2-"), TakeTheFocus + QStringList{"activate 7"});
+    QCOMPARE(desk.typeAndTick("1+ 1- 2+ 2- G+ G- 4+ 4- 2+ 2-"), TakeTheFocus);
+    // The window manager is still bringing our window forward and taking the click on it: the
+    // editor is asked back only on the next tick, or it would lose that race and stay behind.
+    QCOMPARE(desk.fp.clipboard.text, QStringLiteral("old clipboard"));
+    QCOMPARE(desk.tick(), QStringList{"activate 7"});
     QCOMPARE(desk.fp.clipboard.text, QStringLiteral("Snippet 42"));
     QCOMPARE(desk.tick(), PasteKeys);
 }

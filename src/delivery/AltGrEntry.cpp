@@ -70,6 +70,7 @@ void startEntry(Program& program)
 
     engine.AltGrEntry.reset();
     engine.AltGrEntry.phase = EntryPhase::AwaitFirstDigit;
+    engine.AltGrEntry.startTick = engine.TickCount;
     engine.AltGrEntry.deadline = engine.TickCount + quint64(program.settings.AltGrDelayTicks);
 
     WindowId candidate = 0;
@@ -118,8 +119,11 @@ void takeKeyEvent(Program& program, const KeyEvent& event)
         if (isDigitPress(event)) {
             entry.secondDigit = event.virtualKey - vk::Digit0;
             entry.phase = EntryPhase::TwoDigits;
-            // Nothing can change a complete number any more: deliver it on this very tick.
-            entry.deadline = engine.TickCount;
+            // Nothing can change a complete number any more: deliver it on this very tick, unless
+            // the entry began on it too (tap and digits typed between two ticks). Our window was
+            // asked to the front and clicked a moment ago; the window manager is still taking
+            // those in, and asking it for the editor now would race them and leave us in front.
+            entry.deadline = std::max(engine.TickCount, entry.startTick + 1);
         }
         break;
     case EntryPhase::TwoDigits:

@@ -15,6 +15,7 @@ struct NumberEntry {
     int firstDigit = 0;
     int secondDigit = 0;
     quint64 deadline = 0;
+    quint64 startTick = 0; // the tick the entry began on
 
     void reset()
     {
