@@ -835,6 +835,18 @@ void TestX11Input::xdotoolKeysInAnotherWindow()
     const WindowId window = editor.window();
     QVERIFY(window != 0);
     QVERIFY(waitUntil([&] { return platform->foregroundWindow() == window; }));
+    // Being named the active window is not yet having the keyboard: after the keyboard mapping
+    // has changed a few times on this display the window manager has been seen to name the editor
+    // active while the input focus stayed on its own window, and the typed digits went there.
+    // Keys go to the input focus, so put it on the editor and wait until it is there.
+    platform->setActiveWindow(window);
+    platform->setFocus(window);
+    QVERIFY(waitUntil([&] {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(client.display(), &focus, &revert);
+        return focus == window;
+    }));
 
     // AltGr held in the other window reads as Ctrl and Alt, both down and newly pressed.
     QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {"keydown", "ISO_Level3_Shift"}), 0);
