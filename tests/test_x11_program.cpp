@@ -17,7 +17,6 @@ using namespace x11session;
 
 namespace {
 
-const QString MainWindowName = QStringLiteral("^Quillbox v1\\.10 \\(a\\)$");
 const QString BoxWindowName = QStringLiteral("^Quillbox$");
 
 QString settingsText(const QTemporaryDir& dir)
@@ -33,26 +32,8 @@ void writeFile(const QString& path, const QString& text)
 }
 
 // Quillbox started in a folder of its own.
-struct Running {
-    explicit Running(const QString& folder)
-    {
-        process.setWorkingDirectory(folder);
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start(QStringLiteral(QUILLBOX_BINARY), {});
-        process.waitForStarted();
-        window = waitForWindow(MainWindowName);
-    }
-    ~Running()
-    {
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished();
-        }
-    }
-    bool ended(int timeoutMs = 10000) { return process.waitForFinished(timeoutMs); }
-
-    QProcess process;
-    QString window;
+struct Running : RunningQuillbox {
+    explicit Running(const QString& folder) : RunningQuillbox(folder, QStringLiteral(QUILLBOX_BINARY)) {}
 };
 
 } // namespace

@@ -17,7 +17,6 @@ using namespace x11session;
 
 namespace {
 
-const QString MainWindowName = QStringLiteral("^Quillbox v1\\.10 \\(a\\)$");
 
 void writeFile(const QString& path, const QString& text)
 {
@@ -42,22 +41,8 @@ void writeNumberedSet(const QTemporaryDir& dir)
 }
 
 // Quillbox started in a folder of its own.
-struct Running {
-    explicit Running(const QString& folder)
-    {
-        process.setWorkingDirectory(folder);
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start(QStringLiteral(QUILLBOX_BINARY), {});
-        process.waitForStarted();
-        window = waitForWindow(MainWindowName);
-    }
-    ~Running()
-    {
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished();
-        }
-    }
+struct Running : RunningQuillbox {
+    explicit Running(const QString& folder) : RunningQuillbox(folder, QStringLiteral(QUILLBOX_BINARY)) {}
     // Where a control of the template lies on the screen, from the client area's size.
     QRect controlOnScreen(const QRect& dlu) const
     {
@@ -66,9 +51,6 @@ struct Running {
                                 std::round(client.height() * 8.0 / DialogHeightDlu)};
         return units.rect(dlu).translated(client.topLeft());
     }
-
-    QProcess process;
-    QString window;
 };
 
 QRect templateRect(int id)

@@ -32,4 +32,30 @@ void activate(const QString& window);
 // The CLIPBOARD's text as another program reads it.
 QString clipboardText();
 
+// The main window's name.
+inline const QString MainWindowName = QStringLiteral("^Quillbox v1\\.10 \\(a\\)$");
+
+// Quillbox started in a folder of its own; killed at the end unless it ended before.
+struct RunningQuillbox {
+    RunningQuillbox(const QString& folder, const QString& binary)
+    {
+        process.setWorkingDirectory(folder);
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(binary, {});
+        process.waitForStarted();
+        window = waitForWindow(MainWindowName);
+    }
+    ~RunningQuillbox()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished();
+        }
+    }
+    bool ended(int timeoutMs = 10000) { return process.waitForFinished(timeoutMs); }
+
+    QProcess process;
+    QString window;
+};
+
 } // namespace x11session
