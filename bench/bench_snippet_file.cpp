@@ -6,6 +6,7 @@
 // measures the peak memory of one read (and of one write) as the growth of its peak
 // resident set.
 
+#include "BenchSnippet.h"
 #include "common/UnicodeTextFile.h"
 #include "platform/fake/FakeProgram.h"
 #include "snippets/SnippetFile.h"
@@ -36,31 +37,11 @@ struct Peaks {
 };
 Peaks g_peaks; // filled by BM_PeakMemory, printed in words after the table
 
-// Lines of about 70 units with umlauts, TABs, a placeholder and now and then a lone CR.
-QString makeSnippet(int n)
-{
-    static const QString lines[] = {
-        QStringLiteral("Sehr geehrte Damen und Herren,\tbezüglich Ihrer Anfrage vom @@d.m.yyyy@@\n"),
-        QStringLiteral(
-            "teilen wir Ihnen mit, dass die Lieferung in Kürze erfolgt. Grüße\r aus Musterstadt\n"),
-        QStringLiteral("Line with plain ASCII text only, a number 1234567890 and some more words.\n"),
-    };
-    QString text;
-    text.reserve(SnippetUnits);
-    text += QStringLiteral("Snippet %1: ").arg(n);
-    for (int i = 0; text.size() < SnippetUnits; ++i)
-        text += lines[i % 3];
-    text.truncate(SnippetUnits);
-    // Keep the last unit from being a line end, so the text reads back unchanged.
-    text[SnippetUnits - 1] = QLatin1Char('.');
-    return text;
-}
-
 struct Fixture {
     Fixture()
     {
         for (int n = 1; n <= SlotCount; ++n)
-            set.setSlot(n, makeSnippet(n));
+            set.setSlot(n, makeSnippet(n, SnippetUnits));
         readPath = dir.filePath(QStringLiteral("read.txt"));
         const QByteArray bytes = SnippetFileBytes(set);
         fileSize = bytes.size();
@@ -119,7 +100,7 @@ int measurePeak(const char* mode, const char* path)
     // Write: the set is in memory first; only what writing adds is counted.
     SnippetSet set;
     for (int n = 1; n <= SlotCount; ++n)
-        set.setSlot(n, makeSnippet(n));
+        set.setSlot(n, makeSnippet(n, SnippetUnits));
     FakeProgram program;
     program.program.snippets = std::move(set);
     const long before = peakResidentKiB();

@@ -2,6 +2,7 @@
 // program's own writer:
 //   make_bench_data FOLDER slots UNITS   51 snippets of UNITS UTF-16 units each, as +Default.txt
 //   make_bench_data FOLDER sets COUNT    COUNT small sets beside +Default.txt (the sample)
+#include "BenchSnippet.h"
 #include "platform/fake/FakeProgram.h"
 #include "snippets/SnippetFile.h"
 #include "snippets/SnippetFiles.h"
@@ -13,29 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
-namespace {
-
-// Lines of about 70 units with umlauts, TABs, a placeholder and now and then a lone CR.
-QString makeSnippet(int n, qsizetype units)
-{
-    static const QString lines[] = {
-        QStringLiteral("Sehr geehrte Damen und Herren,\tbezüglich Ihrer Anfrage vom @@d.m.yyyy@@\n"),
-        QStringLiteral(
-            "teilen wir Ihnen mit, dass die Lieferung in Kürze erfolgt. Grüße\r aus Musterstadt\n"),
-        QStringLiteral("Line with plain ASCII text only, a number 1234567890 and some more words.\n"),
-    };
-    QString text;
-    text.reserve(units);
-    text += QStringLiteral("Snippet %1: ").arg(n);
-    for (int i = 0; text.size() < units; ++i)
-        text += lines[i % 3];
-    text.truncate(units);
-    text[units - 1] = QLatin1Char('.');
-    return text;
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
