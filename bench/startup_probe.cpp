@@ -11,6 +11,8 @@
 //                 first number button to its painted tip, and from one wheel step over the
 //                 snippet list to the whole list painted again (medians of 5, wall clock and
 //                 the thread's CPU time); then end
+//   --phases      print the milliseconds from main() to: the application object made, the
+//                 dialog built, its first paint event, and the end of that paint's turn
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -25,6 +27,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <vector>
 
@@ -45,7 +48,18 @@ struct Options {
     bool click = false;
     bool latency = false;
     bool idle = false;
+    bool phases = false;
 };
+
+// Milliseconds since main() began, for --phases.
+QElapsedTimer sinceMain;
+Options g_options;
+
+void phase(const char* name)
+{
+    if (g_options.phases)
+        std::fprintf(stderr, "%s %.2f\n", name, double(sinceMain.nsecsElapsed()) / 1e6);
+}
 
 Options parse(int argc, char* argv[])
 {
@@ -58,6 +72,8 @@ Options parse(int argc, char* argv[])
             o.click = true;
         else if (a == "--latency")
             o.latency = true;
+        else if (a == "--phases")
+            o.phases = true;
         else if (a == "idle")
             o.idle = true;
     }
@@ -157,6 +173,7 @@ public:
     {
         if (event->type() == QEvent::Paint && !m_seen) {
             m_seen = true;
+            phase("paint");
             auto* dialog = static_cast<QDialog*>(watched);
             QTimer::singleShot(0, qApp, [this, dialog] { afterFirstPaint(dialog); });
         }
@@ -166,6 +183,7 @@ public:
 private:
     void afterFirstPaint(QDialog* dialog)
     {
+        phase("painted");
         if (m_options.click) {
             clickLine(m_list, 1);
             dialog->repaint();
@@ -200,9 +218,13 @@ private:
 
 int main(int argc, char* argv[])
 {
+    sinceMain.start();
+    g_options = parse(argc, argv);
+    std::atexit([] { phase("ended"); });
+    const Options& options = g_options;
     QApplication app(argc, argv);
     QApplication::setStyle(QStringLiteral("Fusion"));
-    const Options options = parse(argc, argv);
+    phase("application");
 #ifdef STARTUP_QUILLBOX
     QTemporaryDir fresh;
     const QString folder = options.folder.isEmpty() ? fresh.path() : options.folder;
@@ -216,6 +238,7 @@ int main(int argc, char* argv[])
     FirstPaint probe(options, dialog.control(1001), qobject_cast<QListWidget*>(dialog.control(1000)));
     dialog.installEventFilter(&probe);
     dialog.OnInitDialog(folder);
+    phase("built");
     dialog.exec();
 #else
     QDialog dialog;
@@ -237,6 +260,7 @@ int main(int argc, char* argv[])
     box->setEditable(true);
     box->addItems(QStringList(11, QStringLiteral("entry")));
     QTimer tick;
+    phase("built");
     FirstPaint probe(options, first, list);
     if (options.idle) {
         QObject::connect(&tick, &QTimer::timeout, [] {});

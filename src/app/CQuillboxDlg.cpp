@@ -3,6 +3,7 @@
 #include "app/CColoredLabel.h"
 #include "app/DialogTemplate.h"
 #include "app/FaceButton.h"
+#include "app/FlatGroupBox.h"
 #include "app/LineBreakDelegate.h"
 #include "common/DisplayText.h"
 #include "common/Hover.h"
@@ -25,7 +26,9 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCursor>
-#include <QGroupBox>
+#include <QImage>
+#include <QImageReader>
+#include <QPixmap>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -45,6 +48,15 @@ static void initResources()
 const QString CQuillboxDlg::WindowTitle = QStringLiteral("Quillbox v1.10 (a)");
 
 namespace {
+
+// Qt's own PNG reader, told the format: left to find it out, the reader loads every image
+// plug-in to ask it, which costs more than the reading (a few ms at start-up).
+QImage readPng(const QString& path)
+{
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
 
 // How long the first placement is watched until the window manager has framed the window.
 constexpr int PlacementCheckMilliseconds = 50;
@@ -177,7 +189,7 @@ CQuillboxDlg::CQuillboxDlg(Program& program, QWidget* parent)
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("PenwiseAdmin"));
     initResources();
-    setWindowIcon(QIcon(QStringLiteral(":/quillbox.png")));
+    setWindowIcon(QIcon(QPixmap::fromImage(readPng(QStringLiteral(":/quillbox.png")))));
     setMouseTracking(true);
     // The tips are read with another program in front: they show whether or not this
     // window is active.
@@ -250,7 +262,7 @@ void CQuillboxDlg::createControls()
     QList<QWidget*> tabOrder;
     for (const ControlSpec& entry : DialogTemplate()) {
         if (entry.kind == ControlKind::GroupBox) {
-            auto* box = new QGroupBox(entry.caption, this);
+            auto* box = new FlatGroupBox(entry.caption, this);
             box->setAlignment(Qt::AlignHCenter);
             box->setGeometry(units.rect(entry.dlu));
             box->lower();
@@ -401,9 +413,12 @@ void CQuillboxDlg::OnInitDialog(const QString& appFolder)
     m_snippetList->setFocus();
 }
 
-void CQuillboxDlg::paintEvent(QPaintEvent* event)
+// The first-paint set-up runs as the window is shown, right before its first paint, so that
+// paint already has the window's place, colours and captions. Run from the paint itself, each
+// change would ask for the window to be painted again.
+void CQuillboxDlg::showEvent(QShowEvent* event)
 {
-    QDialog::paintEvent(event);
+    QDialog::showEvent(event);
     if (!m_program.dialog.firstPaintDone)
         firstPaintInit();
 }
