@@ -3,10 +3,18 @@
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QLocalSocket>
+#include <QSocketNotifier>
 #include <QThread>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -22,6 +30,60 @@ QString runtimeFolder()
     return QDir::tempPath();
 }
 
+// The socket address of a path; false when the path is too long for one.
+bool socketAddress(const QString& path, sockaddr_un& address)
+{
+    const QByteArray bytes = QFile::encodeName(path);
+    std::memset(&address, 0, sizeof address);
+    address.sun_family = AF_UNIX;
+    if (bytes.isEmpty() || size_t(bytes.size()) >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, bytes.constData(), size_t(bytes.size()));
+    return true;
+}
+
+// Waits until the descriptor is ready for `events` or the deadline passes.
+bool waitFor(int fd, short events, const QDeadlineTimer& deadline)
+{
+    for (;;) {
+        pollfd entry{fd, events, 0};
+        const int result = ::poll(&entry, 1, int(qBound(qint64(0), deadline.remainingTime(), qint64(60000))));
+        if (result > 0)
+            return true;
+        if (result == 0 || errno != EINTR)
+            return false;
+    }
+}
+
+// One request to the copy listening at `path`: true when it answered that it came to the front.
+bool askToRaise(const QString& path, const QDeadlineTimer& deadline)
+{
+    sockaddr_un address;
+    if (!socketAddress(path, address))
+        return false;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return false;
+    bool raised = false;
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 ||
+        ((errno == EINPROGRESS || errno == EAGAIN) && waitFor(fd, POLLOUT, deadline))) {
+        if (::send(fd, RaiseRequest.constData(), size_t(RaiseRequest.size()), MSG_NOSIGNAL) == RaiseRequest.size()) {
+            QByteArray answer;
+            char buffer[64];
+            while (!answer.endsWith('\n') && answer.size() < 64 && waitFor(fd, POLLIN, deadline)) {
+                const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+                if (n <= 0 && !(n < 0 && (errno == EINTR || errno == EAGAIN)))
+                    break;
+                if (n > 0)
+                    answer.append(buffer, qsizetype(n));
+            }
+            raised = answer == RaiseAnswer;
+        }
+    }
+    ::close(fd);
+    return raised;
+}
+
 } // namespace
 
 SingleInstance::SingleInstance(QString appFolder, QObject* parent) : QObject(parent), m_folder(std::move(appFolder))
@@ -30,8 +92,10 @@ SingleInstance::SingleInstance(QString appFolder, QObject* parent) : QObject(par
 
 SingleInstance::~SingleInstance()
 {
-    if (m_server)
-        m_server->close();
+    if (m_listener >= 0) {
+        ::close(m_listener);
+        QFile::remove(m_listening);
+    }
     if (m_lock)
         m_lock->unlock();
 }
@@ -72,17 +136,8 @@ SingleInstance::Claim SingleInstance::claim(int waitMs)
     // The first copy may be starting and not yet listening: try again for a while.
     const QDeadlineTimer deadline(waitMs);
     do {
-        QLocalSocket socket;
-        socket.connectToServer(socketPath(m_folder));
-        if (socket.waitForConnected(500)) {
-            socket.write(RaiseRequest);
-            socket.flush();
-            QByteArray answer;
-            while (!answer.endsWith('\n') && socket.waitForReadyRead(int(qMax<qint64>(100, deadline.remainingTime()))))
-                answer += socket.readAll();
-            if (answer == RaiseAnswer)
-                return Claim::HandedOver;
-        }
+        if (askToRaise(socketPath(m_folder), deadline))
+            return Claim::HandedOver;
         QThread::msleep(100);
     } while (!deadline.hasExpired());
 
@@ -100,29 +155,56 @@ SingleInstance::Claim SingleInstance::claim(int waitMs)
 
 bool SingleInstance::listen()
 {
-    if (!m_lock || !m_lock->isLocked())
+    if (!m_lock || !m_lock->isLocked() || m_listener >= 0)
         return false;
     const QString path = socketPath(m_folder);
-    // A socket file left by a copy that crashed: we hold the lock, so nobody listens on it.
-    QLocalServer::removeServer(path);
-    m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_server->listen(path))
+    sockaddr_un address;
+    if (!socketAddress(path, address))
         return false;
-    connect(m_server, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-                if (!socket->canReadLine())
-                    return;
-                if (socket->readLine() == RaiseRequest) {
-                    emit raiseRequested();
-                    socket->write(RaiseAnswer);
-                    socket->flush();
-                }
-                socket->disconnectFromServer();
-            });
-        }
-    });
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return false;
+    // A socket file left by a copy that crashed: we hold the lock, so nobody listens on it.
+    ::unlink(address.sun_path);
+    // Made with no access for other users, so only this user's starts can reach it.
+    const mode_t oldMask = ::umask(0077);
+    const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::umask(oldMask);
+    if (!bound || ::listen(fd, 8) != 0) {
+        ::close(fd);
+        return false;
+    }
+    m_listener = fd;
+    m_listening = path;
+    auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, &SingleInstance::acceptStarts);
     return true;
+}
+
+void SingleInstance::acceptStarts()
+{
+    for (;;) {
+        const int client = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (client < 0)
+            return; // every waiting start taken
+        auto* notifier = new QSocketNotifier(client, QSocketNotifier::Read, this);
+        connect(notifier, &QSocketNotifier::activated, this, [this, notifier, client, received = QByteArray()]() mutable {
+            char buffer[64];
+            const ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
+            if (n < 0 && (errno == EAGAIN || errno == EINTR))
+                return;
+            if (n > 0) {
+                received.append(buffer, qsizetype(n));
+                if (!received.endsWith('\n') && received.size() < RaiseRequest.size())
+                    return; // the rest of the line is still on its way
+            }
+            if (received == RaiseRequest) {
+                emit raiseRequested();
+                ::send(client, RaiseAnswer.constData(), size_t(RaiseAnswer.size()), MSG_NOSIGNAL);
+            }
+            notifier->setEnabled(false);
+            notifier->deleteLater();
+            ::close(client);
+        });
+    }
 }

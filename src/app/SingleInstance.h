@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QLocalServer>
+#include <QByteArray>
 #include <QLockFile>
 #include <QObject>
 #include <QString>
@@ -42,9 +42,11 @@ signals:
 
 private:
     static QString baseName(const QString& appFolder);
+    void acceptStarts();
 
     QString m_folder;
     QString m_message;
     std::unique_ptr<QLockFile> m_lock;
-    QLocalServer* m_server = nullptr;
+    int m_listener = -1; // a plain Unix socket: Qt's own would load the network module at start
+    QString m_listening;  // the socket's path while listening
 };
