@@ -20,10 +20,15 @@ trap 'rm -rf "$data"' EXIT
 probe_q="${QUILLBOX_PROBE:-$build/bench/startup_quillbox}"  # another build of the probe, to compare
 probe_b="$build/bench/startup_baseline"
 
-measure() {  # prints "seconds kilobytes" for one run of the command
-  /usr/bin/time -f '%e %M' "$@" 2>&1 >/dev/null | grep -E '^[0-9.]+ [0-9]+$' | tail -1
+measure() {  # prints "seconds kilobytes" for one run of the command: wall clock to the microsecond
+  local start end
+  start=$EPOCHREALTIME
+  /usr/bin/time -o "$data/peak" -f '%M' "$@" >/dev/null 2>&1 || true
+  end=$EPOCHREALTIME
+  awk -v s="$start" -v e="$end" -v t="${tare:-0}" -v k="$(tail -1 "$data/peak")" 'BEGIN { printf "%.4f %d\n", e - s - t, k }'
 }
 median() { sort -n | awk '{a[NR]=$1} END {print (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2)}'; }
+secs() { awk -v t="$1" 'BEGIN { printf "%.3fs", t }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN{ if (b > 0) printf "%.2fx", a/b; else print "-" }'; }
 
 prepare() {  # prints the --folder arguments for the case
@@ -37,6 +42,9 @@ prepare() {  # prints the --folder arguments for the case
   esac
   echo "--folder $folder"
 }
+
+# What measuring costs by itself (starting the timer's process), taken off every figure.
+tare=$(for _ in $(seq 9); do measure /bin/true; done | cut -d' ' -f1 | median)
 
 printf '%-10s %9s %28s %28s %24s %16s %16s\n' case file "first paint (floor, ratio)" \
   "answers a click (floor, ratio)" "peak memory (floor, ratio)" "tip (CPU)" "wheel (CPU)"
@@ -59,9 +67,10 @@ for c in "${cases[@]}"; do
   read -r _ tip _ wheel _ tipc _ wheelc < <("$probe_q" "${args[@]}" --latency 2>/dev/null | grep tip_ms)
   read -r _ btip _ bwheel _ btipc _ bwheelc < <("$probe_b" --latency 2>/dev/null | grep tip_ms)
   printf '%-10s %9s %28s %28s %24s %16s %16s\n' "$c" "$file_mib" \
-    "${qt}s (${bt}s, $(ratio "$qt" "$bt"))" "${qc}s (${bc}s, $(ratio "$qc" "$bc"))" \
+    "$(secs "$qt") ($(secs "$bt"), $(ratio "$qt" "$bt"))" "$(secs "$qc") ($(secs "$bc"), $(ratio "$qc" "$bc"))" \
     "$((qm / 1024))MiB ($((bm / 1024))MiB, $(ratio "$qm" "$bm"))" "${tip}ms (${tipc})" "${wheel}ms (${wheelc})"
   rm -rf "${data:?}/$c"
 done
-echo "floor's tip ${btip}ms (CPU ${btipc}), wheel ${bwheel}ms (CPU ${bwheelc}); $runs runs each, medians;" \
+echo "start-up figures without the ${tare}s the measuring itself takes;" \
+  "floor's tip ${btip}ms (CPU ${btipc}), wheel ${bwheel}ms (CPU ${bwheelc}); $runs runs each, medians;" \
   "load average $(cut -d' ' -f1 /proc/loadavg) on $(nproc) cores; platform ${QT_QPA_PLATFORM:-xcb}"
