@@ -1,11 +1,14 @@
 // The window's smaller parts: the coloured label, key mapping and the desktop opener.
 #include "app/CColoredLabel.h"
+#include "app/FlatGroupBox.h"
 #include "delivery/KeyMapping.h"
 #include "platform/VirtualKeys.h"
 #include "platform/qt/QtDesktopService.h"
 #include "support/StartedDialog.h"
 
 #include <QApplication>
+#include <QGroupBox>
+#include <QStyleFactory>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -45,6 +48,7 @@ private slots:
     void systemKeys_data();
     void systemKeys();
     void lineBreakSymbolsAreDrawnWhateverTheFonts();
+    void groupBoxLooksAsTheStyleDrawsIt();
 };
 
 void TestWindowParts::labelWithoutTextPaintsOnlyItsFill()
@@ -261,6 +265,45 @@ void TestWindowParts::lineBreakSymbolsAreDrawnWhateverTheFonts()
     QVERIFY(both != cr && both != lf);
     // The line keeps its text for delivery.
     QCOMPARE(info->item(0)->data(Qt::DisplayRole).toString(), QStringLiteral("ab\u240Dcd"));
+}
+
+// The group boxes paint their own frame, cheaply, but must look as the style's own: the title in
+// the same place, the frame's lines and fill within a few shades (only the rounded corners differ).
+void TestWindowParts::groupBoxLooksAsTheStyleDrawsIt()
+{
+    std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    for (const QSize size : {QSize(72, 665), QSize(120, 60)}) {
+        QWidget window;
+        window.setStyle(fusion.get());
+        QFont font = window.font();
+        font.setPointSize(8);
+        window.setFont(font);
+        window.resize(2 * size.width() + 20, size.height() + 20);
+        QGroupBox styled(QStringLiteral("01-25"), &window);
+        FlatGroupBox flat(QStringLiteral("01-25"), &window);
+        for (QGroupBox* box : {static_cast<QGroupBox*>(&styled), static_cast<QGroupBox*>(&flat)}) {
+            box->setStyle(fusion.get());
+            box->setAlignment(Qt::AlignHCenter);
+        }
+        styled.setGeometry(QRect(QPoint(5, 5), size));
+        flat.setGeometry(QRect(QPoint(size.width() + 15, 5), size));
+        QImage picture(window.size(), QImage::Format_RGB32);
+        window.render(&picture);
+
+        int differing = 0;
+        int largest = 0;
+        for (int y = 0; y < size.height(); ++y) {
+            for (int x = 0; x < size.width(); ++x) {
+                const int difference = std::abs(qGray(picture.pixel(5 + x, 5 + y)) -
+                                                qGray(picture.pixel(size.width() + 15 + x, 5 + y)));
+                differing += difference > 2;
+                largest = std::max(largest, difference);
+            }
+        }
+        QVERIFY2(largest <= 12 && differing <= 24, qPrintable(QStringLiteral("%1 pixels differ, by up to %2")
+                                                                  .arg(differing)
+                                                                  .arg(largest)));
+    }
 }
 
 QTEST_MAIN(TestWindowParts)
