@@ -48,6 +48,7 @@ tare=$(for _ in $(seq 9); do measure /bin/true; done | cut -d' ' -f1 | median)
 
 printf '%-10s %9s %28s %28s %24s %16s %16s\n' case file "first paint (floor, ratio)" \
   "answers a click (floor, ratio)" "peak memory (floor, ratio)" "tip (CPU)" "wheel (CPU)"
+notes=()
 for c in "${cases[@]}"; do
   # shellcheck disable=SC2207
   args=($(prepare "$c"))
@@ -69,8 +70,16 @@ for c in "${cases[@]}"; do
   printf '%-10s %9s %28s %28s %24s %16s %16s\n' "$c" "$file_mib" \
     "$(secs "$qt") ($(secs "$bt"), $(ratio "$qt" "$bt"))" "$(secs "$qc") ($(secs "$bc"), $(ratio "$qc" "$bc"))" \
     "$((qm / 1024))MiB ($((bm / 1024))MiB, $(ratio "$qm" "$bm"))" "${tip}ms (${tipc})" "${wheel}ms (${wheelc})"
+  case "$c" in
+    1k | 100k | 1m)  # the first click against the time the program's reader takes for the set
+      read_s=$(for _ in 1 2 3; do "$build/bench/make_bench_data" "${args[1]}" read; done | median)
+      after=$(awk -v c="$qc" -v r="$read_s" 'BEGIN { printf "%.3fs", c - r }')
+      notes+=("$c: the reader takes $(secs "$read_s") for the set; the first click is answered $after after that, the start included")
+      ;;
+  esac
   rm -rf "${data:?}/$c"
 done
+[ ${#notes[@]} -eq 0 ] || printf '%s\n' "${notes[@]}"
 echo "start-up figures without the ${tare}s the measuring itself takes;" \
   "floor's tip ${btip}ms (CPU ${btipc}), wheel ${bwheel}ms (CPU ${bwheelc}); $runs runs each, medians;" \
   "load average $(cut -d' ' -f1 /proc/loadavg) on $(nproc) cores; platform ${QT_QPA_PLATFORM:-xcb}"

@@ -2,6 +2,8 @@
 // program's own writer:
 //   make_bench_data FOLDER slots UNITS   51 snippets of UNITS UTF-16 units each, as +Default.txt
 //   make_bench_data FOLDER sets COUNT    COUNT small sets beside +Default.txt (the sample)
+//   make_bench_data FOLDER read          reads +Default.txt with the program's reader and prints
+//                                        the seconds that took
 #include "BenchSnippet.h"
 #include "platform/fake/FakeProgram.h"
 #include "snippets/SnippetFile.h"
@@ -9,6 +11,7 @@
 #include "snippets/SnippetSet.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <cstdio>
@@ -17,8 +20,18 @@
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::strcmp(argv[2], "read") == 0) {
+        SnippetSet set;
+        int found = 0;
+        QElapsedTimer clock;
+        clock.start();
+        const FileResult read = ReadSnippetFileQuietly(
+            set, QString::fromLocal8Bit(argv[1]) + QStringLiteral("/_SnippetFiles/+Default.txt"), found);
+        std::printf("%.4f\n", double(clock.nsecsElapsed()) / 1e9);
+        return read.ok ? 0 : 1;
+    }
     if (argc != 4 || (std::strcmp(argv[2], "slots") != 0 && std::strcmp(argv[2], "sets") != 0)) {
-        std::fprintf(stderr, "usage: %s FOLDER slots UNITS | FOLDER sets COUNT\n", argv[0]);
+        std::fprintf(stderr, "usage: %s FOLDER slots UNITS | FOLDER sets COUNT | FOLDER read\n", argv[0]);
         return 2;
     }
     const QString folder = QString::fromLocal8Bit(argv[1]) + QStringLiteral("/_SnippetFiles/");
