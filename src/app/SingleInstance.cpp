@@ -10,7 +10,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -30,16 +29,17 @@ QString runtimeFolder()
     return QDir::tempPath();
 }
 
-// The socket address of a path; false when the path is too long for one.
-bool socketAddress(const QString& path, sockaddr_un& address)
+// A non-blocking local stream socket and the address of `path` for it; -1 when the path is too
+// long for an address or no socket can be made.
+int localSocket(const QString& path, sockaddr_un& address)
 {
     const QByteArray bytes = QFile::encodeName(path);
     std::memset(&address, 0, sizeof address);
     address.sun_family = AF_UNIX;
     if (bytes.isEmpty() || size_t(bytes.size()) >= sizeof address.sun_path)
-        return false;
+        return -1;
     std::memcpy(address.sun_path, bytes.constData(), size_t(bytes.size()));
-    return true;
+    return ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
 }
 
 // Waits until the descriptor is ready for `events` or the deadline passes.
@@ -59,9 +59,7 @@ bool waitFor(int fd, short events, const QDeadlineTimer& deadline)
 bool askToRaise(const QString& path, const QDeadlineTimer& deadline)
 {
     sockaddr_un address;
-    if (!socketAddress(path, address))
-        return false;
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    const int fd = localSocket(path, address);
     if (fd < 0)
         return false;
     bool raised = false;
@@ -93,6 +91,7 @@ SingleInstance::SingleInstance(QString appFolder, QObject* parent) : QObject(par
 SingleInstance::~SingleInstance()
 {
     if (m_listener >= 0) {
+        qDeleteAll(findChildren<QSocketNotifier*>()); // none may watch a closed socket
         ::close(m_listener);
         QFile::remove(m_listening);
     }
@@ -159,9 +158,7 @@ bool SingleInstance::listen()
         return false;
     const QString path = socketPath(m_folder);
     sockaddr_un address;
-    if (!socketAddress(path, address))
-        return false;
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    const int fd = localSocket(path, address);
     if (fd < 0)
         return false;
     // A socket file left by a copy that crashed: we hold the lock, so nobody listens on it.
