@@ -21,7 +21,7 @@ screenshot: build
 	@scripts/screenshot.sh $(BUILD)/src/quillbox quillbox-screenshot.png
 
 bench: build
-	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
+	@for b in $(BUILD)/bench/bench_*; do [ -f "$$b" ] && [ -x "$$b" ] || continue; echo "== $$b"; $$b; done
 	@echo "== start-up"; bench/startup.sh $(BUILD)
 	@echo "== idle"; scripts/with-xvfb.sh bench/idle_cpu.sh $(BUILD)
 	@echo "== AltGr paste"; scripts/with-xvfb.sh bench/altgr_paste.sh $(BUILD)
