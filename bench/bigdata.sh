@@ -20,16 +20,9 @@ trap 'rm -rf "$data"' EXIT
 probe_q="${QUILLBOX_PROBE:-$build/bench/startup_quillbox}"  # another build of the probe, to compare
 probe_b="$build/bench/startup_baseline"
 
-measure() {  # prints "seconds kilobytes" for one run of the command: wall clock to the microsecond
-  local start end
-  start=$EPOCHREALTIME
-  /usr/bin/time -o "$data/peak" -f '%M' "$@" >/dev/null 2>&1 || true
-  end=$EPOCHREALTIME
-  awk -v s="$start" -v e="$end" -v t="${tare:-0}" -v k="$(tail -1 "$data/peak")" 'BEGIN { printf "%.4f %d\n", e - s - t, k }'
-}
-median() { sort -n | awk '{a[NR]=$1} END {print (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2)}'; }
-secs() { awk -v t="$1" 'BEGIN { printf "%.3fs", t }'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN{ if (b > 0) printf "%.2fx", a/b; else print "-" }'; }
+scratch="$data"
+# shellcheck source=bench/measure.sh
+source "$(dirname "$0")/measure.sh"
 
 prepare() {  # prints the --folder arguments for the case
   local folder="$data/$1"
@@ -43,8 +36,7 @@ prepare() {  # prints the --folder arguments for the case
   echo "--folder $folder"
 }
 
-# What measuring costs by itself (starting the timer's process), taken off every figure.
-tare=$(for _ in $(seq 9); do measure /bin/true; done | cut -d' ' -f1 | median)
+take_tare
 
 printf '%-10s %9s %28s %28s %24s %16s %16s\n' case file "first paint (floor, ratio)" \
   "answers a click (floor, ratio)" "peak memory (floor, ratio)" "tip (CPU)" "wheel (CPU)"

@@ -7,10 +7,11 @@ build="$1"
 runs="${2:-15}"
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 
-measure() {  # prints "seconds kilobytes" for one run
-  /usr/bin/time -f '%e %M' "$1" 2>&1 >/dev/null | grep -E '^[0-9.]+ [0-9]+$' | tail -1
-}
-median() { sort -n | awk '{a[NR]=$1} END {print (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2)}'; }
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+# shellcheck source=bench/measure.sh
+source "$(dirname "$0")/measure.sh"
+take_tare
 
 q_t=(); q_m=(); b_t=(); b_m=()
 "$build/bench/startup_quillbox" >/dev/null 2>&1; "$build/bench/startup_baseline" >/dev/null 2>&1  # warm up
@@ -20,6 +21,6 @@ for _ in $(seq "$runs"); do
 done
 qt=$(printf '%s\n' "${q_t[@]}" | median); qm=$(printf '%s\n' "${q_m[@]}" | median)
 bt=$(printf '%s\n' "${b_t[@]}" | median); bm=$(printf '%s\n' "${b_m[@]}" | median)
-echo "platform $QT_QPA_PLATFORM, $runs runs each, medians"
-echo "start to first paint: quillbox ${qt}s, baseline ${bt}s, ratio $(awk -v a="$qt" -v b="$bt" 'BEGIN{printf "%.2f", a/b}') (goal <= 1.5)"
-echo "peak memory:          quillbox ${qm}KiB, baseline ${bm}KiB, ratio $(awk -v a="$qm" -v b="$bm" 'BEGIN{printf "%.2f", a/b}') (goal <= 1.3)"
+echo "platform $QT_QPA_PLATFORM, $runs runs each, medians, without the $(secs "$tare") the measuring itself takes"
+echo "start to first paint: quillbox $(secs "$qt"), baseline $(secs "$bt"), ratio $(ratio "$qt" "$bt") (goal <= 1.2x)"
+echo "peak memory:          quillbox ${qm}KiB, baseline ${bm}KiB, ratio $(ratio "$qm" "$bm") (goal <= 1.2x)"
