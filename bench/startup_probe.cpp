@@ -152,7 +152,7 @@ Span wheelLatency(QListWidget* list, int direction)
 void clickLine(QListWidget* list, int row)
 {
     QWidget* viewport = list->viewport();
-    const QRect line = list->visualItemRect(list->item(row));
+    const QRect line = list->visualItemRect(list->item(row)).intersected(viewport->rect());
     const QPointF at = line.isValid() ? QPointF(line.center()) : QPointF(viewport->rect().center());
     const QPointF global = viewport->mapToGlobal(at);
     QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);

@@ -34,9 +34,10 @@ void doubleClick(QWidget* widget, QPoint at)
     QTest::mouseDClick(widget, Qt::LeftButton, Qt::NoModifier, at);
 }
 
+// The middle of the line's part in view (a line is wider than the list: it scrolls sideways).
 QPoint centreOfLine(QListWidget* list, int line)
 {
-    return list->visualItemRect(list->item(line)).center();
+    return list->visualItemRect(list->item(line)).intersected(list->viewport()->rect()).center();
 }
 
 } // namespace
@@ -269,6 +270,10 @@ void TestWindowDelivery::longSnippetIsCutForDisplayAndDeliveredWhole()
     QCOMPARE(tip.size(), DisplayLength);
     QVERIFY(tip.startsWith(QStringLiteral("Zeile 1<LineFeed>Zeile 2 abc")));
     QVERIFY(tip.endsWith(QChar(0x2026)));
+    // The list scrolls sideways far enough to bring all of the shown line into view.
+    const QListWidget* list = s.list();
+    QVERIFY(list->horizontalScrollBar()->maximum() + list->viewport()->width() >
+            list->fontMetrics().horizontalAdvance(line));
 
     // Delivery takes the whole text: the arrow button, " Sel >>" and the double-click.
     s.dialog->button(ArrowButtonId(7))->click();

@@ -222,7 +222,8 @@ void TestX11Window::clicksPutTheExpandedSnippetOnTheRealClipboard()
     auto* list = qobject_cast<QListWidget*>(m_dialog->control(ctl::SnippetList));
     list->scrollToItem(list->item(9));
     QTest::qWait(50);
-    const QPoint line = list->viewport()->mapToGlobal(list->visualItemRect(list->item(9)).center());
+    const QPoint line = list->viewport()->mapToGlobal(
+        list->visualItemRect(list->item(9)).intersected(list->viewport()->rect()).center());
     xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(line.x()),
              QString::number(line.y()), QStringLiteral("click"), QStringLiteral("--repeat"),
              QStringLiteral("2"), QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});

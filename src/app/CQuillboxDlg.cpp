@@ -58,6 +58,10 @@ QImage readPng(const QString& path)
     return reader.read();
 }
 
+// How far both lists scroll sideways: past the longest line shown (a line is cut for display
+// at some 3,600 pixels).
+constexpr int ListExtentPixels = 10000;
+
 // How long the first placement is watched until the window manager has framed the window.
 constexpr int PlacementCheckMilliseconds = 50;
 constexpr int PlacementChecks = 60;
@@ -287,7 +291,7 @@ void CQuillboxDlg::createControls()
             list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
             list->setUniformItemSizes(true);
             list->setTextElideMode(Qt::ElideNone);
-            list->setItemDelegate(new LineBreakDelegate(list));
+            list->setItemDelegate(new LineBreakDelegate(ListExtentPixels, list));
             widget = list;
             (entry.id == ctl::SnippetList ? m_snippetList : m_infoList) = list;
             break;

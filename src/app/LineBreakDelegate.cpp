@@ -125,5 +125,6 @@ QSize LineBreakDelegate::sizeHint(const QStyleOptionViewItem& option, const QMod
         const QFontMetrics metrics(opt.font);
         size.setWidth(size.width() - metrics.horizontalAdvance(opt.text) + lineWidth(opt.text, opt.font));
     }
+    size.setWidth(qMax(size.width(), m_extent));
     return size;
 }
