@@ -24,6 +24,13 @@ scratch="$data"
 # shellcheck source=bench/measure.sh
 source "$(dirname "$0")/measure.sh"
 
+# The default case is a first start: each start gets an empty folder of its own, made and removed
+# outside the measured process.
+fresh() {
+  [ "$c" = default ] || return 0
+  args=(--folder "$(mktemp -d -p "$data")")
+}
+
 prepare() {  # prints the --folder arguments for the case
   local folder="$data/$1"
   case "$1" in
@@ -46,14 +53,15 @@ for c in "${cases[@]}"; do
   args=($(prepare "$c"))
   file_mib="-"
   [ ${#args[@]} -eq 0 ] || file_mib=$(du -sm "${args[1]}/_SnippetFiles" | cut -f1)MiB
-  "$probe_q" "${args[@]}" >/dev/null 2>&1; "$probe_b" >/dev/null 2>&1  # warm up
+  fresh; "$probe_q" "${args[@]}" >/dev/null 2>&1; "$probe_b" >/dev/null 2>&1  # warm up
   q_t=(); q_m=(); b_t=(); b_m=(); q_c=(); b_c=()
   for _ in $(seq "$runs"); do
-    read -r t m < <(measure "$probe_q" "${args[@]}"); q_t+=("$t"); q_m+=("$m")
+    fresh; read -r t m < <(measure "$probe_q" "${args[@]}"); q_t+=("$t"); q_m+=("$m")
     read -r t m < <(measure "$probe_b"); b_t+=("$t"); b_m+=("$m")
-    read -r t _ < <(measure "$probe_q" "${args[@]}" --click); q_c+=("$t")
+    fresh; read -r t _ < <(measure "$probe_q" "${args[@]}" --click); q_c+=("$t")
     read -r t _ < <(measure "$probe_b" --click); b_c+=("$t")
   done
+  fresh
   qt=$(printf '%s\n' "${q_t[@]}" | median); bt=$(printf '%s\n' "${b_t[@]}" | median)
   qm=$(printf '%s\n' "${q_m[@]}" | median); bm=$(printf '%s\n' "${b_m[@]}" | median)
   qc=$(printf '%s\n' "${q_c[@]}" | median); bc=$(printf '%s\n' "${b_c[@]}" | median)

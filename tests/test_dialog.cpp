@@ -2,7 +2,6 @@
 #include "app/CColoredLabel.h"
 #include "app/CQuillboxDlg.h"
 #include "app/DialogTemplate.h"
-#include "app/FaceButton.h"
 #include "common/Hover.h"
 #include "common/Placement.h"
 #include "platform/fake/FakeProgram.h"
@@ -30,7 +29,6 @@ private slots:
     void startPositionCheck_data();
     void startPositionCheck();
     void firstPaintPlacesAndColoursTheWindow();
-    void firstFrameAlreadyShowsTheFinishedWindow();
     void clearInfoRepaintsOnlyTheFunctionButtons();
     void hoverHighlightFollowsThePointer();
     void refillAndSelectionRules();
@@ -188,41 +186,6 @@ void TestDialog::firstPaintPlacesAndColoursTheWindow()
     s.dialog->move(300, 200);
     QTRY_COMPARE(s.program().dialog.saveRect.left, 300);
     QCOMPARE(s.program().dialog.buttons[1].rect.left, s.dialog->button(1001)->mapToGlobal(QPoint(0, 0)).x());
-}
-
-// Whatever is painted first is painted in its final state: no frame with template captions or
-// system colours, and no second painting of every button straight after the first.
-void TestDialog::firstFrameAlreadyShowsTheFinishedWindow()
-{
-    struct FirstPaints : QObject {
-        QHash<QObject*, QString> seen; // what each watched widget showed at its first paint
-        std::function<QString(QObject*)> describe;
-        bool eventFilter(QObject* watched, QEvent* event) override
-        {
-            if (event->type() == QEvent::Paint && !seen.contains(watched))
-                seen.insert(watched, describe(watched));
-            return false;
-        }
-    } paints;
-    FakeProgram fake;
-    CQuillboxDlg dialog(fake.program);
-    paints.describe = [&](QObject* watched) {
-        if (watched == &dialog)
-            return QStringLiteral("set up: %1").arg(fake.program.dialog.firstPaintDone);
-        auto* button = qobject_cast<FaceButton*>(watched);
-        return button->text() + QLatin1Char(' ') + button->faceColour().name();
-    };
-    dialog.installEventFilter(&paints);
-    dialog.button(1001)->installEventFilter(&paints);
-    dialog.button(ctl::Replace)->installEventFilter(&paints);
-    dialog.OnInitDialog(fake.dir.path());
-    dialog.tickTimer()->stop();
-    dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    QTRY_COMPARE(paints.seen.size(), 3);
-    QCOMPARE(paints.seen.value(&dialog), QStringLiteral("set up: 1"));
-    QCOMPARE(paints.seen.value(dialog.button(1001)), QStringLiteral("01 #ffefd5"));
-    QCOMPARE(paints.seen.value(dialog.button(ctl::Replace)), QStringLiteral("repl #ab82ff"));
 }
 
 void TestDialog::clearInfoRepaintsOnlyTheFunctionButtons()

@@ -417,31 +417,31 @@ void CQuillboxDlg::OnInitDialog(const QString& appFolder)
     m_snippetList->setFocus();
 }
 
-// The first-paint set-up runs as the window is shown, right before its first paint, so that
-// paint already has the window's place, colours and captions. Run from the paint itself, each
-// change would ask for the window to be painted again.
+// The first-paint set-up, in two halves. What the window shows (the options' marks, the tips,
+// the button colours and captions) is set as the window is shown, right before its first paint,
+// so that paint already shows it: set from within the paint, each change would ask for the
+// window to be painted again. The window is placed on the first paint itself, once it is
+// mapped: moved before that, it can reach the window manager before Qt knows the frame's size,
+// and the frame's title bar then ends up above the screen.
 void CQuillboxDlg::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (!m_program.dialog.firstPaintDone)
-        firstPaintInit();
+    if (!m_firstFramePrepared)
+        prepareFirstFrame();
 }
 
-void CQuillboxDlg::firstPaintInit()
+void CQuillboxDlg::paintEvent(QPaintEvent* event)
 {
+    QDialog::paintEvent(event);
+    if (!m_program.dialog.firstPaintDone)
+        placeOnFirstPaint();
+}
+
+void CQuillboxDlg::prepareFirstFrame()
+{
+    m_firstFramePrepared = true;
     DialogState& d = m_program.dialog;
-    const QRect frame = frameGeometry();
     d.mainWindow = winId();
-
-    QPoint start = m_program.settings.SavedStartPosition;
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const QSize virtualScreen = screen ? screen->virtualSize() : QSize(frame.width(), frame.height());
-    d.startPositionCode = StartPositionCheck(start, frame.size(), virtualScreen);
-    m_program.settings.SavedStartPosition = start;
-    move(start); // topmost already: the flag was set before the window was first shown
-    settlePlacement(start);
-
-    keepRectangles();
     {
         // Showing the saved options is no change of them.
         const QSignalBlocker topBlocker(m_top);
@@ -458,11 +458,25 @@ void CQuillboxDlg::firstPaintInit()
         d.buttons[size_t(i)].controlId = ButtonControlId(i);
     d.buttonMapBuilt = true;
     ColourReset();
-    keepButtonRectangles();
     for (int i = 1; i <= ButtonCount; ++i)
         paintButton(i, d.buttons[size_t(i)].face);
     for (int i = FirstFunctionButton; i <= ButtonCount; ++i)
         setButtonCaption(i, m_program.texts.caption(i - FirstFunctionButton));
+}
+
+void CQuillboxDlg::placeOnFirstPaint()
+{
+    DialogState& d = m_program.dialog;
+    const QRect frame = frameGeometry();
+    QPoint start = m_program.settings.SavedStartPosition;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize virtualScreen = screen ? screen->virtualSize() : QSize(frame.width(), frame.height());
+    d.startPositionCode = StartPositionCheck(start, frame.size(), virtualScreen);
+    m_program.settings.SavedStartPosition = start;
+    move(start); // topmost already: the flag was set before the window was first shown
+    settlePlacement(start);
+    keepRectangles();
+    keepButtonRectangles();
     d.firstPaintDone = true;
 }
 

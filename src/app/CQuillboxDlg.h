@@ -87,6 +87,7 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
@@ -100,7 +101,8 @@ private:
 
     void createControls();
     void connectHandlers();
-    void firstPaintInit();
+    void prepareFirstFrame();
+    void placeOnFirstPaint();
     void keepRectangles();
     void keepButtonRectangles();
     void pointerLeftSurface();
@@ -128,6 +130,7 @@ private:
     QCheckBox* m_top = nullptr;
     QCheckBox* m_altGr = nullptr;
     CColoredLabel* m_lamp = nullptr;
+    bool m_firstFramePrepared = false;
     bool m_leaveTracking = false;
     bool m_infoScrollPending = false;
     KeyEntryFilter* m_keyFilter = nullptr;
