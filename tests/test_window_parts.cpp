@@ -8,8 +8,8 @@
 
 #include <QApplication>
 #include <QGroupBox>
-#include <QStyleFactory>
 #include <QImage>
+#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -132,7 +132,8 @@ void TestWindowParts::keyMapping_data()
     QTest::newRow("digit row 0") << int(Qt::Key_0) << false << 19u << vk::Digit0;
     QTest::newRow("shifted 9 still 9") << int(Qt::Key_ParenLeft) << false << 18u << vk::Digit0 + 9;
     QTest::newRow("keypad 4 is no digit") << int(Qt::Key_4) << true << 83u << vk::Numpad0 + 4;
-    QTest::newRow("keypad Insert (NumLock off) is Insert") << int(Qt::Key_Insert) << true << 90u << vk::Insert;
+    QTest::newRow("keypad Insert (NumLock off) is Insert")
+        << int(Qt::Key_Insert) << true << 90u << vk::Insert;
     QTest::newRow("letter C") << int(Qt::Key_C) << false << 54u << 0x43;
     QTest::newRow("Shift is another key") << int(Qt::Key_Shift) << false << 50u << 0xFF;
 }
@@ -192,11 +193,13 @@ void TestWindowParts::desktopOpenerReportsAFailedHandlerLater()
     const QString handler = dir.path() + QStringLiteral("/opener");
     QFile script(handler);
     QVERIFY(script.open(QIODevice::WriteOnly));
-    script.write(QStringLiteral("#!/bin/sh\nn=0\nwhile [ ! -e '%1' ] && [ $n -lt 100 ]; do sleep 0.05; n=$((n+1)); done\n"
-                                "touch '%2'\nexit %3\n")
-                     .arg(go, ended)
-                     .arg(exitCode)
-                     .toUtf8());
+    script.write(
+        QStringLiteral(
+            "#!/bin/sh\nn=0\nwhile [ ! -e '%1' ] && [ $n -lt 100 ]; do sleep 0.05; n=$((n+1)); done\n"
+            "touch '%2'\nexit %3\n")
+            .arg(go, ended)
+            .arg(exitCode)
+            .toUtf8());
     script.close();
     QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 
@@ -300,9 +303,8 @@ void TestWindowParts::groupBoxLooksAsTheStyleDrawsIt()
                 largest = std::max(largest, difference);
             }
         }
-        QVERIFY2(largest <= 12 && differing <= 24, qPrintable(QStringLiteral("%1 pixels differ, by up to %2")
-                                                                  .arg(differing)
-                                                                  .arg(largest)));
+        QVERIFY2(largest <= 12 && differing <= 24,
+                 qPrintable(QStringLiteral("%1 pixels differ, by up to %2").arg(differing).arg(largest)));
     }
 }
 

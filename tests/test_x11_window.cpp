@@ -13,10 +13,10 @@
 
 #include <QClipboard>
 #include <QElapsedTimer>
-#include <QScopeGuard>
-#include <QStandardPaths>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -388,7 +388,8 @@ void TestX11Window::altGrTypingOnAGermanLayoutStartsNothing()
     xdotool({QStringLiteral("keydown"), QStringLiteral("ISO_Level3_Shift")});
     QTest::qWait(100);
     tick();
-    xdotool({QStringLiteral("key"), QStringLiteral("7"), QStringLiteral("keyup"), QStringLiteral("ISO_Level3_Shift")});
+    xdotool({QStringLiteral("key"), QStringLiteral("7"), QStringLiteral("keyup"),
+             QStringLiteral("ISO_Level3_Shift")});
     QTest::qWait(100);
     tick();
     QTRY_COMPARE(editor.takeText(), QStringLiteral("@{"));

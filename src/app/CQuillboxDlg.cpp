@@ -26,14 +26,14 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
-#include <QPixmap>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -186,8 +186,7 @@ private:
     PropagationGuard m_guard;
 };
 
-CQuillboxDlg::CQuillboxDlg(Program& program, QWidget* parent)
-    : QDialog(parent), m_program(program)
+CQuillboxDlg::CQuillboxDlg(Program& program, QWidget* parent) : QDialog(parent), m_program(program)
 {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);

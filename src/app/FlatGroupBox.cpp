@@ -20,7 +20,8 @@ void FlatGroupBox::paintEvent(QPaintEvent*)
 {
     QStyleOptionGroupBox option;
     initStyleOption(&option);
-    const QRect contents = style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxContents, this);
+    const QRect contents =
+        style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxContents, this);
     const QRect label = style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, this);
     // The frame's line lies just outside the contents at the top and runs to the box's edges.
     const QRect frame(QPoint(1, contents.top() - 1), rect().bottomRight());

@@ -23,8 +23,8 @@ bool hasBreakSymbol(const QString& text)
 QFont markFont(const QFont& textFont)
 {
     QFont small = textFont;
-    const int pixels = textFont.pixelSize() > 0 ? textFont.pixelSize()
-                                                : QFontMetrics(textFont).height() * 3 / 4;
+    const int pixels =
+        textFont.pixelSize() > 0 ? textFont.pixelSize() : QFontMetrics(textFont).height() * 3 / 4;
     small.setPixelSize(qMax(6, pixels * 2 / 3));
     small.setBold(false);
     return small;

@@ -17,7 +17,8 @@ public:
     static constexpr char16_t CarriageReturnSymbol = 0x240D;
     static constexpr char16_t LineFeedSymbol = 0x240A;
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:

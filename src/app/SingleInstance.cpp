@@ -65,7 +65,8 @@ bool askToRaise(const QString& path, const QDeadlineTimer& deadline)
     bool raised = false;
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 ||
         ((errno == EINPROGRESS || errno == EAGAIN) && waitFor(fd, POLLOUT, deadline))) {
-        if (::send(fd, RaiseRequest.constData(), size_t(RaiseRequest.size()), MSG_NOSIGNAL) == RaiseRequest.size()) {
+        if (::send(fd, RaiseRequest.constData(), size_t(RaiseRequest.size()), MSG_NOSIGNAL) ==
+            RaiseRequest.size()) {
             QByteArray answer;
             char buffer[64];
             while (!answer.endsWith('\n') && answer.size() < 64 && waitFor(fd, POLLIN, deadline)) {
@@ -84,7 +85,8 @@ bool askToRaise(const QString& path, const QDeadlineTimer& deadline)
 
 } // namespace
 
-SingleInstance::SingleInstance(QString appFolder, QObject* parent) : QObject(parent), m_folder(std::move(appFolder))
+SingleInstance::SingleInstance(QString appFolder, QObject* parent)
+    : QObject(parent), m_folder(std::move(appFolder))
 {
 }
 
@@ -185,23 +187,24 @@ void SingleInstance::acceptStarts()
         if (client < 0)
             return; // every waiting start taken
         auto* notifier = new QSocketNotifier(client, QSocketNotifier::Read, this);
-        connect(notifier, &QSocketNotifier::activated, this, [this, notifier, client, received = QByteArray()]() mutable {
-            char buffer[64];
-            const ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
-            if (n < 0 && (errno == EAGAIN || errno == EINTR))
-                return;
-            if (n > 0) {
-                received.append(buffer, qsizetype(n));
-                if (!received.endsWith('\n') && received.size() < RaiseRequest.size())
-                    return; // the rest of the line is still on its way
-            }
-            if (received == RaiseRequest) {
-                emit raiseRequested();
-                ::send(client, RaiseAnswer.constData(), size_t(RaiseAnswer.size()), MSG_NOSIGNAL);
-            }
-            notifier->setEnabled(false);
-            notifier->deleteLater();
-            ::close(client);
-        });
+        connect(notifier, &QSocketNotifier::activated, this,
+                [this, notifier, client, received = QByteArray()]() mutable {
+                    char buffer[64];
+                    const ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
+                    if (n < 0 && (errno == EAGAIN || errno == EINTR))
+                        return;
+                    if (n > 0) {
+                        received.append(buffer, qsizetype(n));
+                        if (!received.endsWith('\n') && received.size() < RaiseRequest.size())
+                            return; // the rest of the line is still on its way
+                    }
+                    if (received == RaiseRequest) {
+                        emit raiseRequested();
+                        ::send(client, RaiseAnswer.constData(), size_t(RaiseAnswer.size()), MSG_NOSIGNAL);
+                    }
+                    notifier->setEnabled(false);
+                    notifier->deleteLater();
+                    ::close(client);
+                });
     }
 }

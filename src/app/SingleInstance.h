@@ -15,9 +15,9 @@ class SingleInstance : public QObject {
     Q_OBJECT
 public:
     enum class Claim {
-        First,     // this copy holds the folder (or no lock could be made there: it runs unguarded)
+        First,      // this copy holds the folder (or no lock could be made there: it runs unguarded)
         HandedOver, // another copy holds the folder and was asked to come to the front
-        Refused,   // another copy holds the folder but did not answer; `message()` says so
+        Refused,    // another copy holds the folder but did not answer; `message()` says so
     };
 
     explicit SingleInstance(QString appFolder, QObject* parent = nullptr);
@@ -48,5 +48,5 @@ private:
     QString m_message;
     std::unique_ptr<QLockFile> m_lock;
     int m_listener = -1; // a plain Unix socket: Qt's own would load the network module at start
-    QString m_listening;  // the socket's path while listening
+    QString m_listening; // the socket's path while listening
 };
