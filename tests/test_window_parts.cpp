@@ -1,6 +1,7 @@
 // The window's smaller parts: the coloured label, key mapping and the desktop opener.
 #include "app/CColoredLabel.h"
 #include "app/FlatGroupBox.h"
+#include "app/LineBreakDelegate.h"
 #include "delivery/KeyMapping.h"
 #include "platform/VirtualKeys.h"
 #include "platform/qt/QtDesktopService.h"
@@ -9,6 +10,8 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QImage>
+#include <QListWidget>
+#include <QScrollBar>
 #include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -49,6 +52,7 @@ private slots:
     void systemKeys();
     void lineBreakSymbolsAreDrawnWhateverTheFonts();
     void groupBoxLooksAsTheStyleDrawsIt();
+    void longLineShowsAsIfLaidOutWhole();
 };
 
 void TestWindowParts::labelWithoutTextPaintsOnlyItsFill()
@@ -306,6 +310,41 @@ void TestWindowParts::groupBoxLooksAsTheStyleDrawsIt()
         QVERIFY2(largest <= 12 && differing <= 24,
                  qPrintable(QStringLiteral("%1 pixels differ, by up to %2").arg(differing).arg(largest)));
     }
+}
+
+// The lists lay out only as much of a long line as they can show; what shows, at the start and
+// scrolled sideways, is what the whole line laid out would show.
+void TestWindowParts::longLineShowsAsIfLaidOutWhole()
+{
+    const QString line = QStringLiteral("#07: ") +
+                         QStringLiteral("Grüße, naïve café \U0001F600 — fi ffl AV To. ").repeated(20);
+    std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(12);
+    QImage shown[2][2]; // [cut or whole][scrolled or not]
+    for (int cut = 0; cut < 2; ++cut) {
+        QListWidget list;
+        list.setStyle(fusion.get());
+        list.setFont(font);
+        list.setTextElideMode(Qt::ElideNone);
+        list.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        if (cut)
+            list.setItemDelegate(new LineBreakDelegate(10000, &list));
+        list.addItem(line);
+        list.addItem(QStringLiteral("short"));
+        list.resize(180, 80);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QTRY_VERIFY(list.horizontalScrollBar()->maximum() >= 1500);
+        for (int scrolled = 0; scrolled < 2; ++scrolled) {
+            list.horizontalScrollBar()->setValue(scrolled * 1500);
+            QCOMPARE(list.horizontalScrollBar()->value(), scrolled * 1500);
+            shown[cut][scrolled] = list.viewport()->grab().toImage();
+        }
+    }
+    QVERIFY(shown[0][0] != shown[0][1]); // the view did scroll to other text
+    QCOMPARE(shown[1][0], shown[0][0]);
+    QCOMPARE(shown[1][1], shown[0][1]);
 }
 
 QTEST_MAIN(TestWindowParts)

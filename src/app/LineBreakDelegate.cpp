@@ -1,5 +1,6 @@
 #include "app/LineBreakDelegate.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QPainter>
 
@@ -58,6 +59,61 @@ int lineWidth(const QString& text, const QFont& font)
     return width;
 }
 
+bool hasRightToLeft(const QString& text)
+{
+    for (QChar c : text) {
+        switch (c.direction()) {
+        case QChar::DirR:
+        case QChar::DirAL:
+        case QChar::DirRLE:
+        case QChar::DirRLO:
+        case QChar::DirRLI:
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+// The beginning of a line that can show within `room` pixels from where the line starts, with some
+// characters to spare: the rest lies right of the list's edge, and laying it out is what made a
+// long line cost more than a short one. Text with right-to-left parts is kept whole, as cutting
+// it could reorder what shows.
+QString visiblePart(const QString& text, const QFont& font, int room)
+{
+    constexpr int Spare = 8;
+    if (room < 0 || text.size() <= 64 || hasRightToLeft(text))
+        return text;
+    const QFontMetrics metrics(font);
+    int x = 0;
+    qsizetype i = 0;
+    while (i < text.size() && x <= room) {
+        const QChar c = text.at(i);
+        if (isBreakSymbol(c)) {
+            x += markWidth(font);
+            ++i;
+        } else if (c.isHighSurrogate() && i + 1 < text.size()) {
+            x += metrics.horizontalAdvance(text.mid(i, 2));
+            i += 2;
+        } else {
+            x += metrics.horizontalAdvance(c);
+            ++i;
+        }
+    }
+    i = qMin(i + Spare, text.size());
+    if (i < text.size() && text.at(i).isLowSurrogate())
+        ++i; // never half a character
+    return text.left(i);
+}
+
+// How far right of the line's left edge the list's viewport reaches; -1 when not drawn in a view.
+int roomInView(const QStyleOptionViewItem& option)
+{
+    const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
+    return view ? view->viewport()->width() - option.rect.left() : -1;
+}
+
 } // namespace
 
 void LineBreakDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -65,13 +121,14 @@ void LineBreakDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
 {
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
+    opt.text = visiblePart(opt.text, opt.font, roomInView(opt));
+    const QWidget* widget = opt.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
     if (!hasBreakSymbol(opt.text)) {
-        QStyledItemDelegate::paint(painter, option, index);
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
         return;
     }
     const QString text = opt.text;
-    const QWidget* widget = opt.widget;
-    QStyle* style = widget ? widget->style() : QApplication::style();
     opt.text.clear();
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget); // background, selection, focus
 
