@@ -3,7 +3,8 @@
 # floor), run in turns in the same session, as whole processes. Needs a display: run it under
 # scripts/with-xvfb.sh. The sets are written to a temporary folder and removed afterwards.
 #   bench/bigdata.sh BUILD_DIR [RUNS] [CASES...]
-# Cases: default, 1k, 100k, 1m (51 snippets of that many UTF-16 units), sets1000, sets10000.
+# Cases: first (a first start: an empty folder each time), default (a start with the default set
+# a first start wrote), 1k, 100k, 1m (51 snippets of that many UTF-16 units), sets1000, sets10000.
 # For each case: start to first paint, start until the window has answered a click on a
 # snippet line and painted itself again, peak memory (medians of RUNS), and in-process the
 # milliseconds from a tool-tip event to the painted tip and from a wheel step over the list
@@ -13,7 +14,7 @@ build="$(realpath "$1")"
 runs="${2:-7}"
 shift $(( $# >= 2 ? 2 : $# ))
 cases=("$@")
-[ ${#cases[@]} -gt 0 ] || cases=(default 1k 100k 1m sets1000 sets10000)
+[ ${#cases[@]} -gt 0 ] || cases=(first default 1k 100k 1m sets1000 sets10000)
 data="$(mktemp -d)"
 trap 'rm -rf "$data"' EXIT
 
@@ -24,17 +25,17 @@ scratch="$data"
 # shellcheck source=bench/measure.sh
 source "$(dirname "$0")/measure.sh"
 
-# The default case is a first start: each start gets an empty folder of its own, made and removed
-# outside the measured process.
+# A first start gets an empty folder of its own each time, made outside the measured process.
 fresh() {
-  [ "$c" = default ] || return 0
+  [ "$c" = first ] || return 0
   args=(--folder "$(mktemp -d -p "$data")")
 }
 
 prepare() {  # prints the --folder arguments for the case
   local folder="$data/$1"
   case "$1" in
-    default) return ;;
+    first) return ;;
+    default) mkdir -p "$folder" && "$probe_q" --folder "$folder" >/dev/null 2>&1 ;; # a first start writes the set
     1k) "$build/bench/make_bench_data" "$folder" slots 1024 ;;
     100k) "$build/bench/make_bench_data" "$folder" slots 102400 ;;
     1m) "$build/bench/make_bench_data" "$folder" slots 1048576 ;;

@@ -13,12 +13,11 @@ trap 'rm -rf "$scratch"' EXIT
 source "$(dirname "$0")/measure.sh"
 take_tare
 
-# A first start each time, in an empty folder made and removed outside the measured process.
-fresh() { mktemp -d -p "$scratch"; }
+# Starts with the default set, which a first start (the warm-up) writes.
 q_t=(); q_m=(); b_t=(); b_m=()
-"$build/bench/startup_quillbox" --folder "$(fresh)" >/dev/null 2>&1; "$build/bench/startup_baseline" >/dev/null 2>&1  # warm up
+"$build/bench/startup_quillbox" --folder "$scratch" >/dev/null 2>&1; "$build/bench/startup_baseline" >/dev/null 2>&1  # warm up
 for _ in $(seq "$runs"); do
-  read -r t m < <(measure "$build/bench/startup_quillbox" --folder "$(fresh)"); q_t+=("$t"); q_m+=("$m")
+  read -r t m < <(measure "$build/bench/startup_quillbox" --folder "$scratch"); q_t+=("$t"); q_m+=("$m")
   read -r t m < <(measure "$build/bench/startup_baseline"); b_t+=("$t"); b_m+=("$m")
 done
 qt=$(printf '%s\n' "${q_t[@]}" | median); qm=$(printf '%s\n' "${q_m[@]}" | median)
