@@ -86,12 +86,13 @@ QString visiblePart(const QString& text, const QFont& font, int room)
     if (room < 0 || text.size() <= 64 || hasRightToLeft(text))
         return text;
     const QFontMetrics metrics(font);
+    const int mark = markWidth(font);
     int x = 0;
     qsizetype i = 0;
     while (i < text.size() && x <= room) {
         const QChar c = text.at(i);
         if (isBreakSymbol(c)) {
-            x += markWidth(font);
+            x += mark;
             ++i;
         } else if (c.isHighSurrogate() && i + 1 < text.size()) {
             x += metrics.horizontalAdvance(text.mid(i, 2));
