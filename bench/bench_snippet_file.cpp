@@ -175,16 +175,21 @@ void BM_ReadFloor(benchmark::State& state)
     setBytes(state);
 }
 
-void BM_ReadSnippetFile(benchmark::State& state)
+// The program's reader over a whole set, again and again.
+void readWithTheReader(benchmark::State& state, const QString& path)
 {
-    Fixture& f = fixture();
     for (auto _ : state) {
         SnippetSet set;
         int found = 0;
-        if (!ReadSnippetFileQuietly(set, f.readPath, found).ok || found != SlotCount)
+        if (!ReadSnippetFileQuietly(set, path, found).ok || found != SlotCount)
             state.SkipWithError("read failed");
         benchmark::DoNotOptimize(set.SnippetSlots[51].data());
     }
+}
+
+void BM_ReadSnippetFile(benchmark::State& state)
+{
+    readWithTheReader(state, fixture().readPath);
     setBytes(state);
 }
 
@@ -204,13 +209,7 @@ void BM_ReadUtf8Floor(benchmark::State& state)
 void BM_ReadUtf8SnippetFile(benchmark::State& state)
 {
     Fixture& f = fixture();
-    for (auto _ : state) {
-        SnippetSet set;
-        int found = 0;
-        if (!ReadSnippetFileQuietly(set, f.utf8Path, found).ok || found != SlotCount)
-            state.SkipWithError("read failed");
-        benchmark::DoNotOptimize(set.SnippetSlots[51].data());
-    }
+    readWithTheReader(state, f.utf8Path);
     state.SetBytesProcessed(int64_t(state.iterations()) * f.utf8Size);
 }
 

@@ -619,7 +619,29 @@ QString describe(const KeyEvent& event)
                    ? QString::number(event.virtualKey - vk::Digit0)
                    : QStringLiteral("0x%1").arg(event.virtualKey, 0, 16);
     }
-    return name + (event.autoRepeat ? QStringLiteral(" repeat") : event.down ? QStringLiteral(" down") : QStringLiteral(" up"));
+    return name + (event.autoRepeat ? QStringLiteral(" repeat")
+                   : event.down     ? QStringLiteral(" down")
+                                    : QStringLiteral(" up"));
+}
+
+// The history events of the next `count` keys the platform sees, waited for; fewer on a timeout.
+template <typename Platform> std::vector<KeyEvent> collectKeyEvents(Platform& platform, size_t count)
+{
+    std::vector<KeyEvent> events;
+    waitUntil([&] {
+        const std::vector<KeyEvent> more = platform.takeKeyEvents();
+        events.insert(events.end(), more.begin(), more.end());
+        return events.size() >= count;
+    });
+    return events;
+}
+
+QStringList describeAll(const std::vector<KeyEvent>& events)
+{
+    QStringList lines;
+    for (const KeyEvent& event : events)
+        lines << describe(event);
+    return lines;
 }
 
 void TestX11Input::keyHistoryInOrder()
@@ -647,18 +669,10 @@ void TestX11Input::keyHistoryInOrder()
     client.tap(client.keycode("Alt_L"));
     client.release(ctrl);
 
-    std::vector<KeyEvent> events;
-    QVERIFY(waitUntil([&] {
-        const std::vector<KeyEvent> more = platform->takeKeyEvents();
-        events.insert(events.end(), more.begin(), more.end());
-        return events.size() >= 14;
-    }));
-    QStringList lines;
-    for (const KeyEvent& event : events)
-        lines << describe(event);
-    QCOMPARE(lines, QStringList({"AltGr down", "AltGr up", "4 down", "2 down", "4 up", "2 up", "other down",
-                                 "other up", "other down", "other up", "Ctrl down", "Alt down", "Alt up",
-                                 "Ctrl up"}));
+    const std::vector<KeyEvent> events = collectKeyEvents(*platform, 14);
+    QCOMPARE(describeAll(events), QStringList({"AltGr down", "AltGr up", "4 down", "2 down", "4 up", "2 up",
+                                               "other down", "other up", "other down", "other up",
+                                               "Ctrl down", "Alt down", "Alt up", "Ctrl up"}));
     // A release names the key its press came from.
     QCOMPARE(events[0].key, unsigned(altGr));
     QCOMPARE(events[2].key, events[4].key);
@@ -686,16 +700,8 @@ void TestX11Input::heldKeyRepeatsAreFlagged()
     client.press(five);
     client.release(five);
     client.tap(five);
-    std::vector<KeyEvent> events;
-    QVERIFY(waitUntil([&] {
-        const std::vector<KeyEvent> more = platform->takeKeyEvents();
-        events.insert(events.end(), more.begin(), more.end());
-        return events.size() >= 6;
-    }));
-    QStringList lines;
-    for (const KeyEvent& event : events)
-        lines << describe(event);
-    QCOMPARE(lines, QStringList({"5 down", "5 repeat", "5 repeat", "5 up", "5 down", "5 up"}));
+    QCOMPARE(describeAll(collectKeyEvents(*platform, 6)),
+             QStringList({"5 down", "5 repeat", "5 repeat", "5 up", "5 down", "5 up"}));
 }
 
 void TestX11Input::pollingFallbackSeesHeldKeys()
