@@ -2,10 +2,10 @@
 // both must stay far below what a user could notice. Each figure is read against the
 // baselines of the same run (an empty call, a bare QString hand-over to the fake clipboard).
 
-#include "common/ButtonMap.h"
+#include "window/ButtonMap.h"
 #include "delivery/Delivery.h"
-#include "delivery/TickEngine.h"
-#include "platform/fake/FakeProgram.h"
+#include "window/TickEngine.h"
+#include "program/fake/FakeProgram.h"
 
 #include <benchmark/benchmark.h>
 
@@ -39,13 +39,13 @@ BENCHMARK(BM_BaselineStringToFakeClipboard);
 void BM_TickIdlePointerOnDialog(benchmark::State& state)
 {
     FakeProgram fp;
-    LayOutButtonGrid(fp.program);
-    fp.program.dialog.pointerOverButton = 0;
-    fp.program.dialog.hoveredButton = 0;
+    LayOutButtonGrid(fp.parts.dialog);
+    fp.parts.dialog.pointerOverButton = 0;
+    fp.parts.dialog.hoveredButton = 0;
     fp.dialog.cursor = QPoint(395, 495);
-    RunTick(fp.program); // the first tick's one-time work is not what runs every 500 ms
+    fp.parts.tick.RunTick(); // the first tick's one-time work is not what runs every 500 ms
     for (auto _ : state)
-        RunTick(fp.program);
+        fp.parts.tick.RunTick();
 }
 BENCHMARK(BM_TickIdlePointerOnDialog);
 
@@ -53,23 +53,23 @@ BENCHMARK(BM_TickIdlePointerOnDialog);
 void BM_TickIdleAltGrWatching(benchmark::State& state)
 {
     FakeProgram fp;
-    LayOutButtonGrid(fp.program);
-    fp.program.dialog.pointerOverButton = 0;
-    fp.program.dialog.hoveredButton = 0;
+    LayOutButtonGrid(fp.parts.dialog);
+    fp.parts.dialog.pointerOverButton = 0;
+    fp.parts.dialog.hoveredButton = 0;
     fp.dialog.cursor = QPoint(395, 495);
-    fp.program.settings.AltGrOption = true;
-    RunTick(fp.program);
+    fp.parts.settings.AltGrOption = true;
+    fp.parts.tick.RunTick();
     for (auto _ : state)
-        RunTick(fp.program);
+        fp.parts.tick.RunTick();
 }
 BENCHMARK(BM_TickIdleAltGrWatching);
 
 void BM_DeliverSlot(benchmark::State& state)
 {
     FakeProgram fp;
-    fp.program.snippets.setSlot(7, TypicalSnippet);
+    fp.parts.snippets.setSlot(7, TypicalSnippet);
     for (auto _ : state)
-        DeliverSlot(fp.program, 7);
+        fp.parts.delivery.DeliverSlot(7);
     if (fp.clipboard.text != QStringLiteral("Invoice of 05.03.2024\r\nKind regards,\r\nA. Writer"))
         state.SkipWithError("the delivered text is wrong");
 }

@@ -8,7 +8,7 @@
 
 #include "BenchSnippet.h"
 #include "common/UnicodeTextFile.h"
-#include "platform/fake/FakeProgram.h"
+#include "program/fake/FakeProgram.h"
 #include "snippets/SnippetFile.h"
 #include "snippets/SnippetSet.h"
 
@@ -102,9 +102,8 @@ int measurePeak(const char* mode, const char* path)
     for (int n = 1; n <= SlotCount; ++n)
         set.setSlot(n, makeSnippet(n, SnippetUnits));
     FakeProgram program;
-    program.program.snippets = std::move(set);
     const long before = peakResidentKiB();
-    if (!WriteSnippetFile(program.program, QString::fromLocal8Bit(path)))
+    if (!WriteSnippetFile(set, program.parts.reporter, QString::fromLocal8Bit(path)))
         return 1;
     std::printf("%ld\n", (peakResidentKiB() - before) * 1024);
     return 0;
@@ -229,10 +228,9 @@ void BM_WriteSnippetFile(benchmark::State& state)
 {
     Fixture& f = fixture();
     FakeProgram program;
-    program.program.snippets = f.set;
     const QString path = f.dir.filePath(QStringLiteral("write.txt"));
     for (auto _ : state) {
-        if (!WriteSnippetFile(program.program, path))
+        if (!WriteSnippetFile(f.set, program.parts.reporter, path))
             state.SkipWithError("write failed");
     }
     setBytes(state);

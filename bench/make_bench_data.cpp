@@ -5,7 +5,7 @@
 //   make_bench_data FOLDER read          reads +Default.txt with the program's reader and prints
 //                                        the seconds that took
 #include "BenchSnippet.h"
-#include "platform/fake/FakeProgram.h"
+#include "program/fake/FakeProgram.h"
 #include "snippets/SnippetFile.h"
 #include "snippets/SnippetFiles.h"
 #include "snippets/SnippetSet.h"
@@ -39,17 +39,17 @@ int main(int argc, char** argv)
     if (!QDir().mkpath(folder) || count <= 0)
         return 1;
     FakeProgram f;
-    SnippetSet& set = f.program.snippets;
+    SnippetSet& set = f.parts.snippets;
     if (std::strcmp(argv[2], "slots") == 0) {
         for (int n = 1; n <= SlotCount; ++n)
             set.setSlot(n, makeSnippet(n, count));
-        return WriteSnippetFile(f.program, folder + QStringLiteral("+Default.txt")) ? 0 : 1;
+        return WriteSnippetFile(f.parts.snippets, f.parts.reporter, folder + QStringLiteral("+Default.txt")) ? 0 : 1;
     }
     for (int n = 1; n <= SlotCount; ++n)
         set.setSlot(n, EmptyMarker);
     set.setSlot(1, SampleSnippet());
     const QString first = folder + QStringLiteral("+Default.txt");
-    if (!WriteSnippetFile(f.program, first))
+    if (!WriteSnippetFile(f.parts.snippets, f.parts.reporter, first))
         return 1;
     for (long i = 1; i < count; ++i) {
         if (!QFile::copy(first, folder + QStringLiteral("set %1.txt").arg(i, 5, 10, QLatin1Char('0'))))

@@ -33,7 +33,7 @@
 
 #ifdef STARTUP_QUILLBOX
 #include "app/CQuillboxDlg.h"
-#include "common/Program.h"
+#include "program/ProgramParts.h"
 #include "platform/Clock.h"
 #include "platform/UnavailableInputPlatform.h"
 #include "platform/qt/QtClipboardService.h"
@@ -233,11 +233,11 @@ int main(int argc, char* argv[])
     QtClipboardService clipboard;
     QtDesktopService desktop;
     UnavailableInputPlatform input;
-    Program program(Services{clock, boxes, clipboard, desktop, input});
-    CQuillboxDlg dialog(program);
+    ProgramParts parts(Services{clock, boxes, clipboard, desktop, input}, folder);
+    CQuillboxDlg dialog(parts.dialogParts());
     FirstPaint probe(options, dialog.control(1001), qobject_cast<QListWidget*>(dialog.control(1000)));
     dialog.installEventFilter(&probe);
-    dialog.OnInitDialog(folder);
+    dialog.OnInitDialog();
     phase("built");
     dialog.exec();
 #else

@@ -1,9 +1,9 @@
 #include "delivery/AltGrEntry.h"
 
-#include "delivery/TickEngine.h"
+#include "window/TickEngine.h"
 
 #include "platform/VirtualKeys.h"
-#include "platform/fake/FakeProgram.h"
+#include "program/fake/FakeProgram.h"
 
 #include <QtTest>
 
@@ -19,11 +19,8 @@ const QString Recognized = QStringLiteral("AltGr button pressing recognized: 202
 const QString EditorGone = QStringLiteral("The snippet was not pasted: the editor window is gone.");
 const QString EditorNotInFront =
     QStringLiteral("The snippet was not pasted: the editor window did not come to the front.");
-const QStringList PasteKeys = {QStringLiteral("key down VK_SHIFT"), QStringLiteral("key down VK_INSERT"),
-                               QStringLiteral("key up VK_INSERT"), QStringLiteral("key up VK_SHIFT")};
-const QStringList ClickOnInfoList = {QStringLiteral("move 10,600"), QStringLiteral("button down"),
-                                     QStringLiteral("button up")};
-const QStringList TakeTheFocus = QStringList({"attach 7", "focus 7", "detach 7", "activate 1"}) + ClickOnInfoList;
+const QStringList PasteKeys = {QStringLiteral("paste keys")};
+const QStringList TakeTheFocus = {QStringLiteral("activate 1"), QStringLiteral("click 10,600")};
 
 // The key behind a name in a key script: G AltGr, C Ctrl, A Alt, S Shift, X any other key (a
 // letter), K the keypad's 4, a digit its key on the main keyboard.
@@ -49,35 +46,41 @@ int scriptKey(const QString& name)
 struct Desk {
     Desk()
     {
-        Program& p = fp.program;
+        ProgramParts& p = fp.parts;
         p.settings.AltGrOption = true;
         p.dialog.mainWindow = MainWindow;
         p.dialog.mainRect = ScreenRect{0, 0, 300, 800};
         p.dialog.infoListRect = ScreenRect{10, 600, 290, 780};
-        p.engine.TickCount = StartTick;
         for (int n = 1; n <= SlotCount; ++n)
             p.snippets.setSlot(n, QStringLiteral("Snippet %1").arg(n));
         fp.input.ownWindow = MainWindow;
         fp.input.foreground = Editor;
-        fp.input.active = Editor;
-        fp.input.setWindow(Editor, ScreenRect{400, 300, 1200, 900});
+        fp.input.addWindow(Editor);
         fp.clipboard.text = QStringLiteral("old clipboard");
     }
 
-    Program& program() { return fp.program; }
+    ProgramParts& parts() { return fp.parts; }
     FakeInputPlatform& input() { return fp.input; }
-    quint64 now() const { return fp.program.engine.TickCount; }
+    quint64 now() const { return wholeTick ? StartTick + fp.parts.tick.TickCount() : m_now; }
 
     // One tick's AltGr steps, or the whole tick; answers the platform calls made during it.
+    // The window manager's answers come from the event loop: settle() lets them in.
     QStringList tick()
     {
         const int before = int(fp.input.calls.size());
-        if (wholeTick) {
-            RunTick(fp.program);
-        } else {
-            ++fp.program.engine.TickCount;
-            RunAltGrSteps(fp.program);
-        }
+        if (wholeTick)
+            fp.parts.tick.RunTick();
+        else
+            fp.parts.altGrEntry.RunAltGrSteps(++m_now, EntryWindow{MainWindow, QPoint(10, 600)});
+        return fp.input.calls.mid(before);
+    }
+    // Runs what is due on the event loop (a granted activation and what follows it); answers the
+    // platform calls made meanwhile.
+    QStringList settle()
+    {
+        const int before = int(fp.input.calls.size());
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
         return fp.input.calls.mid(before);
     }
     // Ticks up to and including tick t; answers the calls made on the way.
@@ -118,6 +121,9 @@ struct Desk {
 
     FakeProgram fp;
     bool wholeTick = false;
+
+private:
+    quint64 m_now = StartTick;
 };
 
 } // namespace
@@ -134,11 +140,10 @@ private slots:
     void digitsAsTyped_data();
     void digitsAsTyped();
     void fortyTwoPastedIntoTheEditor();
-    void followUpPastesBeforeTheNextTick();
+    void pasteWaitsForTheEditorToComeForward();
     void oneDigitKeepsTheDeadline();
-    void focusBackByActivationWhereverTheWindowsStand_data();
-    void focusBackByActivationWhereverTheWindowsStand();
     void clipboardBoxDuringTheDeliveryPastesOnce();
+    void entryStartedWhileABoxIsOpenSurvivesIt();
     void fiftyOnePastedUnexpanded();
     void zeroDeliversTheSelectedLine();
     void noDigitReturnsTheFocusOnly();
@@ -167,7 +172,7 @@ void TestAltGrEntry::altGrTakesTheFocusAndClicksTheInfoList()
 {
     Desk desk;
     QCOMPARE(desk.altGr(), TakeTheFocus);
-    QCOMPARE(desk.program().info.lines(), QStringList{Recognized});
+    QCOMPARE(desk.parts().reporter.info.lines(), QStringList{Recognized});
     QCOMPARE(desk.fp.clipboard.text, QStringLiteral("old clipboard"));
 }
 
@@ -201,7 +206,7 @@ void TestAltGrEntry::modifierTap()
     Desk desk;
     const QStringList calls = desk.typeAndTick(script);
     QCOMPARE(calls, starts ? TakeTheFocus : QStringList{});
-    QCOMPARE(desk.program().info.lines(), starts ? QStringList{Recognized} : QStringList{});
+    QCOMPARE(desk.parts().reporter.info.lines(), starts ? QStringList{Recognized} : QStringList{});
     // Nothing is taken from the user's typing: a digit typed next goes nowhere.
     if (!starts) {
         desk.digit(4);
@@ -228,7 +233,7 @@ void TestAltGrEntry::longHeldAltGrStartsOneEntry()
     QVERIFY(desk.tickUntil(StartTick + 40).isEmpty());
     QCOMPARE(desk.typeAndTick("G-"), TakeTheFocus);
     QVERIFY(desk.tickUntil(StartTick + 60).isEmpty());
-    QCOMPARE(desk.program().info.lines(), QStringList{Recognized});
+    QCOMPARE(desk.parts().reporter.info.lines(), QStringList{Recognized});
 }
 
 void TestAltGrEntry::typingAroundATapCountsOnlyAfterIt()
@@ -242,7 +247,7 @@ void TestAltGrEntry::typingAroundATapCountsOnlyAfterIt()
     QCOMPARE(desk.fp.clipboard.text, QStringLiteral("old clipboard"));
     QCOMPARE(desk.tick(), QStringList{"activate 7"});
     QCOMPARE(desk.fp.clipboard.text, QStringLiteral("Snippet 42"));
-    QCOMPARE(desk.tick(), PasteKeys);
+    QCOMPARE(desk.settle(), PasteKeys);
 }
 
 void TestAltGrEntry::digitsAsTyped_data()
@@ -283,7 +288,7 @@ void TestAltGrEntry::digitsAsTyped()
     if (atOnce) {
         QCOMPARE(calls, QStringList{"activate 7"});
         QCOMPARE(desk.fp.clipboard.text, clipboard);
-        QCOMPARE(desk.tick(), PasteKeys);
+        QCOMPARE(desk.settle(), PasteKeys);
         return;
     }
     QVERIFY(calls.isEmpty());
@@ -292,13 +297,13 @@ void TestAltGrEntry::digitsAsTyped()
     QCOMPARE(desk.fp.clipboard.text, QStringLiteral("old clipboard"));
     QCOMPARE(desk.tick(), QStringList{"activate 7"});
     QCOMPARE(desk.fp.clipboard.text, clipboard);
-    QCOMPARE(desk.tick(), PasteKeys);
+    QCOMPARE(desk.settle(), PasteKeys);
 }
 
 void TestAltGrEntry::fortyTwoPastedIntoTheEditor()
 {
     Desk desk;
-    desk.program().snippets.setSlot(42, QStringLiteral("Invoice of @@d.m.yyyy@@"));
+    desk.parts().snippets.setSlot(42, QStringLiteral("Invoice of @@d.m.yyyy@@"));
     desk.altGr();
     desk.tick();
     QVERIFY(desk.digit(4).isEmpty());
@@ -309,32 +314,30 @@ void TestAltGrEntry::fortyTwoPastedIntoTheEditor()
     QCOMPARE(desk.digit(2), QStringList{"activate 7"});
     QCOMPARE(desk.fp.clipboard.text, QStringLiteral("Invoice of 05.03.2024"));
     QCOMPARE(desk.fp.clipboard.selection, QStringLiteral("Invoice of 05.03.2024"));
-    QCOMPARE(desk.tick(), PasteKeys);
+    QCOMPARE(desk.settle(), PasteKeys);
     QVERIFY(desk.tickUntil(desk.now() + 200).isEmpty());
-    QCOMPARE(desk.program().info.lines(), QStringList{Recognized});
+    QCOMPARE(desk.parts().reporter.info.lines(), QStringList{Recognized});
     QVERIFY(desk.fp.boxes.boxes().isEmpty());
 }
 
-void TestAltGrEntry::followUpPastesBeforeTheNextTick()
+void TestAltGrEntry::pasteWaitsForTheEditorToComeForward()
 {
     Desk desk;
     desk.altGr();
-    desk.input().activationRefused = true; // the window manager takes its time
+    desk.input().holdActivations = true; // the window manager takes its time
     QCOMPARE(desk.typeAndTick("4+ 4- 2+ 2-"), QStringList{"activate 7"});
-    QVERIFY(AltGrPastePending(desk.program()));
+    QVERIFY(desk.parts().altGrEntry.AltGrPastePending());
+    QVERIFY(desk.settle().isEmpty());
+    QVERIFY(desk.tickUntil(desk.now() + 3).isEmpty());
 
-    int before = int(desk.input().calls.size());
-    RunAltGrFollowUp(desk.program());
-    QVERIFY(desk.input().calls.mid(before).isEmpty());
-
-    desk.input().foreground = Editor; // now it is in front
-    RunAltGrFollowUp(desk.program());
+    // Pasted the moment the editor is in front, whether or not a tick comes.
+    const int before = int(desk.input().calls.size());
+    desk.input().finishActivations();
     QCOMPARE(desk.input().calls.mid(before), PasteKeys);
-    QVERIFY(!AltGrPastePending(desk.program()));
-    before = int(desk.input().calls.size());
-    RunAltGrFollowUp(desk.program());
+    QVERIFY(!desk.parts().altGrEntry.AltGrPastePending());
     QVERIFY(desk.tickUntil(desk.now() + 10).isEmpty());
-    QCOMPARE(desk.input().calls.mid(before), QStringList{});
+    QVERIFY(desk.settle().isEmpty());
+    QCOMPARE(desk.parts().reporter.info.lines(), QStringList{Recognized});
 }
 
 void TestAltGrEntry::oneDigitKeepsTheDeadline()
@@ -348,35 +351,7 @@ void TestAltGrEntry::oneDigitKeepsTheDeadline()
     QVERIFY(desk.tickUntil(t1 + 98).isEmpty());
     QCOMPARE(desk.tick(), QStringList{"activate 7"});
     QCOMPARE(desk.fp.clipboard.text, QStringLiteral("Snippet 1"));
-    QCOMPARE(desk.tick(), PasteKeys);
-}
-
-void TestAltGrEntry::focusBackByActivationWhereverTheWindowsStand_data()
-{
-    // The program's window ends at x 300 (exclusive).
-    QTest::addColumn<int>("left");
-    QTest::addColumn<int>("right");
-    QTest::newRow("editor right of the window") << 400 << 1200;
-    QTest::newRow("editor starting at the window's edge") << 300 << 900;
-    QTest::newRow("maximised editor behind the window") << 0 << 1920;
-    QTest::newRow("editor ending one pixel right of the window") << 0 << 301;
-    QTest::newRow("editor left of the window") << -800 << 200;
-    QTest::newRow("editor under the window") << 100 << 280;
-}
-
-void TestAltGrEntry::focusBackByActivationWhereverTheWindowsStand()
-{
-    QFETCH(int, left);
-    QFETCH(int, right);
-
-    Desk desk;
-    desk.input().setWindow(Editor, ScreenRect{left, 0, right, 900});
-    desk.altGr();
-    // Nothing clicked, nothing warned: the window manager brings the editor back.
-    QCOMPARE(desk.typeAndTick("3+ 3- 6+ 6-"), QStringList{"activate 7"});
-    QVERIFY(desk.fp.boxes.boxes().isEmpty());
-    QCOMPARE(desk.fp.clipboard.text, QStringLiteral("Snippet 36"));
-    QCOMPARE(desk.tick(), PasteKeys);
+    QCOMPARE(desk.settle(), PasteKeys);
 }
 
 void TestAltGrEntry::clipboardBoxDuringTheDeliveryPastesOnce()
@@ -393,25 +368,51 @@ void TestAltGrEntry::clipboardBoxDuringTheDeliveryPastesOnce()
     QCOMPARE(desk.fp.boxes.texts(), QStringList{"Cannot open the clipboard"});
     desk.fp.boxes.whileOpen = nullptr;
     // The editor pastes whatever the clipboard holds, once.
-    QCOMPARE(desk.tickUntil(desk.now() + 5), PasteKeys);
+    QCOMPARE(desk.settle(), PasteKeys);
+    QVERIFY(desk.tickUntil(desk.now() + 5).isEmpty());
+    QVERIFY(desk.settle().isEmpty());
+}
+
+void TestAltGrEntry::entryStartedWhileABoxIsOpenSurvivesIt()
+{
+    Desk desk;
+    desk.fp.clipboard.refuseOpen = true;
+    // While the box about the first entry is open, the user starts the next one and types 25.
+    desk.fp.boxes.whileOpen = [&desk] {
+        desk.fp.boxes.whileOpen = nullptr;
+        desk.fp.clipboard.refuseOpen = false;
+        desk.altGr();
+        desk.digit(2);
+        desk.digit(5);
+    };
+    desk.altGr();
+    desk.typeAndTick("1+ 1- 1+ 1-");
+    QCOMPARE(desk.fp.boxes.texts(), QStringList{"Cannot open the clipboard"});
+    // The first entry delivered nothing more; the second one delivered what was typed for it.
+    QCOMPARE(desk.fp.clipboard.text, QStringLiteral("Snippet 25"));
+    QCOMPARE(desk.fp.clipboard.puts, 1);
+    QCOMPARE(desk.parts().altGrEntry.entry().phase, EntryPhase::None);
+    QCOMPARE(desk.settle(), PasteKeys);
+    QVERIFY(desk.tickUntil(desk.now() + 120).isEmpty());
+    QCOMPARE(desk.fp.clipboard.puts, 1);
 }
 
 void TestAltGrEntry::fiftyOnePastedUnexpanded()
 {
     Desk desk;
-    desk.program().snippets.setSlot(51, QStringLiteral("Invoice of @@d.m.yyyy@@"));
+    desk.parts().snippets.setSlot(51, QStringLiteral("Invoice of @@d.m.yyyy@@"));
     desk.altGr();
     desk.digit(5);
     QCOMPARE(desk.digit(1), QStringList{"activate 7"});
     QCOMPARE(desk.fp.clipboard.text, QStringLiteral("Invoice of @@d.m.yyyy@@"));
     QCOMPARE(desk.fp.clipboard.selection, QStringLiteral("Invoice of @@d.m.yyyy@@"));
-    QCOMPARE(desk.tick(), PasteKeys);
+    QCOMPARE(desk.settle(), PasteKeys);
 }
 
 void TestAltGrEntry::zeroDeliversTheSelectedLine()
 {
     Desk desk;
-    desk.program().snippets.setSlot(2, QStringLiteral("Due @@d.m.yyyy@@"));
+    desk.parts().snippets.setSlot(2, QStringLiteral("Due @@d.m.yyyy@@"));
     desk.fp.list.lines = {QStringLiteral("Default:"), QStringLiteral("#01: Snippet 1"),
                           QStringLiteral("#02: Due @@d.m.yyyy@@")};
     desk.fp.list.selected = 2;
@@ -421,7 +422,7 @@ void TestAltGrEntry::zeroDeliversTheSelectedLine()
     QCOMPARE(desk.tickUntil(t1 + 99), QStringList{"activate 7"});
     QCOMPARE(desk.fp.clipboard.text, QStringLiteral("Due 05.03.2024"));
     QCOMPARE(desk.fp.clipboard.selection, QStringLiteral("Due 05.03.2024"));
-    QCOMPARE(desk.tick(), PasteKeys);
+    QCOMPARE(desk.settle(), PasteKeys);
 }
 
 void TestAltGrEntry::noDigitReturnsTheFocusOnly()
@@ -434,7 +435,7 @@ void TestAltGrEntry::noDigitReturnsTheFocusOnly()
     QVERIFY(desk.tickUntil(t0 + 150).isEmpty());
     QCOMPARE(desk.fp.clipboard.text, QStringLiteral("old clipboard"));
     QCOMPARE(desk.fp.clipboard.puts, 0);
-    QCOMPARE(desk.program().info.lines(), QStringList{Recognized});
+    QCOMPARE(desk.parts().reporter.info.lines(), QStringList{Recognized});
 }
 
 void TestAltGrEntry::rejectedNumberPastesTheOldClipboard()
@@ -443,11 +444,11 @@ void TestAltGrEntry::rejectedNumberPastesTheOldClipboard()
     desk.altGr();
     desk.digit(9);
     QCOMPARE(desk.digit(9), QStringList{"activate 7"});
-    QCOMPARE(desk.program().info.lines(),
+    QCOMPARE(desk.parts().reporter.info.lines(),
              QStringList({Recognized, "Wrong keyboard input. Only numbers from 1 to 51 are allowed. "
                                       "The input number was : 99"}));
     QCOMPARE(desk.fp.clipboard.puts, 0);
-    QCOMPARE(desk.tick(), PasteKeys);
+    QCOMPARE(desk.settle(), PasteKeys);
     QCOMPARE(desk.fp.clipboard.text, QStringLiteral("old clipboard"));
 }
 
@@ -455,23 +456,20 @@ void TestAltGrEntry::programAlreadyInFront()
 {
     Desk desk;
     desk.input().foreground = MainWindow;
-    desk.input().active = MainWindow;
     QCOMPARE(desk.altGr(), QStringList{"activate 1"});
     desk.digit(3);
     QVERIFY(desk.digit(3).isEmpty());
     QVERIFY(desk.tickUntil(desk.now() + 150).isEmpty());
     QCOMPARE(desk.fp.clipboard.text, QStringLiteral("Snippet 33"));
-    QVERIFY(desk.program().info.lines().isEmpty());
+    QVERIFY(desk.parts().reporter.info.lines().isEmpty());
 }
 
 void TestAltGrEntry::editorUnknownOrGone_data()
 {
     QTest::addColumn<QString>("how");
     QTest::addColumn<QStringList>("startCalls");
-    const QStringList activate{"activate 1"};
     QTest::newRow("closed before the deadline") << "closed" << TakeTheFocus;
-    QTest::newRow("attaching fails") << "no attach" << QStringList{"attach 7"} + activate + ClickOnInfoList;
-    QTest::newRow("nothing in front") << "no foreground" << activate + ClickOnInfoList;
+    QTest::newRow("nothing in front") << "no foreground" << TakeTheFocus;
 }
 
 void TestAltGrEntry::editorUnknownOrGone()
@@ -480,8 +478,6 @@ void TestAltGrEntry::editorUnknownOrGone()
     QFETCH(QStringList, startCalls);
 
     Desk desk;
-    if (how == "no attach")
-        desk.input().attachSucceeds = false;
     if (how == "no foreground")
         desk.input().foreground = 0;
     QCOMPARE(desk.altGr(), startCalls);
@@ -489,10 +485,11 @@ void TestAltGrEntry::editorUnknownOrGone()
     if (how == "closed")
         desk.input().closeWindow(Editor);
     // The activation goes back to what was in front; no paste, and the user learns why.
-    QCOMPARE(desk.digit(2), QStringList{"activate 7"});
+    QCOMPARE(desk.digit(2), how == "closed" ? QStringList{"activate 7"} : QStringList{});
+    QVERIFY(desk.settle().isEmpty());
     QVERIFY(desk.tickUntil(desk.now() + 50).isEmpty());
     QCOMPARE(desk.fp.clipboard.text, QStringLiteral("Snippet 42"));
-    QCOMPARE(desk.program().info.lines(), QStringList({Recognized, EditorGone}));
+    QCOMPARE(desk.parts().reporter.info.lines(), QStringList({Recognized, EditorGone}));
     QVERIFY(desk.fp.boxes.boxes().isEmpty());
 }
 
@@ -503,10 +500,12 @@ void TestAltGrEntry::editorRefusingActivationGetsNoPaste()
     desk.input().activationRefused = true;
     desk.input().foreground = MainWindow;
     QCOMPARE(desk.typeAndTick("4+ 4- 2+ 2-"), QStringList{"activate 7"});
-    // Shift+Insert would go to our own window: it is never sent.
-    QVERIFY(desk.tickUntil(desk.now() + 50).isEmpty());
-    QCOMPARE(desk.program().info.lines(), QStringList({Recognized, EditorNotInFront}));
-    QVERIFY(!AltGrPastePending(desk.program()));
+    // Shift+Insert would go to our own window: it is never sent. The wait ends after its time.
+    QVERIFY(desk.tickUntil(desk.now() + 2).isEmpty());
+    QVERIFY(desk.parts().altGrEntry.AltGrPastePending());
+    QTRY_COMPARE(desk.parts().reporter.info.lines(), QStringList({Recognized, EditorNotInFront}));
+    QVERIFY(!desk.parts().altGrEntry.AltGrPastePending());
+    QVERIFY(!desk.input().calls.contains("paste keys"));
     QCOMPARE(desk.fp.clipboard.text, QStringLiteral("Snippet 42"));
 }
 
@@ -518,14 +517,15 @@ void TestAltGrEntry::editorClosedWhileThePasteWaits()
     desk.input().foreground = MainWindow;
     desk.typeAndTick("4+ 4- 2+ 2-");
     desk.input().closeWindow(Editor);
-    QVERIFY(desk.tickUntil(desk.now() + 50).isEmpty());
-    QCOMPARE(desk.program().info.lines(), QStringList({Recognized, EditorGone}));
+    QVERIFY(desk.settle().isEmpty());
+    QCOMPARE(desk.parts().reporter.info.lines(), QStringList({Recognized, EditorGone}));
+    QVERIFY(!desk.parts().altGrEntry.AltGrPastePending());
 }
 
 void TestAltGrEntry::delayFromTheSettings()
 {
     Desk desk;
-    desk.program().settings.AltGrDelayTicks = 4; // "AltGrDelay = 2"
+    desk.parts().settings.AltGrDelayTicks = 4; // "AltGrDelay = 2"
     desk.altGr();
     const quint64 t0 = desk.now();
     QVERIFY(desk.tickUntil(t0 + 3).isEmpty());
@@ -537,7 +537,7 @@ void TestAltGrEntry::delayFromTheSettings()
     QVERIFY(desk.tickUntil(t1 + 3).isEmpty());
     QCOMPARE(desk.tick(), QStringList{"activate 7"});
     QCOMPARE(desk.fp.clipboard.text, QStringLiteral("Snippet 8"));
-    QCOMPARE(desk.tick(), PasteKeys);
+    QCOMPARE(desk.settle(), PasteKeys);
 }
 
 void TestAltGrEntry::nextEntryAfterDelivery()
@@ -552,19 +552,19 @@ void TestAltGrEntry::nextEntryAfterDelivery()
     desk.digit(1);
     QCOMPARE(desk.digit(9), QStringList{"activate 7"});
     QCOMPARE(desk.fp.clipboard.text, QStringLiteral("Snippet 19"));
-    QCOMPARE(desk.program().info.lines(), QStringList({Recognized, Recognized}));
+    QCOMPARE(desk.parts().reporter.info.lines(), QStringList({Recognized, Recognized}));
 }
 
 void TestAltGrEntry::textsFollowTheLanguage()
 {
     Desk desk;
-    desk.program().texts.ToggleLanguage();
+    desk.parts().texts.ToggleLanguage();
     desk.altGr();
     desk.input().activationRefused = true;
     desk.input().foreground = MainWindow;
     desk.typeAndTick("2+ 2- 5+ 5-");
-    desk.tickUntil(desk.now() + 10);
-    QCOMPARE(desk.program().info.lines(),
+    desk.input().expireActivations();
+    QCOMPARE(desk.parts().reporter.info.lines(),
              QStringList({QStringLiteral("Drücken des AltGr Buttons erkannt: 2024-03-05 14.07.09"),
                           QStringLiteral("Der Textausschnitt wurde nicht eingefügt: das Editor Fenster kam "
                                          "nicht nach vorne.")}));
@@ -575,13 +575,13 @@ void TestAltGrEntry::optionOffTheTickIgnoresAltGr()
 {
     Desk desk;
     desk.wholeTick = true;
-    desk.program().settings.AltGrOption = false;
+    desk.parts().settings.AltGrOption = false;
     desk.altGr();
     desk.digit(4);
     desk.digit(2);
     QVERIFY(desk.tickUntil(StartTick + 250).isEmpty());
     QVERIFY(desk.input().calls.isEmpty());
-    QVERIFY(desk.program().info.lines().isEmpty());
+    QVERIFY(desk.parts().reporter.info.lines().isEmpty());
     QCOMPARE(desk.fp.clipboard.text, QStringLiteral("old clipboard"));
 }
 
@@ -589,11 +589,11 @@ void TestAltGrEntry::keysTypedWhileOffStartNothing()
 {
     Desk desk;
     desk.wholeTick = true;
-    desk.program().settings.AltGrOption = false;
+    desk.parts().settings.AltGrOption = false;
     desk.type("G+ G- 4+ 4- 2+ 2-");
     desk.tick();
-    desk.program().settings.AltGrOption = true;
-    AltGrOptionChanged(desk.program(), true);
+    desk.parts().settings.AltGrOption = true;
+    desk.parts().altGrEntry.AltGrOptionChanged(true);
     QVERIFY(desk.tickUntil(StartTick + 250).isEmpty());
     QCOMPARE(desk.fp.clipboard.text, QStringLiteral("old clipboard"));
     QCOMPARE(desk.altGr(), TakeTheFocus);
@@ -607,7 +607,7 @@ void TestAltGrEntry::wholeTickRunsTheEntry()
     desk.digit(4);
     QCOMPARE(desk.digit(2), QStringList{"activate 7"});
     QCOMPARE(desk.fp.clipboard.text, QStringLiteral("Snippet 42"));
-    QCOMPARE(desk.tick(), PasteKeys);
+    QCOMPARE(desk.settle(), PasteKeys);
 }
 
 void TestAltGrEntry::optionOffMidEntryGivesTheFocusBack()
@@ -619,20 +619,19 @@ void TestAltGrEntry::optionOffMidEntryGivesTheFocusBack()
     desk.tick();
 
     const int before = int(desk.input().calls.size());
-    desk.program().settings.AltGrOption = false;
-    AltGrOptionChanged(desk.program(), false);
+    desk.parts().settings.AltGrOption = false;
+    desk.parts().altGrEntry.AltGrOptionChanged(false);
     QCOMPARE(desk.input().calls.mid(before), QStringList{"activate 7"});
 
     // On again before the old deadline: the entry is gone, no digit completes it, nothing is
     // delivered or pasted, and the focus is not given back a second time.
-    desk.program().settings.AltGrOption = true;
-    AltGrOptionChanged(desk.program(), true);
+    desk.parts().settings.AltGrOption = true;
+    desk.parts().altGrEntry.AltGrOptionChanged(true);
     desk.input().foreground = Editor;
-    desk.input().active = Editor;
     desk.digit(2);
     QVERIFY(desk.tickUntil(t1 + 150).isEmpty());
     QCOMPARE(desk.fp.clipboard.text, QStringLiteral("old clipboard"));
-    QCOMPARE(desk.program().info.lines(), QStringList{Recognized});
+    QCOMPARE(desk.parts().reporter.info.lines(), QStringList{Recognized});
 
     // AltGr is watched again.
     QCOMPARE(desk.altGr(), TakeTheFocus);
@@ -642,28 +641,27 @@ void TestAltGrEntry::optionOffDropsAWaitingPaste()
 {
     Desk desk;
     desk.altGr();
-    desk.input().activationRefused = true;
+    desk.input().holdActivations = true;
     desk.input().foreground = MainWindow;
     desk.typeAndTick("4+ 4- 2+ 2-");
-    desk.program().settings.AltGrOption = false;
-    AltGrOptionChanged(desk.program(), false);
-    desk.program().settings.AltGrOption = true;
-    AltGrOptionChanged(desk.program(), true);
-    desk.input().foreground = Editor;
-    RunAltGrFollowUp(desk.program());
+    desk.parts().settings.AltGrOption = false;
+    desk.parts().altGrEntry.AltGrOptionChanged(false);
+    desk.parts().settings.AltGrOption = true;
+    desk.parts().altGrEntry.AltGrOptionChanged(true);
+    desk.input().finishActivations();
+    QVERIFY(!desk.input().calls.contains("paste keys"));
     QVERIFY(desk.tickUntil(desk.now() + 10).isEmpty());
-    QCOMPARE(desk.program().info.lines(), QStringList{Recognized});
+    QCOMPARE(desk.parts().reporter.info.lines(), QStringList{Recognized});
 }
 
 void TestAltGrEntry::optionOffWithoutEntryDoesNothing()
 {
     Desk desk;
     desk.input().foreground = MainWindow;
-    desk.input().active = MainWindow;
     desk.altGr(); // an entry without a taken focus
     const int before = int(desk.input().calls.size());
-    AltGrOptionChanged(desk.program(), false);
-    AltGrOptionChanged(desk.program(), false);
+    desk.parts().altGrEntry.AltGrOptionChanged(false);
+    desk.parts().altGrEntry.AltGrOptionChanged(false);
     QCOMPARE(desk.input().calls.mid(before), QStringList{});
     desk.digit(5);
     desk.tickUntil(desk.now() + 120);
@@ -672,36 +670,47 @@ void TestAltGrEntry::optionOffWithoutEntryDoesNothing()
 
 void TestAltGrEntry::optionOnUnavailableSaysSo_data()
 {
-    QTest::addColumn<QString>("reason");
+    QTest::addColumn<int>("why");
+    QTest::addColumn<QString>("detail");
+    QTest::addColumn<bool>("german");
     QTest::addColumn<QString>("line");
-    QTest::newRow("the platform's reason")
-        << "No X display: global keys and synthesised input are unavailable."
-        << "No X display: global keys and synthesised input are unavailable.";
-    QTest::newRow("no reason given")
-        << ""
-        << "AltGr entry is not available in this session: global keys cannot be read.";
-    QTest::newRow("blank reason")
-        << "  "
-        << "AltGr entry is not available in this session: global keys cannot be read.";
+    QTest::newRow("no X display") << int(Unavailability::NoX11Display) << "" << false
+                                  << "Global keys cannot be read in this session (no X display): AltGr entry is "
+                                     "not available.";
+    QTest::newRow("display cannot be opened")
+        << int(Unavailability::DisplayCannotBeOpened) << ":9" << false
+        << "Global keys cannot be read in this session (the X display :9 cannot be opened): AltGr entry is not "
+           "available.";
+    QTest::newRow("not X11, in German")
+        << int(Unavailability::NotX11) << "wayland" << true
+        << "Die AltGr Eingabe ist in dieser Sitzung nicht verfügbar: außerhalb von X11 können globale Tasten "
+           "nicht gelesen werden (Anzeigesystem: wayland).";
+    QTest::newRow("no reason known") << int(Unavailability::Unknown) << "" << false
+                                     << "AltGr entry is not available in this session: global keys cannot be "
+                                        "read.";
 }
 
 void TestAltGrEntry::optionOnUnavailableSaysSo()
 {
-    QFETCH(QString, reason);
+    QFETCH(int, why);
+    QFETCH(QString, detail);
+    QFETCH(bool, german);
     QFETCH(QString, line);
     Desk desk;
+    if (german)
+        desk.parts().texts.ToggleLanguage();
     desk.input().isAvailable = false;
-    desk.input().reason = reason;
-    AltGrOptionChanged(desk.program(), true);
-    QCOMPARE(desk.program().info.lines(), QStringList{line});
+    desk.input().reason = {Unavailability(why), detail};
+    desk.parts().altGrEntry.AltGrOptionChanged(true);
+    QCOMPARE(desk.parts().reporter.info.lines(), QStringList{line});
     QVERIFY(desk.input().calls.isEmpty());
 }
 
 void TestAltGrEntry::optionOnAvailableAddsNoLine()
 {
     Desk desk;
-    AltGrOptionChanged(desk.program(), true);
-    QVERIFY(desk.program().info.lines().isEmpty());
+    desk.parts().altGrEntry.AltGrOptionChanged(true);
+    QVERIFY(desk.parts().reporter.info.lines().isEmpty());
     QVERIFY(desk.input().calls.isEmpty());
 }
 
@@ -711,7 +720,7 @@ void TestAltGrEntry::unavailablePlatformStepsDoNothing()
     desk.input().isAvailable = false;
     desk.type("G+ G- 4+ 4- 2+ 2-");
     QVERIFY(desk.tickUntil(StartTick + 250).isEmpty());
-    QVERIFY(desk.program().info.lines().isEmpty());
+    QVERIFY(desk.parts().reporter.info.lines().isEmpty());
     QCOMPARE(desk.fp.clipboard.text, QStringLiteral("old clipboard"));
     QVERIFY(desk.fp.boxes.boxes().isEmpty());
 }

@@ -1,6 +1,7 @@
 #include "delivery/Clipboard.h"
 #include "delivery/Delivery.h"
-#include "platform/fake/FakeProgram.h"
+#include "snippets/Editing.h"
+#include "program/fake/FakeProgram.h"
 
 #include <QtTest>
 
@@ -33,11 +34,11 @@ void TestClipboard::putKeepsTextExactly()
     QFETCH(QString, text);
     FakeProgram fp;
     fp.clipboard.text = QStringLiteral("old");
-    PutTextOnClipboard(fp.program, text);
+    PutTextOnClipboard(fp.parts.services.clipboard, fp.parts.reporter, fp.parts.texts, text);
     QCOMPARE(fp.clipboard.text, text);
     QCOMPARE(fp.clipboard.puts, 1);
     QVERIFY(fp.boxes.boxes().isEmpty());
-    QCOMPARE(ReadTextFromClipboard(fp.program), text);
+    QCOMPARE(ReadTextFromClipboard(fp.parts.services.clipboard), text);
 }
 
 void TestClipboard::refusedStepShowsItsBoxOnce_data()
@@ -62,14 +63,14 @@ void TestClipboard::refusedStepShowsItsBoxOnce()
     fp.clipboard.refuseEmpty = step == 1;
     fp.clipboard.refuseSet = step == 2;
 
-    PutTextOnClipboard(fp.program, QStringLiteral("new"));
+    PutTextOnClipboard(fp.parts.services.clipboard, fp.parts.reporter, fp.parts.texts, QStringLiteral("new"));
 
     QCOMPARE(fp.boxes.texts(), QStringList{message});
     QCOMPARE(fp.boxes.boxes().first().buttons, BoxButtons::Ok);
     QCOMPARE(fp.boxes.boxes().first().icon, BoxIcon::Warning);
     QCOMPARE(fp.clipboard.text, left);
     QCOMPARE(fp.clipboard.puts, 0);
-    QVERIFY(fp.program.info.lines().isEmpty());
+    QVERIFY(fp.parts.reporter.info.lines().isEmpty());
 }
 
 void TestClipboard::everyRefusedAttemptShowsItsOwnBox()
@@ -78,11 +79,11 @@ void TestClipboard::everyRefusedAttemptShowsItsOwnBox()
     fp.clipboard.text = QStringLiteral("old");
     fp.clipboard.refuseOpen = true;
     for (int i = 0; i < 7; ++i)
-        PutTextOnClipboard(fp.program, QStringLiteral("new"));
+        PutTextOnClipboard(fp.parts.services.clipboard, fp.parts.reporter, fp.parts.texts, QStringLiteral("new"));
     QCOMPARE(fp.boxes.texts(), QStringList(7, QStringLiteral("Cannot open the clipboard")));
 
     fp.clipboard.refuseOpen = false;
-    PutTextOnClipboard(fp.program, QStringLiteral("new"));
+    PutTextOnClipboard(fp.parts.services.clipboard, fp.parts.reporter, fp.parts.texts, QStringLiteral("new"));
     QCOMPARE(fp.boxes.boxes().size(), 7);
     QCOMPARE(fp.clipboard.text, QStringLiteral("new"));
 }
@@ -90,29 +91,29 @@ void TestClipboard::everyRefusedAttemptShowsItsOwnBox()
 void TestClipboard::messagesIgnoreTheErrorBoxLimitAndLanguage()
 {
     FakeProgram fp;
-    fp.program.texts.ToggleLanguage();
+    fp.parts.texts.ToggleLanguage();
     for (int i = 0; i < 6; ++i)
-        LimitedMessageBox(fp.program, QStringLiteral("limited %1").arg(i));
+        fp.parts.reporter.LimitedMessageBox(QStringLiteral("limited %1").arg(i));
     QCOMPARE(fp.boxes.boxes().size(), 5);
     fp.boxes.clear();
 
     fp.clipboard.refuseEmpty = true;
-    PutTextOnClipboard(fp.program, QStringLiteral("new"));
+    PutTextOnClipboard(fp.parts.services.clipboard, fp.parts.reporter, fp.parts.texts, QStringLiteral("new"));
     QCOMPARE(fp.boxes.texts(), QStringList{QStringLiteral("Cannot empty the clipboard")});
-    QCOMPARE(fp.program.ErrorBoxCount, 6);
+    QCOMPARE(fp.parts.reporter.ErrorBoxCount(), 6);
 }
 
 void TestClipboard::deliveryWhileRefusingToOpenLeavesOldText()
 {
     FakeProgram fp;
-    fp.program.snippets.setSlot(3, QStringLiteral("Invoice of @@d.m.yyyy@@"));
+    fp.parts.snippets.setSlot(3, QStringLiteral("Invoice of @@d.m.yyyy@@"));
     fp.clipboard.text = QStringLiteral("precious");
     fp.clipboard.refuseOpen = true;
-    DeliverSlot(fp.program, 3);
-    DeliverSlot(fp.program, 3);
+    fp.parts.delivery.DeliverSlot(3);
+    fp.parts.delivery.DeliverSlot(3);
     QCOMPARE(fp.boxes.texts(), QStringList(2, QStringLiteral("Cannot open the clipboard")));
     QCOMPARE(fp.clipboard.text, QStringLiteral("precious"));
-    QCOMPARE(fp.program.snippets.slot(3), QStringLiteral("Invoice of @@d.m.yyyy@@"));
+    QCOMPARE(fp.parts.snippets.slot(3), QStringLiteral("Invoice of @@d.m.yyyy@@"));
 }
 
 void TestClipboard::readText_data()
@@ -129,7 +130,7 @@ void TestClipboard::readText()
     QFETCH(QString, held);
     FakeProgram fp;
     fp.clipboard.text = held;
-    const QString read = ReadTextFromClipboard(fp.program);
+    const QString read = ReadTextFromClipboard(fp.parts.services.clipboard);
     QCOMPARE(read, held);
     QVERIFY(read != QStringLiteral("empty"));
     QVERIFY(fp.boxes.boxes().isEmpty());
@@ -140,7 +141,7 @@ void TestClipboard::readWhileRefusingToOpenGivesEmptyMarker()
     FakeProgram fp;
     fp.clipboard.text = QStringLiteral("something");
     fp.clipboard.refuseOpen = true;
-    QCOMPARE(ReadTextFromClipboard(fp.program), QStringLiteral("empty"));
+    QCOMPARE(ReadTextFromClipboard(fp.parts.services.clipboard), QStringLiteral("empty"));
     QVERIFY(fp.boxes.boxes().isEmpty());
 }
 

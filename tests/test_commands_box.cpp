@@ -1,5 +1,5 @@
-#include "platform/fake/FakeProgram.h"
-#include "settings/CommandsBox.h"
+#include "program/fake/FakeProgram.h"
+#include "window/CommandsBox.h"
 #include "snippet_test_support.h"
 #include "snippets/SnippetFiles.h"
 
@@ -20,12 +20,12 @@ void startWithFiles(FakeProgram& f, bool german)
     QVERIFY(QDir().mkpath(snippetFolder(f)));
     QVERIFY(writeBytes(snippetFolder(f) + QStringLiteral("+Default.txt"), snippetFileFixture({"default"})));
     QVERIFY(writeBytes(snippetFolder(f) + QStringLiteral("my set.txt"), snippetFileFixture({"mine", "two"})));
-    StartUpFiles(f.program);
+    StartUp(f.parts);
     if (german) {
-        f.program.texts.ToggleLanguage();
-        FillCommandsBox(f.program);
+        f.parts.texts.ToggleLanguage();
+        f.parts.commands.FillCommandsBox();
     }
-    f.program.snippets.SnippetsModified = false;
+    f.parts.snippets.SnippetsModified = false;
 }
 
 // The box's entry that the user picks: the one holding the given text.
@@ -100,15 +100,15 @@ void TestCommandsBox::fillInBothLanguages()
     QFETCH(QStringList, expected);
     FakeProgram f;
     if (german)
-        f.program.texts.ToggleLanguage();
-    f.program.SnippetFileNames = QStringList{"b.txt", "a b.txt"};
+        f.parts.texts.ToggleLanguage();
+    f.parts.snippets.SnippetFileNames = QStringList{"b.txt", "a b.txt"};
     f.commands.selected = 5;
-    FillCommandsBox(f.program);
+    f.parts.commands.FillCommandsBox();
     QCOMPARE(f.commands.entries, expected);
     QCOMPARE(f.commands.selected, 0);
 
-    f.program.SnippetFileNames.clear();
-    FillCommandsBox(f.program);
+    f.parts.snippets.SnippetFileNames.clear();
+    f.parts.commands.FillCommandsBox();
     QCOMPARE(f.commands.entries, expected.mid(0, 10));
 }
 
@@ -137,11 +137,11 @@ void TestCommandsBox::opensPaths()
     QFETCH(QString, tail);
     FakeProgram f;
     startWithFiles(f, german);
-    const QStringList infoBefore = f.program.info.lines();
+    const QStringList infoBefore = f.parts.reporter.info.lines();
 
-    RunSelectedCommand(f.program, f.commands.entries.at(entry));
+    f.parts.commands.RunSelectedCommand(f.commands.entries.at(entry));
     QCOMPARE(f.desktop.opened, QStringList{f.dir.path() + tail});
-    QCOMPARE(f.program.info.lines(), infoBefore);
+    QCOMPARE(f.parts.reporter.info.lines(), infoBefore);
     QVERIFY(f.boxes.boxes().isEmpty());
 }
 
@@ -174,21 +174,21 @@ void TestCommandsBox::failedOpenWritesInfoLine()
     QFETCH(QString, line);
     FakeProgram f;
     startWithFiles(f, german);
-    const QStringList infoBefore = f.program.info.lines();
+    const QStringList infoBefore = f.parts.reporter.info.lines();
     f.desktop.result = result;
 
-    RunSelectedCommand(f.program, f.commands.entries.at(0));
+    f.parts.commands.RunSelectedCommand(f.commands.entries.at(0));
     QCOMPARE(f.desktop.opened, QStringList{f.dir.path() + QStringLiteral("/_Help/Help.pdf")});
     QStringList expected = infoBefore;
     if (!line.isEmpty())
         expected << line;
-    QCOMPARE(f.program.info.lines(), expected);
+    QCOMPARE(f.parts.reporter.info.lines(), expected);
     QVERIFY(f.boxes.boxes().isEmpty());
 
     // While "Stop LB2" is checked nothing is written.
-    f.program.info.InfoListStopped = true;
-    RunSelectedCommand(f.program, f.commands.entries.at(1));
-    QCOMPARE(f.program.info.lines(), expected);
+    f.parts.reporter.info.InfoListStopped = true;
+    f.parts.commands.RunSelectedCommand(f.commands.entries.at(1));
+    QCOMPARE(f.parts.reporter.info.lines(), expected);
 }
 
 void TestCommandsBox::handlerFailingLaterWritesInfoLine_data()
@@ -212,13 +212,13 @@ void TestCommandsBox::handlerFailingLaterWritesInfoLine()
     QFETCH(QString, line);
     FakeProgram f;
     startWithFiles(f, false);
-    const QStringList infoBefore = f.program.info.lines();
+    const QStringList infoBefore = f.parts.reporter.info.lines();
     f.desktop.result = 42; // the handler starts
 
-    RunSelectedCommand(f.program, f.commands.entries.at(entry));
-    QCOMPARE(f.program.info.lines(), infoBefore);
+    f.parts.commands.RunSelectedCommand(f.commands.entries.at(entry));
+    QCOMPARE(f.parts.reporter.info.lines(), infoBefore);
     f.desktop.failLater(result);
-    QCOMPARE(f.program.info.lines(), infoBefore + QStringList{line});
+    QCOMPARE(f.parts.reporter.info.lines(), infoBefore + QStringList{line});
     QVERIFY(f.boxes.boxes().isEmpty());
 }
 
@@ -244,8 +244,8 @@ void TestCommandsBox::separatorOnlyTellsTheUser()
     FakeProgram f;
     startWithFiles(f, german);
     const QStringList boxBefore = f.commands.entries;
-    RunSelectedCommand(f.program, f.commands.entries.at(entry));
-    QCOMPARE(f.program.info.lines().last(), line);
+    f.parts.commands.RunSelectedCommand(f.commands.entries.at(entry));
+    QCOMPARE(f.parts.reporter.info.lines().last(), line);
     QVERIFY(f.desktop.opened.isEmpty());
     QCOMPARE(f.commands.entries, boxBefore);
 }
@@ -255,10 +255,10 @@ void TestCommandsBox::rereadThroughTheBox()
     FakeProgram f;
     startWithFiles(f, false);
     QVERIFY(QFile::remove(snippetFolder(f) + QStringLiteral("my set.txt")));
-    const int infoBefore = f.program.info.lines().size();
+    const int infoBefore = f.parts.reporter.info.lines().size();
 
-    RunSelectedCommand(f.program, QStringLiteral("Read the available Snippet Files again"));
-    QCOMPARE(f.program.info.lines().mid(infoBefore),
+    f.parts.commands.RunSelectedCommand(QStringLiteral("Read the available Snippet Files again"));
+    QCOMPARE(f.parts.reporter.info.lines().mid(infoBefore),
              (QStringList{QString(300, QLatin1Char('-')),
                           "Found Snippet Files: ", "./_SnippetFiles/+Default.txt"}));
     QCOMPARE(f.commands.entries.size(), 11);
@@ -281,12 +281,12 @@ void TestCommandsBox::loadThroughTheBox()
     const QString entry = entryWith(f, QStringLiteral("my set.txt"));
     QVERIFY(entry.endsWith(QStringLiteral(": my set.txt")));
 
-    RunSelectedCommand(f.program, entry);
+    f.parts.commands.RunSelectedCommand(entry);
     const QString path = snippetFolder(f) + QStringLiteral("my set.txt");
-    QCOMPARE(f.program.snippets.ActiveFilePath, path);
+    QCOMPARE(f.parts.snippets.ActiveFilePath, path);
     QCOMPARE(f.list.lines.at(0), QStringLiteral("my set.txt:"));
     QCOMPARE(f.list.lines.at(2), QStringLiteral("#02: two"));
-    QCOMPARE(f.program.info.lines().last(), path);
+    QCOMPARE(f.parts.reporter.info.lines().last(), path);
     QVERIFY(f.boxes.boxes().isEmpty());
 }
 
@@ -307,11 +307,11 @@ void TestCommandsBox::otherTextsDoNothing()
     QFETCH(QString, text);
     FakeProgram f;
     startWithFiles(f, german);
-    const QStringList infoBefore = f.program.info.lines();
+    const QStringList infoBefore = f.parts.reporter.info.lines();
     const QStringList listBefore = f.list.lines;
-    RunSelectedCommand(f.program, text);
+    f.parts.commands.RunSelectedCommand(text);
     QVERIFY(f.desktop.opened.isEmpty());
-    QCOMPARE(f.program.info.lines(), infoBefore);
+    QCOMPARE(f.parts.reporter.info.lines(), infoBefore);
     QCOMPARE(f.list.lines, listBefore);
     QVERIFY(f.boxes.boxes().isEmpty());
 }

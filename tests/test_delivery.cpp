@@ -1,6 +1,6 @@
-#include "common/ButtonMap.h"
+#include "window/ButtonMap.h"
 #include "delivery/Delivery.h"
-#include "platform/fake/FakeProgram.h"
+#include "program/fake/FakeProgram.h"
 #include "snippets/SnippetList.h"
 #include "support/NumberedSet.h"
 
@@ -52,7 +52,7 @@ void TestDelivery::arrowButtonDeliversItsSlot()
 
     FakeProgram fp;
     fillSet(fp);
-    DeliverSlot(fp.program, ArrowButtonSlot(controlId));
+    fp.parts.delivery.DeliverSlot(ArrowButtonSlot(controlId));
     QCOMPARE(fp.clipboard.text, slot == 0 ? QStringLiteral("old") : expanded(slot));
     QCOMPARE(fp.clipboard.puts, slot == 0 ? 0 : 1);
 }
@@ -61,8 +61,8 @@ void TestDelivery::emptySlotDeliversItsMarker()
 {
     FakeProgram fp;
     fillSet(fp);
-    fp.program.snippets.setSlot(9, QStringLiteral("empty"));
-    DeliverSlot(fp.program, 9);
+    fp.parts.snippets.setSlot(9, QStringLiteral("empty"));
+    fp.parts.delivery.DeliverSlot(9);
     QCOMPARE(fp.clipboard.text, QStringLiteral("empty"));
 }
 
@@ -85,11 +85,11 @@ void TestDelivery::slotKeepsItsPlaceholder()
     QFETCH(QString, delivered);
     FakeProgram fp;
     fp.clock.set(QDateTime(QDate(2024, 3, 5), QTime(9, 30)));
-    fp.program.snippets.setSlot(50, slotText);
-    DeliverSlot(fp.program, 50);
+    fp.parts.snippets.setSlot(50, slotText);
+    fp.parts.delivery.DeliverSlot(50);
     QCOMPARE(fp.clipboard.text, delivered);
-    QCOMPARE(fp.program.snippets.slot(50), slotText);
-    QVERIFY(!fp.program.snippets.SnippetsModified);
+    QCOMPARE(fp.parts.snippets.slot(50), slotText);
+    QVERIFY(!fp.parts.snippets.SnippetsModified);
 }
 
 void TestDelivery::selectButton_data()
@@ -111,7 +111,7 @@ void TestDelivery::selectButton()
     FakeProgram fp;
     fillSet(fp);
     fp.list.selected = selected;
-    DeliverSelectedLine(fp.program);
+    fp.parts.delivery.DeliverSelectedLine();
     QCOMPARE(fp.clipboard.text, delivered);
     QCOMPARE(fp.clipboard.puts, 1);
 }
@@ -120,9 +120,9 @@ void TestDelivery::headerLineIsExpandedToo()
 {
     FakeProgram fp;
     fillSet(fp);
-    fp.program.snippets.ActiveFileName = QStringLiteral("Letters @@d.m.yyyy@@.txt");
-    RebuildSnippetList(fp.program);
-    DeliverSelectedLine(fp.program);
+    fp.parts.snippets.ActiveFileName = QStringLiteral("Letters @@d.m.yyyy@@.txt");
+    fp.parts.list.RebuildSnippetList();
+    fp.parts.delivery.DeliverSelectedLine();
     QCOMPARE(fp.clipboard.text, QStringLiteral("Letters 05.03.2024.txt:"));
 }
 
@@ -130,10 +130,10 @@ void TestDelivery::selectWithoutListViewDeliversHeader()
 {
     FakeProgram fp;
     fillSet(fp);
-    fp.program.snippetList = nullptr;
-    DeliverSelectedLine(fp.program);
+    fp.parts.list.attach(nullptr);
+    fp.parts.delivery.DeliverSelectedLine();
     QCOMPARE(fp.clipboard.text, QStringLiteral("+Default.txt:"));
-    DeliverDoubleClickedLine(fp.program);
+    fp.parts.delivery.DeliverDoubleClickedLine();
     QCOMPARE(fp.clipboard.text, QStringLiteral("+Default.txt:"));
     QCOMPARE(fp.clipboard.puts, 2);
 }
@@ -154,7 +154,7 @@ void TestDelivery::doubleClickAlwaysExpands()
     FakeProgram fp;
     fillSet(fp);
     fp.list.selected = selected;
-    DeliverDoubleClickedLine(fp.program);
+    fp.parts.delivery.DeliverDoubleClickedLine();
     QCOMPARE(fp.clipboard.text, delivered);
 }
 
@@ -182,8 +182,8 @@ void TestDelivery::doubleClickHitTest()
     QFETCH(QPoint, point);
     QFETCH(bool, hit);
     FakeProgram fp;
-    fp.program.dialog.snippetListRect = ScreenRect{100, 200, 300, 500};
-    QCOMPARE(DoubleClickHitsSnippetList(fp.program, point), hit);
+    fp.parts.dialog.snippetListRect = ScreenRect{100, 200, 300, 500};
+    QCOMPARE(DoubleClickHitsSnippetList(fp.parts.dialog, point), hit);
 }
 
 void TestDelivery::enteredNumber_data()
@@ -223,18 +223,18 @@ void TestDelivery::enteredNumber()
     FakeProgram fp;
     fillSet(fp);
     fp.list.selected = 12;
-    DeliverEnteredNumber(fp.program, EntryPhase(phase), first, second, slot51Unexpanded);
+    fp.parts.delivery.DeliverEnteredNumber(EntryPhase(phase), first, second, slot51Unexpanded);
     QCOMPARE(fp.clipboard.text, clipboard);
-    QCOMPARE(fp.program.info.lines(), info.isEmpty() ? QStringList() : QStringList{info});
+    QCOMPARE(fp.parts.reporter.info.lines(), info.isEmpty() ? QStringList() : QStringList{info});
 }
 
 void TestDelivery::wrongInputLineInGerman()
 {
     FakeProgram fp;
     fillSet(fp);
-    fp.program.texts.ToggleLanguage();
-    DeliverEnteredNumber(fp.program, EntryPhase::TwoDigits, 6, 0, false);
-    QCOMPARE(fp.program.info.lines(),
+    fp.parts.texts.ToggleLanguage();
+    fp.parts.delivery.DeliverEnteredNumber(EntryPhase::TwoDigits, 6, 0, false);
+    QCOMPARE(fp.parts.reporter.info.lines(),
              QStringList{QStringLiteral("Falsche Tastatureingabe. Es sind nur Zahlen von 1 bis 51 erlaubt. "
                                         "Die eingegebene Zahl war: 60")});
     QCOMPARE(fp.clipboard.text, QStringLiteral("old"));
@@ -244,9 +244,9 @@ void TestDelivery::wrongInputLineDroppedWhileInfoListStopped()
 {
     FakeProgram fp;
     fillSet(fp);
-    fp.program.info.InfoListStopped = true;
-    DeliverEnteredNumber(fp.program, EntryPhase::TwoDigits, 8, 8, false);
-    QVERIFY(fp.program.info.lines().isEmpty());
+    fp.parts.reporter.info.InfoListStopped = true;
+    fp.parts.delivery.DeliverEnteredNumber(EntryPhase::TwoDigits, 8, 8, false);
+    QVERIFY(fp.parts.reporter.info.lines().isEmpty());
     QCOMPARE(fp.clipboard.text, QStringLiteral("old"));
     QCOMPARE(fp.clipboard.puts, 0);
 }
@@ -256,16 +256,16 @@ void TestDelivery::onlyTheAltGrRoadOffersThePrimarySelection()
     FakeProgram fp;
     fillSet(fp);
     fp.list.selected = 12;
-    DeliverSlot(fp.program, 3);
-    DeliverSelectedLine(fp.program);
-    DeliverEnteredNumber(fp.program, EntryPhase::TwoDigits, 4, 2, false);
+    fp.parts.delivery.DeliverSlot(3);
+    fp.parts.delivery.DeliverSelectedLine();
+    fp.parts.delivery.DeliverEnteredNumber(EntryPhase::TwoDigits, 4, 2, false);
     QCOMPARE(fp.clipboard.text, expanded(42));
     QCOMPARE(fp.clipboard.selection, QString());
 
-    DeliverEnteredNumber(fp.program, EntryPhase::TwoDigits, 1, 7, true, ClipboardTarget::ClipboardAndSelection);
+    fp.parts.delivery.DeliverEnteredNumber(EntryPhase::TwoDigits, 1, 7, true, ClipboardTarget::ClipboardAndSelection);
     QCOMPARE(fp.clipboard.text, expanded(17));
     QCOMPARE(fp.clipboard.selection, expanded(17));
-    DeliverEnteredNumber(fp.program, EntryPhase::AwaitSecondDigit, 0, 0, true,
+    fp.parts.delivery.DeliverEnteredNumber(EntryPhase::AwaitSecondDigit, 0, 0, true,
                          ClipboardTarget::ClipboardAndSelection);
     QCOMPARE(fp.clipboard.selection, expanded(12));
 }

@@ -2,9 +2,9 @@
 #include "app/CColoredLabel.h"
 #include "app/CQuillboxDlg.h"
 #include "app/DialogTemplate.h"
-#include "common/Hover.h"
-#include "common/Placement.h"
-#include "platform/fake/FakeProgram.h"
+#include "window/Hover.h"
+#include "window/Placement.h"
+#include "program/fake/FakeProgram.h"
 #include "snippets/SnippetFile.h"
 #include "snippets/SnippetFiles.h"
 #include "support/StartedDialog.h"
@@ -161,9 +161,9 @@ void TestDialog::firstPaintPlacesAndColoursTheWindow()
                 .ok);
     });
     QCOMPARE(s.dialog->frameGeometry().topLeft(), QPoint(120, 80));
-    QCOMPARE(s.program().dialog.startPositionCode, 0);
-    QCOMPARE(s.program().dialog.saveRect.left, 120);
-    QVERIFY(s.program().dialog.mainWindow != 0);
+    QCOMPARE(s.parts().dialog.startPositionCode, 0);
+    QCOMPARE(s.parts().dialog.saveRect.left, 120);
+    QVERIFY(s.parts().dialog.mainWindow != 0);
     QVERIFY(!qobject_cast<QCheckBox*>(s.dialog->control(ctl::Top))->isChecked());
     QVERIFY(qobject_cast<QCheckBox*>(s.dialog->control(ctl::AltGr))->isChecked());
     QCOMPARE(faceOf(s.dialog->button(1001)), QColor(255, 239, 213));
@@ -177,15 +177,15 @@ void TestDialog::firstPaintPlacesAndColoursTheWindow()
     QCOMPARE(s.dialog->button(ctl::Language)->text(), QStringLiteral("E/D"));
     // The kept rectangle of the snippet list is where the list is on the screen.
     const QPoint listTopLeft = s.list()->mapToGlobal(QPoint(0, 0));
-    QCOMPARE(s.program().dialog.snippetListRect.left, listTopLeft.x());
-    QCOMPARE(s.program().dialog.snippetListRect.bottom, listTopLeft.y() + s.list()->height());
+    QCOMPARE(s.parts().dialog.snippetListRect.left, listTopLeft.x());
+    QCOMPARE(s.parts().dialog.snippetListRect.bottom, listTopLeft.y() + s.list()->height());
     // The lamp starts in the system face colour.
     QVERIFY(s.dialog->lamp()->usesSystemBackground());
 
     // A move keeps the rectangles current.
     s.dialog->move(300, 200);
-    QTRY_COMPARE(s.program().dialog.saveRect.left, 300);
-    QCOMPARE(s.program().dialog.buttons[1].rect.left, s.dialog->button(1001)->mapToGlobal(QPoint(0, 0)).x());
+    QTRY_COMPARE(s.parts().dialog.saveRect.left, 300);
+    QCOMPARE(s.parts().dialog.buttons[1].rect.left, s.dialog->button(1001)->mapToGlobal(QPoint(0, 0)).x());
 }
 
 void TestDialog::clearInfoRepaintsOnlyTheFunctionButtons()
@@ -193,8 +193,8 @@ void TestDialog::clearInfoRepaintsOnlyTheFunctionButtons()
     Started s;
     s.dialog->paintButton(7, {1, 2, 3});
     s.dialog->paintButton(101, {1, 2, 3});
-    s.program().info.AppendInfoLine(QStringLiteral("a line"));
-    s.program().info.InfoListStopped = true;
+    s.parts().reporter.info.AppendInfoLine(QStringLiteral("a line"));
+    s.parts().reporter.info.InfoListStopped = true;
     s.dialog->button(ctl::ClearInfo)->click();
     QCOMPARE(qobject_cast<QListWidget*>(s.dialog->control(ctl::InfoList))->count(), 0);
     QCOMPARE(faceOf(s.dialog->button(ctl::Up)), QColor(202, 255, 112));
@@ -204,30 +204,30 @@ void TestDialog::clearInfoRepaintsOnlyTheFunctionButtons()
 void TestDialog::hoverHighlightFollowsThePointer()
 {
     Started s;
-    Program& p = s.program();
+    ProgramParts& p = s.parts();
     const ScreenRect b5 = p.dialog.buttons[5].rect;
     QPushButton* five = s.dialog->button(ButtonControlId(5));
 
     // Three pixels left of button 05: within the widened rectangle, so it lights up.
-    HoverMouseLeave(p, QPoint(b5.left - 3, b5.top + 2));
+    HoverMouseLeave(p.dialog, QPoint(b5.left - 3, b5.top + 2));
     QCOMPARE(p.dialog.hoveredButton, 5);
     QCOMPARE(faceOf(five), QColor(255, 0, 0));
 
     // Between two buttons whose widened rectangles overlap, the lower index wins.
     const ScreenRect b6 = p.dialog.buttons[6].rect;
     QVERIFY(b6.top - 4 <= b5.bottom + 4);
-    HoverMouseLeave(p, QPoint(b5.left + 2, (b5.bottom + b6.top) / 2));
+    HoverMouseLeave(p.dialog, QPoint(b5.left + 2, (b5.bottom + b6.top) / 2));
     QCOMPARE(p.dialog.hoveredButton, 5);
 
     // Back on the dialog's own surface: the highlight goes and tracking resumes.
-    HoverMouseMove(p);
+    HoverMouseMove(p.dialog);
     QCOMPARE(p.dialog.hoveredButton, 0);
     QCOMPARE(p.dialog.pointerOverButton, 0);
     QCOMPARE(faceOf(five), QColor(255, 239, 213));
 
     // The tick outside the window restores every button and stops tracking.
-    HoverMouseLeave(p, QPoint(b5.left + 1, b5.top + 1));
-    HoverCleanUp(p, QPoint(p.dialog.mainRect.right + 50, p.dialog.mainRect.bottom + 50));
+    HoverMouseLeave(p.dialog, QPoint(b5.left + 1, b5.top + 1));
+    HoverCleanUp(p.dialog, QPoint(p.dialog.mainRect.right + 50, p.dialog.mainRect.bottom + 50));
     QCOMPARE(p.dialog.pointerOverButton, -2);
     QCOMPARE(faceOf(five), QColor(255, 239, 213));
 }
@@ -251,7 +251,7 @@ void TestDialog::refillAndSelectionRules()
     QCOMPARE(s.field(ctl::MoveField)->text(), QStringLiteral("1"));
     s.list()->setCurrentRow(0);
     QCOMPARE(s.field(ctl::MoveField)->text(), QStringLiteral("0"));
-    QCOMPARE(s.program().MoveNumber, 1);
+    QCOMPARE(s.parts().list.MoveNumber, 1);
 }
 
 void TestDialog::toolTipsShowSnippetsAsPlainText()
@@ -300,7 +300,7 @@ void TestDialog::commandsBoxSwitchesFilesAskingFirst()
         writeSet(f.dir.path() + QStringLiteral("/_SnippetFiles/other set.txt"),
                  {QStringLiteral("other one")});
     });
-    Program& p = s.program();
+    ProgramParts& p = s.parts();
     const QString otherEntry = QStringLiteral("Load Snippet File: other set.txt");
     const int index = s.commands()->findText(otherEntry);
     QVERIFY(index >= 10);
@@ -317,7 +317,7 @@ void TestDialog::commandsBoxSwitchesFilesAskingFirst()
     QCOMPARE(fileBytes(s.snippetPath(QStringLiteral("+Default.txt"))), defaultBefore);
     QCOMPARE(s.dialog->lineText(0), QStringLiteral("other set.txt:"));
     QCOMPARE(s.dialog->toolTipText(1001), QStringLiteral("other one"));
-    QCOMPARE(p.info.lines().last(), s.snippetPath(QStringLiteral("other set.txt")));
+    QCOMPARE(p.reporter.info.lines().last(), s.snippetPath(QStringLiteral("other set.txt")));
 
     // Modified again, answer Yes: saved to the still active file before the switch.
     p.snippets.setSlot(3, QStringLiteral("kept"));
@@ -335,9 +335,9 @@ void TestDialog::commandsBoxSwitchesFilesAskingFirst()
 void TestDialog::closeWithoutChangesWritesSettingsOnly()
 {
     Started s;
-    s.program().snippets.SnippetsModified = false;
+    s.parts().snippets.SnippetsModified = false;
     s.dialog->move(40, 30);
-    QTRY_COMPARE(s.program().dialog.saveRect.left, 40);
+    QTRY_COMPARE(s.parts().dialog.saveRect.left, 40);
     QVERIFY(s.dialog->close());
     QVERIFY(s.fake.boxes.boxes().isEmpty());
     QVERIFY(!s.dialog->isVisible());
@@ -349,7 +349,7 @@ void TestDialog::closeWithoutChangesWritesSettingsOnly()
 void TestDialog::closeAsksAndSavesOnYes()
 {
     Started s;
-    Program& p = s.program();
+    ProgramParts& p = s.parts();
     p.snippets.setSlot(5, QStringLiteral("five"));
     p.snippets.SnippetsModified = true;
     s.fake.boxes.scriptAnswers({BoxAnswer::Yes});
@@ -366,7 +366,7 @@ void TestDialog::closeAsksAndSavesOnYes()
 void TestDialog::failedSaveOnYesKeepsTheWindowOpen()
 {
     Started s;
-    Program& p = s.program();
+    ProgramParts& p = s.parts();
     p.snippets.SnippetsModified = true;
     // The active file's place is now taken by a folder: the save must fail.
     QFile::remove(p.snippets.ActiveFilePath);
@@ -386,7 +386,7 @@ void TestDialog::escapeAndEnterTakeTheCloseRoad()
 {
     {
         Started s;
-        s.program().snippets.SnippetsModified = true;
+        s.parts().snippets.SnippetsModified = true;
         s.fake.boxes.scriptAnswers({BoxAnswer::No});
         QTest::keyClick(s.dialog->control(ctl::SnippetList), Qt::Key_Escape);
         QCOMPARE(s.fake.boxes.boxes().size(), 1);
@@ -395,7 +395,7 @@ void TestDialog::escapeAndEnterTakeTheCloseRoad()
     }
     {
         Started s;
-        s.program().snippets.SnippetsModified = true;
+        s.parts().snippets.SnippetsModified = true;
         s.fake.boxes.scriptAnswers({BoxAnswer::No});
         QTest::keyClick(s.dialog->control(ctl::MoveField), Qt::Key_Return);
         QCOMPARE(s.fake.boxes.boxes().size(), 1);
@@ -410,7 +410,7 @@ void TestDialog::topOptionChangesOnlyTheStacking()
     QVERIFY(top->isChecked());
     const QRect before = s.dialog->frameGeometry();
     top->click();
-    QVERIFY(!s.program().settings.TopmostOption);
+    QVERIFY(!s.parts().settings.TopmostOption);
     QVERIFY(!(s.dialog->windowHandle()->flags() & Qt::WindowStaysOnTopHint));
     QVERIFY(s.dialog->isVisible());
     QCOMPARE(s.dialog->frameGeometry(), before);
@@ -429,7 +429,7 @@ void TestDialog::buttonFacesAreFlatInExactlyTheirColours()
     QVERIFY(flatFace(s.dialog->button(ctl::Language), QColor(255, 127, 36)));
     QVERIFY(flatFace(s.dialog->button(ctl::Save), QColor(255, 255, 0)));
     // The hover colour is a plain red too.
-    HoverMouseLeave(s.program(), s.dialog->button(ctl::Language)->mapToGlobal(QPoint(3, 3)));
+    HoverMouseLeave(s.parts().dialog, s.dialog->button(ctl::Language)->mapToGlobal(QPoint(3, 3)));
     QVERIFY(flatFace(s.dialog->button(ctl::Language), QColor(255, 0, 0)));
 }
 
@@ -461,7 +461,7 @@ void TestDialog::emptySlotShowsNoTip()
         writeSet(f.dir.path() + QStringLiteral("/_SnippetFiles/+Default.txt"),
                  {QStringLiteral("one"), QString(), QStringLiteral("three")});
     });
-    QCOMPARE(s.program().snippets.slot(2), QString());
+    QCOMPARE(s.parts().snippets.slot(2), QString());
     QPushButton* two = s.dialog->button(NumberButtonId(2));
     QVERIFY2(two->toolTip().isEmpty(), qPrintable(two->toolTip()));
     QApplication::setActiveWindow(s.dialog.get());
@@ -493,11 +493,11 @@ void TestDialog::typedCommandTextRunsNothing()
     QFETCH(QString, typed);
     QFETCH(int, enterKey);
     Started s;
-    s.program().snippets.SnippetsModified = false;
+    s.parts().snippets.SnippetsModified = false;
     QComboBox* box = s.commands();
     QApplication::setActiveWindow(s.dialog.get());
     box->setFocus();
-    const QStringList infoBefore = s.program().info.lines();
+    const QStringList infoBefore = s.parts().reporter.info.lines();
     const QString listed = s.dialog->lineText(0);
 
     box->lineEdit()->selectAll();
@@ -508,7 +508,7 @@ void TestDialog::typedCommandTextRunsNothing()
     else
         s.field(ctl::MoveField)->setFocus();
     QVERIFY2(s.fake.desktop.opened.isEmpty(), qPrintable(s.fake.desktop.opened.join(QLatin1Char(' '))));
-    QCOMPARE(s.program().info.lines(), infoBefore);
+    QCOMPARE(s.parts().reporter.info.lines(), infoBefore);
     QCOMPARE(s.dialog->lineText(0), listed);
 }
 
@@ -540,7 +540,7 @@ void TestDialog::optionsFollowKeyboardAndAssistiveToggles()
     Started s;
     auto* box = qobject_cast<QCheckBox*>(s.dialog->control(id));
     const auto option = [&] {
-        return id == ctl::Top ? s.program().settings.TopmostOption : s.program().settings.AltGrOption;
+        return id == ctl::Top ? s.parts().settings.TopmostOption : s.parts().settings.AltGrOption;
     };
     const bool before = option();
     QCOMPARE(box->isChecked(), before);
@@ -567,7 +567,7 @@ void TestDialog::optionsFollowKeyboardAndAssistiveToggles()
             QAccessibleActionInterface::toggleAction());
     else
         QTest::keyClick(box, Qt::Key_Space);
-    s.program().snippets.SnippetsModified = false;
+    s.parts().snippets.SnippetsModified = false;
     QVERIFY(s.dialog->close());
     const QString settings =
         decodeUnicodeText(fileBytes(s.fake.dir.path() + QStringLiteral("/_Settings/Settings.txt")));

@@ -1,5 +1,5 @@
-#include "common/ButtonMap.h"
-#include "platform/fake/FakeProgram.h"
+#include "window/ButtonMap.h"
+#include "program/fake/FakeProgram.h"
 #include "snippet_test_support.h"
 #include "snippets/Editing.h"
 
@@ -33,7 +33,7 @@ QStringList textsOf(const QString& pattern)
     return texts;
 }
 
-QStringList slotTexts(const Program& program)
+QStringList slotTexts(const ProgramParts& program)
 {
     QStringList texts;
     for (int n = 1; n <= SlotCount; ++n)
@@ -68,15 +68,15 @@ constexpr int StartPasteNumber = 44;
 struct Editor : FakeProgram {
     explicit Editor(const QString& pattern = slotPattern(QString(), 'e'))
     {
-        program.dialog.mainWindow = 1;
-        program.snippets.ActiveFilePath = program.folders.defaultSnippetFile();
-        program.snippets.ActiveFileName = QStringLiteral("+Default.txt");
+        parts.dialog.mainWindow = 1;
+        parts.snippets.ActiveFilePath = parts.folders.defaultSnippetFile();
+        parts.snippets.ActiveFileName = QStringLiteral("+Default.txt");
         const QStringList texts = textsOf(pattern);
         for (int n = 1; n <= SlotCount; ++n)
-            program.snippets.setSlot(n, texts.at(n - 1));
-        program.snippets.LastReadCount = SlotCount;
-        program.MoveNumber = StartMoveNumber;
-        program.PasteNumber = StartPasteNumber;
+            parts.snippets.setSlot(n, texts.at(n - 1));
+        parts.snippets.LastReadCount = SlotCount;
+        parts.list.MoveNumber = StartMoveNumber;
+        parts.list.PasteNumber = StartPasteNumber;
         list.lines = UntouchedLines;
         list.selected = 12;
         list.moveField = QString::number(StartMoveNumber);
@@ -129,20 +129,20 @@ private:
 
 enum class Button { Up, Down, Insert, Replace };
 
-void press(Program& program, Button button)
+void press(ProgramParts& program, Button button)
 {
     switch (button) {
     case Button::Up:
-        OnUpButton(program);
+        OnUpButton(program.list);
         break;
     case Button::Down:
-        OnDownButton(program);
+        OnDownButton(program.list);
         break;
     case Button::Insert:
-        OnInsertButton(program);
+        OnInsertButton(program.list, program.services.clipboard);
         break;
     case Button::Replace:
-        OnReplaceButton(program);
+        OnReplaceButton(program.list, program.services.clipboard);
         break;
     }
 }
@@ -238,38 +238,38 @@ void TestEditing::numberField()
     (moveField ? e.list.moveField : e.list.pasteField) = text;
     (moveField ? e.list.pasteField : e.list.moveField) = otherField;
 
-    QCOMPARE(moveField ? ReadMoveField(e.program) : ReadPasteField(e.program), expected);
+    QCOMPARE(moveField ? ReadMoveField(e.parts.list) : ReadPasteField(e.parts.list), expected);
 
     const QString shown = moveField ? e.list.moveField : e.list.pasteField;
     QCOMPARE(shown, rewritten ? QString::number(expected) : text);
-    const int remembered = moveField ? e.program.MoveNumber : e.program.PasteNumber;
+    const int remembered = moveField ? e.parts.list.MoveNumber : e.parts.list.PasteNumber;
     QCOMPARE(remembered, rewritten ? expected : (moveField ? StartMoveNumber : StartPasteNumber));
     // The other field and number, the slots and the list stay; no message.
     QCOMPARE(moveField ? e.list.pasteField : e.list.moveField, otherField);
-    QCOMPARE(moveField ? e.program.PasteNumber : e.program.MoveNumber,
+    QCOMPARE(moveField ? e.parts.list.PasteNumber : e.parts.list.MoveNumber,
              moveField ? StartPasteNumber : StartMoveNumber);
-    QCOMPARE(slotTexts(e.program), textsOf(pattern));
+    QCOMPARE(slotTexts(e.parts), textsOf(pattern));
     QCOMPARE(e.list.lines, UntouchedLines);
-    QVERIFY(!e.program.snippets.SnippetsModified);
+    QVERIFY(!e.parts.snippets.SnippetsModified);
     QVERIFY(e.boxes.texts().isEmpty());
 }
 
 void TestEditing::numberFieldWithoutList()
 {
     Editor e(slotPattern(QStringLiteral("xxexxx"), 'e'));
-    e.program.snippetList = nullptr;
-    QCOMPARE(ReadMoveField(e.program), 6);
-    QCOMPARE(e.program.MoveNumber, 6);
-    QCOMPARE(ReadPasteField(e.program), 3);
-    QCOMPARE(e.program.PasteNumber, 3);
+    e.parts.list.attach(nullptr);
+    QCOMPARE(ReadMoveField(e.parts.list), 6);
+    QCOMPARE(e.parts.list.MoveNumber, 6);
+    QCOMPARE(ReadPasteField(e.parts.list), 3);
+    QCOMPARE(e.parts.list.PasteNumber, 3);
 
     // The buttons still act on the fallback slots.
-    OnUpButton(e.program);
-    QCOMPARE(e.program.snippets.slot(5), QStringLiteral("text 6"));
-    QCOMPARE(e.program.snippets.slot(6), QStringLiteral("text 5"));
+    OnUpButton(e.parts.list);
+    QCOMPARE(e.parts.snippets.slot(5), QStringLiteral("text 6"));
+    QCOMPARE(e.parts.snippets.slot(6), QStringLiteral("text 5"));
     e.clipboard.text = QStringLiteral("clip");
-    OnReplaceButton(e.program);
-    QCOMPARE(e.program.snippets.slot(3), QStringLiteral("clip"));
+    OnReplaceButton(e.parts.list, e.parts.services.clipboard);
+    QCOMPARE(e.parts.snippets.slot(3), QStringLiteral("clip"));
     QCOMPARE(e.list.lines, UntouchedLines);
 }
 
@@ -324,31 +324,31 @@ void TestEditing::move()
 
     Editor e(pattern);
     e.list.moveField = field;
-    press(e.program, up ? Button::Up : Button::Down);
+    press(e.parts, up ? Button::Up : Button::Down);
 
     QStringList texts = textsOf(pattern);
     QCOMPARE(e.list.moveField, fieldAfter);
-    QCOMPARE(e.program.MoveNumber, moveNumberAfter);
+    QCOMPARE(e.parts.list.MoveNumber, moveNumberAfter);
     QVERIFY(e.boxes.texts().isEmpty());
     if (upper == 0) {
         // Nothing at all changes, the modified flag included.
-        QCOMPARE(slotTexts(e.program), texts);
-        QVERIFY(!e.program.snippets.SnippetsModified);
+        QCOMPARE(slotTexts(e.parts), texts);
+        QVERIFY(!e.parts.snippets.SnippetsModified);
         QCOMPARE(e.list.lines, UntouchedLines);
         QCOMPARE(e.list.selected, 12);
         QCOMPARE(e.list.pasteField, QString::number(StartPasteNumber));
-        QCOMPARE(e.program.PasteNumber, StartPasteNumber);
+        QCOMPARE(e.parts.list.PasteNumber, StartPasteNumber);
         QVERIFY(e.toolTips.tips.isEmpty());
         return;
     }
     texts.swapItemsAt(upper - 1, upper);
-    QCOMPARE(slotTexts(e.program), texts);
-    QVERIFY(e.program.snippets.SnippetsModified);
+    QCOMPARE(slotTexts(e.parts), texts);
+    QVERIFY(e.parts.snippets.SnippetsModified);
     QCOMPARE(e.list.lines, expectedLines(texts));
     QCOMPARE(e.list.selected, -1);
     const int paste = firstEmpty(texts);
     QCOMPARE(e.list.pasteField, QString::number(paste));
-    QCOMPARE(e.program.PasteNumber, paste);
+    QCOMPARE(e.parts.list.PasteNumber, paste);
 
     // The tool tips of both slots that have a button show their new texts, no other changes.
     QHash<int, QString> tips;
@@ -362,26 +362,26 @@ void TestEditing::move()
 void TestEditing::upTwiceFromFive()
 {
     Editor e(slotPattern(QStringLiteral("xxxxxx"), 'e'));
-    e.program.snippets.setSlot(5, QStringLiteral("five\r\nlines"));
+    e.parts.snippets.setSlot(5, QStringLiteral("five\r\nlines"));
     e.list.moveField = QStringLiteral("5");
 
-    OnUpButton(e.program);
+    OnUpButton(e.parts.list);
     QCOMPARE(e.list.moveField, QStringLiteral("4"));
     e.list.selected = 4;
-    OnUpButton(e.program);
+    OnUpButton(e.parts.list);
 
     QStringList texts = textsOf(slotPattern(QStringLiteral("xxxxxx"), 'e'));
     texts[2] = QStringLiteral("five\r\nlines");
     texts[3] = QStringLiteral("text 3");
     texts[4] = QStringLiteral("text 4");
-    QCOMPARE(slotTexts(e.program), texts);
+    QCOMPARE(slotTexts(e.parts), texts);
     QCOMPARE(e.list.moveField, QStringLiteral("3"));
-    QCOMPARE(e.program.MoveNumber, StartMoveNumber);
+    QCOMPARE(e.parts.list.MoveNumber, StartMoveNumber);
     QCOMPARE(e.list.pasteField, QStringLiteral("7"));
-    QCOMPARE(e.program.PasteNumber, 7);
+    QCOMPARE(e.parts.list.PasteNumber, 7);
     QCOMPARE(e.list.lines, expectedLines(texts));
     QCOMPARE(e.list.selected, -1);
-    QVERIFY(e.program.snippets.SnippetsModified);
+    QVERIFY(e.parts.snippets.SnippetsModified);
     // Buttons 03, 04 and 05 (control ids 1004 to 1006) follow their slots.
     const QHash<int, QString> tips{{1004, QStringLiteral("five<CarriageReturn><LineFeed>lines")},
                                    {1005, QStringLiteral("text 3")},
@@ -427,19 +427,19 @@ void TestEditing::insert()
     e.list.pasteField = QStringLiteral("9");
     e.list.moveField = QStringLiteral("move");
 
-    OnInsertButton(e.program);
+    OnInsertButton(e.parts.list, e.parts.services.clipboard);
 
     QStringList texts = textsOf(pattern);
     texts[target - 1] = stored;
-    QCOMPARE(slotTexts(e.program), texts);
-    QVERIFY(e.program.snippets.SnippetsModified);
+    QCOMPARE(slotTexts(e.parts), texts);
+    QVERIFY(e.parts.snippets.SnippetsModified);
     QCOMPARE(e.list.lines, expectedLines(texts));
     QCOMPARE(e.list.selected, -1);
     const int paste = firstEmpty(texts);
     QCOMPARE(e.list.pasteField, QString::number(paste));
-    QCOMPARE(e.program.PasteNumber, paste);
+    QCOMPARE(e.parts.list.PasteNumber, paste);
     QCOMPARE(e.list.moveField, QStringLiteral("move"));
-    QCOMPARE(e.program.MoveNumber, StartMoveNumber);
+    QCOMPARE(e.parts.list.MoveNumber, StartMoveNumber);
     QHash<int, QString> tips;
     if (target <= 50)
         tips.insert(NumberButtonId(target), QString(stored).replace("\r\n", "<CarriageReturn><LineFeed>"));
@@ -498,19 +498,19 @@ void TestEditing::replace()
     e.list.pasteField = field;
     e.list.moveField = QStringLiteral("move");
 
-    OnReplaceButton(e.program);
+    OnReplaceButton(e.parts.list, e.parts.services.clipboard);
 
     QStringList texts = textsOf(pattern);
     texts[target - 1] = stored;
-    QCOMPARE(slotTexts(e.program), texts);
-    QVERIFY(e.program.snippets.SnippetsModified);
+    QCOMPARE(slotTexts(e.parts), texts);
+    QVERIFY(e.parts.snippets.SnippetsModified);
     QCOMPARE(e.list.lines, expectedLines(texts));
     QCOMPARE(e.list.selected, -1);
     // The field shows the next empty slot, but only a fallback changes the remembered number.
     QCOMPARE(e.list.pasteField, QString::number(firstEmpty(texts)));
-    QCOMPARE(e.program.PasteNumber, pasteNumberAfter);
+    QCOMPARE(e.parts.list.PasteNumber, pasteNumberAfter);
     QCOMPARE(e.list.moveField, QStringLiteral("move"));
-    QCOMPARE(e.program.MoveNumber, StartMoveNumber);
+    QCOMPARE(e.parts.list.MoveNumber, StartMoveNumber);
     QHash<int, QString> tips;
     if (target <= 50)
         tips.insert(NumberButtonId(target), stored);
@@ -555,44 +555,44 @@ void TestEditing::orderOfUpdates()
     OrderToolTipView tips(log);
     view.moveText = moveField;
     view.pasteText = pasteField;
-    e.program.snippetList = &view;
-    e.program.toolTips = &tips;
+    e.parts.list.attach(&view);
+    e.parts.toolTips.attach(&tips);
     e.clipboard.text = QStringLiteral("clip");
 
-    press(e.program, button);
+    press(e.parts, button);
     QCOMPARE(log.events, events);
 }
 
 void TestEditing::saveWritesTheSetAndNothingElse()
 {
     Editor e(slotPattern(QStringLiteral("xxexxx"), 'e'));
-    e.program.snippets.setSlot(2, QStringLiteral("two\r\nlines\nand a tab\t"));
-    e.program.snippets.setSlot(51, QString());
-    QVERIFY(QDir().mkpath(e.program.folders.snippetFolder()));
-    const QString path = e.program.snippets.ActiveFilePath;
+    e.parts.snippets.setSlot(2, QStringLiteral("two\r\nlines\nand a tab\t"));
+    e.parts.snippets.setSlot(51, QString());
+    QVERIFY(QDir().mkpath(e.parts.folders.snippetFolder()));
+    const QString path = e.parts.snippets.ActiveFilePath;
     QVERIFY(writeBytes(path, QByteArray("old content that is longer than nothing")));
-    e.program.snippets.SnippetsModified = true;
+    e.parts.snippets.SnippetsModified = true;
     e.list.moveField = QStringLiteral("m");
     e.list.pasteField = QStringLiteral("p");
 
-    QVERIFY(OnSaveButton(e.program));
+    QVERIFY(OnSaveButton(e.parts.snippets, e.parts.reporter));
 
     QStringList texts = textsOf(slotPattern(QStringLiteral("xxexxx"), 'e'));
     texts[1] = QStringLiteral("two\r\nlines\nand a tab\t");
     texts[50] = QString();
     QCOMPARE(fileBytes(path), snippetFileFixture(texts));
-    QCOMPARE(slotTexts(e.program), texts);
+    QCOMPARE(slotTexts(e.parts), texts);
     // Still modified, so closing asks again; the window is left as it was.
-    QVERIFY(e.program.snippets.SnippetsModified);
+    QVERIFY(e.parts.snippets.SnippetsModified);
     QCOMPARE(e.list.lines, UntouchedLines);
     QCOMPARE(e.list.selected, 12);
     QCOMPARE(e.list.moveField, QStringLiteral("m"));
     QCOMPARE(e.list.pasteField, QStringLiteral("p"));
-    QCOMPARE(e.program.MoveNumber, StartMoveNumber);
-    QCOMPARE(e.program.PasteNumber, StartPasteNumber);
+    QCOMPARE(e.parts.list.MoveNumber, StartMoveNumber);
+    QCOMPARE(e.parts.list.PasteNumber, StartPasteNumber);
     QVERIFY(e.toolTips.tips.isEmpty());
     QVERIFY(e.boxes.texts().isEmpty());
-    QCOMPARE(QDir(e.program.folders.snippetFolder()).entryList(QDir::Files), QStringList{"+Default.txt"});
+    QCOMPARE(QDir(e.parts.folders.snippetFolder()).entryList(QDir::Files), QStringList{"+Default.txt"});
 }
 
 void TestEditing::failedSaveChangesNothing_data()
@@ -607,23 +607,23 @@ void TestEditing::failedSaveChangesNothing()
     QFETCH(bool, modified);
 
     Editor e(slotPattern(QStringLiteral("xxx"), 'e'));
-    const QString path = e.program.snippets.ActiveFilePath;
+    const QString path = e.parts.snippets.ActiveFilePath;
     // The active path names a folder: it cannot be replaced by a file.
     QVERIFY(QDir().mkpath(path));
     QVERIFY(writeBytes(path + QStringLiteral("/inside.txt"), QByteArray("kept")));
-    e.program.snippets.SnippetsModified = modified;
+    e.parts.snippets.SnippetsModified = modified;
 
-    QVERIFY(!OnSaveButton(e.program));
+    QVERIFY(!OnSaveButton(e.parts.snippets, e.parts.reporter));
 
     QCOMPARE(e.boxes.texts(),
              QStringList{QStringLiteral("Error in file opening. File name: ") + path +
                          QStringLiteral(". Windows error code: ") + QString::number(EISDIR)});
     QVERIFY(QFileInfo(path).isDir());
     QCOMPARE(fileBytes(path + QStringLiteral("/inside.txt")), QByteArray("kept"));
-    QCOMPARE(QDir(e.program.folders.snippetFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+    QCOMPARE(QDir(e.parts.folders.snippetFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
              QStringList{"+Default.txt"});
-    QCOMPARE(slotTexts(e.program), textsOf(slotPattern(QStringLiteral("xxx"), 'e')));
-    QCOMPARE(e.program.snippets.SnippetsModified, modified);
+    QCOMPARE(slotTexts(e.parts), textsOf(slotPattern(QStringLiteral("xxx"), 'e')));
+    QCOMPARE(e.parts.snippets.SnippetsModified, modified);
     QCOMPARE(e.list.lines, UntouchedLines);
     QCOMPARE(e.list.selected, 12);
     QCOMPARE(e.list.moveField, QString::number(StartMoveNumber));

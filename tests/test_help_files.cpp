@@ -1,8 +1,8 @@
 // The guides the program carries are handed out at start-up, never over a user's own file.
 // This test carries two small stand-ins under the same resource folder as the program.
 #include "common/HelpFiles.h"
-#include "platform/fake/FakeProgram.h"
-#include "settings/CommandsBox.h"
+#include "program/fake/FakeProgram.h"
+#include "window/CommandsBox.h"
 #include "snippets/SnippetFiles.h"
 
 #include <QtTest>
@@ -38,7 +38,7 @@ private slots:
 void TestHelpFiles::firstStartHandsOutBothGuides()
 {
     FakeProgram f;
-    StartUpFiles(f.program);
+    StartUp(f.parts);
     QCOMPARE(bytesOf(helpFolder(f) + QStringLiteral("Help.pdf")), bytesOf(QStringLiteral(":/help/Help.pdf")));
     QCOMPARE(bytesOf(helpFolder(f) + QStringLiteral("Hilfe.pdf")), bytesOf(QStringLiteral(":/help/Hilfe.pdf")));
     QCOMPARE(bytesOf(helpFolder(f) + QStringLiteral("Hilfe.pdf")),
@@ -51,9 +51,9 @@ void TestHelpFiles::firstStartHandsOutBothGuides()
 void TestHelpFiles::helpCommandsOpenTheHandedOutGuides()
 {
     FakeProgram f;
-    StartUpFiles(f.program);
-    RunSelectedCommand(f.program, QStringLiteral("Open Help.pdf"));
-    RunSelectedCommand(f.program, QStringLiteral("Open Hilfe.pdf"));
+    StartUp(f.parts);
+    f.parts.commands.RunSelectedCommand(QStringLiteral("Open Help.pdf"));
+    f.parts.commands.RunSelectedCommand(QStringLiteral("Open Hilfe.pdf"));
     QCOMPARE(f.desktop.opened.size(), 2);
     QCOMPARE(bytesOf(f.desktop.opened.at(0)), bytesOf(QStringLiteral(":/help/Help.pdf")));
     QCOMPARE(bytesOf(f.desktop.opened.at(1)), bytesOf(QStringLiteral(":/help/Hilfe.pdf")));
@@ -96,7 +96,7 @@ void TestHelpFiles::aTakenNameIsNeverReplaced()
     }
     const QFileInfo before(target);
 
-    StartUpFiles(f.program);
+    StartUp(f.parts);
 
     const QFileInfo after(target);
     QCOMPARE(after.isSymLink(), before.isSymLink());
@@ -138,7 +138,7 @@ void TestHelpFiles::unwritableHelpFolderIsNoFailure()
     const QString help = helpFolder(f);
     QVERIFY(QDir().mkpath(help));
     QVERIFY(QFile::setPermissions(help, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-    StartUpFiles(f.program);
+    StartUp(f.parts);
     QVERIFY(QFile::setPermissions(help, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
     QVERIFY(!QFileInfo::exists(help + QStringLiteral("Help.pdf")));
     QVERIFY(f.boxes.boxes().isEmpty());

@@ -1,4 +1,4 @@
-#include "platform/fake/FakeProgram.h"
+#include "program/fake/FakeProgram.h"
 #include "settings/Settings.h"
 
 #include <QtTest>
@@ -43,7 +43,7 @@ QByteArray readBytes(const QString& path)
 
 bool makeSettingsFolder(const FakeProgram& fake)
 {
-    return QDir(fake.program.folders.appFolder).mkpath(QStringLiteral("_Settings"));
+    return QDir(fake.parts.folders.appFolder).mkpath(QStringLiteral("_Settings"));
 }
 
 } // namespace
@@ -187,52 +187,52 @@ void TestSettingsFile::reads()
 
     FakeProgram fake;
     QVERIFY(makeSettingsFolder(fake));
-    const QString path = fake.program.folders.settingsFile();
+    const QString path = fake.parts.folders.settingsFile();
     QVERIFY(writeBytes(path, bytes));
 
-    ReadSettings(fake.program, path);
+    ReadSettings(fake.parts.settings, fake.parts.texts, fake.parts.reporter, path);
 
-    QCOMPARE(fake.program.texts.InterfaceLanguage, language);
-    QCOMPARE(fake.program.settings.SavedStartPosition, position);
-    QCOMPARE(fake.program.settings.AltGrOption, altGr);
-    QCOMPARE(fake.program.settings.TopmostOption, topmost);
+    QCOMPARE(fake.parts.texts.InterfaceLanguage, language);
+    QCOMPARE(fake.parts.settings.SavedStartPosition, position);
+    QCOMPARE(fake.parts.settings.AltGrOption, altGr);
+    QCOMPARE(fake.parts.settings.TopmostOption, topmost);
     QCOMPARE(fake.boxes.boxes().size(), 0);
 }
 
 void TestSettingsFile::initialValuesWithoutFile()
 {
     FakeProgram fake;
-    QCOMPARE(fake.program.texts.InterfaceLanguage, QStringLiteral("English"));
-    QCOMPARE(fake.program.settings.SavedStartPosition, QPoint(0, 0));
-    QCOMPARE(fake.program.settings.AltGrOption, false);
-    QCOMPARE(fake.program.settings.TopmostOption, true);
+    QCOMPARE(fake.parts.texts.InterfaceLanguage, QStringLiteral("English"));
+    QCOMPARE(fake.parts.settings.SavedStartPosition, QPoint(0, 0));
+    QCOMPARE(fake.parts.settings.AltGrOption, false);
+    QCOMPARE(fake.parts.settings.TopmostOption, true);
 }
 
 void TestSettingsFile::unreadableFileIsReportedAndChangesNothing()
 {
     FakeProgram fake;
     // A folder where the file should be: it exists but cannot be read as a file.
-    QVERIFY(QDir(fake.program.folders.appFolder).mkpath(QStringLiteral("_Settings/Settings.txt")));
-    fake.program.texts.InterfaceLanguage = QStringLiteral("German");
-    fake.program.texts.ApplyLanguage();
-    fake.program.settings.SavedStartPosition = QPoint(11, 12);
-    fake.program.settings.AltGrOption = true;
-    fake.program.settings.TopmostOption = false;
+    QVERIFY(QDir(fake.parts.folders.appFolder).mkpath(QStringLiteral("_Settings/Settings.txt")));
+    fake.parts.texts.InterfaceLanguage = QStringLiteral("German");
+    fake.parts.texts.ApplyLanguage();
+    fake.parts.settings.SavedStartPosition = QPoint(11, 12);
+    fake.parts.settings.AltGrOption = true;
+    fake.parts.settings.TopmostOption = false;
 
-    const QString path = fake.program.folders.settingsFile();
-    ReadSettings(fake.program, path);
+    const QString path = fake.parts.folders.settingsFile();
+    ReadSettings(fake.parts.settings, fake.parts.texts, fake.parts.reporter, path);
 
     QCOMPARE(fake.boxes.texts(), QStringList{"Fehler beim Öffnen der Datei. Dateiname: " + path +
                                              ". Windows Fehlercode: " + QString::number(EISDIR)});
     QCOMPARE(fake.boxes.boxes().first().icon, BoxIcon::Warning);
-    QCOMPARE(fake.program.texts.InterfaceLanguage, QStringLiteral("German"));
-    QCOMPARE(fake.program.settings.SavedStartPosition, QPoint(11, 12));
-    QCOMPARE(fake.program.settings.AltGrOption, true);
-    QCOMPARE(fake.program.settings.TopmostOption, false);
-    QCOMPARE(fake.program.ErrorBoxCount, 1);
+    QCOMPARE(fake.parts.texts.InterfaceLanguage, QStringLiteral("German"));
+    QCOMPARE(fake.parts.settings.SavedStartPosition, QPoint(11, 12));
+    QCOMPARE(fake.parts.settings.AltGrOption, true);
+    QCOMPARE(fake.parts.settings.TopmostOption, false);
+    QCOMPARE(fake.parts.reporter.ErrorBoxCount(), 1);
 
-    const QString missing = fake.program.folders.appFolder + QStringLiteral("/nowhere/Settings.txt");
-    ReadSettings(fake.program, missing);
+    const QString missing = fake.parts.folders.appFolder + QStringLiteral("/nowhere/Settings.txt");
+    ReadSettings(fake.parts.settings, fake.parts.texts, fake.parts.reporter, missing);
     QCOMPARE(fake.boxes.texts().last(), "Fehler beim Öffnen der Datei. Dateiname: " + missing +
                                             ". Windows Fehlercode: " + QString::number(ENOENT));
 }
@@ -241,13 +241,13 @@ void TestSettingsFile::writesExactBytes()
 {
     FakeProgram fake;
     QVERIFY(makeSettingsFolder(fake));
-    fake.program.settings.AltGrOption = false;
-    fake.program.settings.TopmostOption = true;
-    fake.program.info.InfoListStopped = true; // "Stop LB2" is never saved
+    fake.parts.settings.AltGrOption = false;
+    fake.parts.settings.TopmostOption = true;
+    fake.parts.reporter.info.InfoListStopped = true; // "Stop LB2" is never saved
 
-    QVERIFY(WriteSettings(fake.program, QPoint(1650, 40)));
+    QVERIFY(WriteSettings(fake.parts.settings, fake.parts.texts, fake.parts.reporter, fake.parts.folders.settingsFile(), QPoint(1650, 40)));
 
-    const QByteArray bytes = readBytes(fake.program.folders.settingsFile());
+    const QByteArray bytes = readBytes(fake.parts.folders.settingsFile());
     QCOMPARE(bytes,
              utf16le("Language = English\r\nStartPosition = 1650,40\r\nAltGr = False\r\nTopmost = True\r\n"));
     QVERIFY(bytes.startsWith("\xFF\xFE"));
@@ -260,13 +260,13 @@ void TestSettingsFile::writesNegativePositionsAndGerman()
 {
     FakeProgram fake;
     QVERIFY(makeSettingsFolder(fake));
-    fake.program.texts.InterfaceLanguage = QStringLiteral("German");
-    fake.program.settings.AltGrOption = true;
-    fake.program.settings.TopmostOption = false;
+    fake.parts.texts.InterfaceLanguage = QStringLiteral("German");
+    fake.parts.settings.AltGrOption = true;
+    fake.parts.settings.TopmostOption = false;
 
-    QVERIFY(WriteSettings(fake.program, QPoint(-1920, -5)));
+    QVERIFY(WriteSettings(fake.parts.settings, fake.parts.texts, fake.parts.reporter, fake.parts.folders.settingsFile(), QPoint(-1920, -5)));
 
-    QCOMPARE(readBytes(fake.program.folders.settingsFile()),
+    QCOMPARE(readBytes(fake.parts.folders.settingsFile()),
              utf16le("Language = German\r\nStartPosition = -1920,-5\r\nAltGr = True\r\nTopmost = False\r\n"));
 }
 
@@ -274,9 +274,9 @@ void TestSettingsFile::writesTheLanguageAfterAToggle()
 {
     FakeProgram fake;
     QVERIFY(makeSettingsFolder(fake));
-    fake.program.texts.ToggleLanguage();
-    QVERIFY(WriteSettings(fake.program, QPoint(0, 0)));
-    QVERIFY(readBytes(fake.program.folders.settingsFile()).startsWith(utf16le("Language = German\r\n")));
+    fake.parts.texts.ToggleLanguage();
+    QVERIFY(WriteSettings(fake.parts.settings, fake.parts.texts, fake.parts.reporter, fake.parts.folders.settingsFile(), QPoint(0, 0)));
+    QVERIFY(readBytes(fake.parts.folders.settingsFile()).startsWith(utf16le("Language = German\r\n")));
 }
 
 void TestSettingsFile::roundTrip_data()
@@ -300,31 +300,31 @@ void TestSettingsFile::roundTrip()
 
     FakeProgram writer;
     QVERIFY(makeSettingsFolder(writer));
-    writer.program.texts.InterfaceLanguage = language;
-    writer.program.settings.AltGrOption = altGr;
-    writer.program.settings.TopmostOption = topmost;
-    QVERIFY(WriteSettings(writer.program, position));
+    writer.parts.texts.InterfaceLanguage = language;
+    writer.parts.settings.AltGrOption = altGr;
+    writer.parts.settings.TopmostOption = topmost;
+    QVERIFY(WriteSettings(writer.parts.settings, writer.parts.texts, writer.parts.reporter, writer.parts.folders.settingsFile(), position));
 
     FakeProgram reader;
-    reader.program.settings.AltGrOption = !altGr;
-    reader.program.settings.TopmostOption = !topmost;
-    ReadSettings(reader.program, writer.program.folders.settingsFile());
-    QCOMPARE(reader.program.texts.InterfaceLanguage, language);
-    QCOMPARE(reader.program.settings.SavedStartPosition, position);
-    QCOMPARE(reader.program.settings.AltGrOption, altGr);
-    QCOMPARE(reader.program.settings.TopmostOption, topmost);
+    reader.parts.settings.AltGrOption = !altGr;
+    reader.parts.settings.TopmostOption = !topmost;
+    ReadSettings(reader.parts.settings, reader.parts.texts, reader.parts.reporter, writer.parts.folders.settingsFile());
+    QCOMPARE(reader.parts.texts.InterfaceLanguage, language);
+    QCOMPARE(reader.parts.settings.SavedStartPosition, position);
+    QCOMPARE(reader.parts.settings.AltGrOption, altGr);
+    QCOMPARE(reader.parts.settings.TopmostOption, topmost);
     QCOMPARE(reader.boxes.boxes().size(), 0);
 }
 
 void TestSettingsFile::writeWithoutFolderIsReported()
 {
     FakeProgram fake; // no _Settings folder
-    QVERIFY(!WriteSettings(fake.program, QPoint(1, 2)));
-    const QString path = fake.program.folders.settingsFile();
+    QVERIFY(!WriteSettings(fake.parts.settings, fake.parts.texts, fake.parts.reporter, fake.parts.folders.settingsFile(), QPoint(1, 2)));
+    const QString path = fake.parts.folders.settingsFile();
     QCOMPARE(fake.boxes.texts(), QStringList{"Error in file opening. File name: " + path +
                                              ". Windows error code: " + QString::number(ENOENT)});
     QVERIFY(!QFile::exists(path));
-    QCOMPARE(QDir(fake.program.folders.appFolder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+    QCOMPARE(QDir(fake.parts.folders.appFolder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
              QStringList());
 }
 
@@ -332,26 +332,26 @@ void TestSettingsFile::failedWriteLeavesTheOldFile()
 {
     FakeProgram fake;
     QVERIFY(makeSettingsFolder(fake));
-    const QString path = fake.program.folders.settingsFile();
+    const QString path = fake.parts.folders.settingsFile();
     const QByteArray old = utf16le("Language = German\r\nStartPosition = 3,4\r\n");
     QVERIFY(writeBytes(path, old));
     // Block the new file that the safe replacement writes beside the old one.
     const QString blocker = QFileInfo(path).fileName() + QStringLiteral(".new~");
     QVERIFY(QDir(QFileInfo(path).path()).mkpath(blocker + QStringLiteral("/inside")));
 
-    QVERIFY(!WriteSettings(fake.program, QPoint(100, 200)));
+    QVERIFY(!WriteSettings(fake.parts.settings, fake.parts.texts, fake.parts.reporter, fake.parts.folders.settingsFile(), QPoint(100, 200)));
 
     QCOMPARE(readBytes(path), old);
     QCOMPARE(fake.boxes.texts(), QStringList{"Error in file opening. File name: " + path +
                                              ". Windows error code: " + QString::number(EISDIR)});
-    QCOMPARE(fake.program.ErrorBoxCount, 1);
+    QCOMPARE(fake.parts.reporter.ErrorBoxCount(), 1);
 }
 
 void TestSettingsFile::wholeTextFileEncodesEveryLineFeed()
 {
     FakeProgram fake;
-    const QString path = fake.program.folders.appFolder + QStringLiteral("/whole.txt");
-    QVERIFY(WriteWholeTextFile(fake.program, path, QStringLiteral("ä\n\nb\r\nc")));
+    const QString path = fake.parts.folders.appFolder + QStringLiteral("/whole.txt");
+    QVERIFY(WriteWholeTextFile(fake.parts.reporter, path, QStringLiteral("ä\n\nb\r\nc")));
     QCOMPARE(readBytes(path), utf16le(QStringLiteral("ä\r\n\r\nb\r\r\nc")));
 }
 
@@ -386,11 +386,11 @@ void TestSettingsFile::readsDelays()
     QFETCH(int, windowTicks);
     FakeProgram fake;
     QVERIFY(makeSettingsFolder(fake));
-    const QString path = fake.program.folders.settingsFile();
+    const QString path = fake.parts.folders.settingsFile();
     QVERIFY(writeBytes(path, utf16le(text)));
-    ReadSettings(fake.program, path);
-    QCOMPARE(fake.program.settings.AltGrDelayTicks, altGrTicks);
-    QCOMPARE(fake.program.settings.WindowEntryDelayTicks, windowTicks);
+    ReadSettings(fake.parts.settings, fake.parts.texts, fake.parts.reporter, path);
+    QCOMPARE(fake.parts.settings.AltGrDelayTicks, altGrTicks);
+    QCOMPARE(fake.parts.settings.WindowEntryDelayTicks, windowTicks);
     QVERIFY(fake.boxes.boxes().isEmpty());
 }
 
@@ -412,17 +412,17 @@ void TestSettingsFile::writesDelaysOnlyWhenChanged()
     QFETCH(QString, extraLines);
     FakeProgram writer;
     QVERIFY(makeSettingsFolder(writer));
-    writer.program.settings.AltGrDelayTicks = altGrTicks;
-    writer.program.settings.WindowEntryDelayTicks = windowTicks;
-    QVERIFY(WriteSettings(writer.program, QPoint(1650, 40)));
-    QCOMPARE(readBytes(writer.program.folders.settingsFile()),
+    writer.parts.settings.AltGrDelayTicks = altGrTicks;
+    writer.parts.settings.WindowEntryDelayTicks = windowTicks;
+    QVERIFY(WriteSettings(writer.parts.settings, writer.parts.texts, writer.parts.reporter, writer.parts.folders.settingsFile(), QPoint(1650, 40)));
+    QCOMPARE(readBytes(writer.parts.folders.settingsFile()),
              utf16le("Language = English\r\nStartPosition = 1650,40\r\nAltGr = False\r\nTopmost = True\r\n" +
                      extraLines));
 
     FakeProgram reader;
-    ReadSettings(reader.program, writer.program.folders.settingsFile());
-    QCOMPARE(reader.program.settings.AltGrDelayTicks, altGrTicks);
-    QCOMPARE(reader.program.settings.WindowEntryDelayTicks, windowTicks);
+    ReadSettings(reader.parts.settings, reader.parts.texts, reader.parts.reporter, writer.parts.folders.settingsFile());
+    QCOMPARE(reader.parts.settings.AltGrDelayTicks, altGrTicks);
+    QCOMPARE(reader.parts.settings.WindowEntryDelayTicks, windowTicks);
 }
 
 QTEST_GUILESS_MAIN(TestSettingsFile)

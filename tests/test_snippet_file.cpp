@@ -1,4 +1,4 @@
-#include "platform/fake/FakeProgram.h"
+#include "program/fake/FakeProgram.h"
 #include "snippet_test_support.h"
 #include "snippets/SnippetFile.h"
 #include "snippets/SnippetList.h"
@@ -138,10 +138,10 @@ void TestSnippetFile::roundTrip()
     QFETCH(QString, readBack);
 
     FakeProgram writer;
-    fillNumbered(writer.program.snippets, QStringLiteral("s"));
-    writer.program.snippets.setSlot(5, text);
+    fillNumbered(writer.parts.snippets, QStringLiteral("s"));
+    writer.parts.snippets.setSlot(5, text);
     const QString path = writer.dir.filePath(QStringLiteral("set.txt"));
-    QVERIFY(WriteSnippetFile(writer.program, path));
+    QVERIFY(WriteSnippetFile(writer.parts.snippets, writer.parts.reporter, path));
 
     QString expected;
     for (int n = 1; n <= SlotCount; ++n)
@@ -150,11 +150,11 @@ void TestSnippetFile::roundTrip()
     QCOMPARE(fileBytes(path), utf16Mark() + utf16le(expected));
 
     FakeProgram reader;
-    QCOMPARE(ReadSnippetFile(reader.program, path), SlotCount);
-    QCOMPARE(reader.program.snippets.slot(5), readBack);
+    QCOMPARE(ReadSnippetFile(reader.parts.snippets, reader.parts.reporter, path), SlotCount);
+    QCOMPARE(reader.parts.snippets.slot(5), readBack);
     for (int n = 1; n <= SlotCount; ++n) {
         if (n != 5)
-            QCOMPARE(reader.program.snippets.slot(n), numbered(QStringLiteral("s"), n));
+            QCOMPARE(reader.parts.snippets.slot(n), numbered(QStringLiteral("s"), n));
     }
     QVERIFY(reader.boxes.boxes().isEmpty());
 }
@@ -162,19 +162,19 @@ void TestSnippetFile::roundTrip()
 void TestSnippetFile::hashAtContinuationLineShiftsLaterEntries()
 {
     FakeProgram f;
-    fillNumbered(f.program.snippets, QStringLiteral("s"));
-    f.program.snippets.setSlot(5, QStringLiteral("line one\n#xx: moved"));
+    fillNumbered(f.parts.snippets, QStringLiteral("s"));
+    f.parts.snippets.setSlot(5, QStringLiteral("line one\n#xx: moved"));
     const QString path = f.dir.filePath(QStringLiteral("set.txt"));
-    QVERIFY(WriteSnippetFile(f.program, path));
+    QVERIFY(WriteSnippetFile(f.parts.snippets, f.parts.reporter, path));
 
     FakeProgram reader;
-    QCOMPARE(ReadSnippetFile(reader.program, path), 52);
-    QCOMPARE(reader.program.snippets.LastReadCount, 52);
-    QCOMPARE(reader.program.snippets.slot(4), QStringLiteral("s4"));
-    QCOMPARE(reader.program.snippets.slot(5), QStringLiteral("line one"));
-    QCOMPARE(reader.program.snippets.slot(6), QStringLiteral("moved"));
-    QCOMPARE(reader.program.snippets.slot(7), QStringLiteral("s6"));
-    QCOMPARE(reader.program.snippets.slot(51), QStringLiteral("s50"));
+    QCOMPARE(ReadSnippetFile(reader.parts.snippets, reader.parts.reporter, path), 52);
+    QCOMPARE(reader.parts.snippets.LastReadCount, 52);
+    QCOMPARE(reader.parts.snippets.slot(4), QStringLiteral("s4"));
+    QCOMPARE(reader.parts.snippets.slot(5), QStringLiteral("line one"));
+    QCOMPARE(reader.parts.snippets.slot(6), QStringLiteral("moved"));
+    QCOMPARE(reader.parts.snippets.slot(7), QStringLiteral("s6"));
+    QCOMPARE(reader.parts.snippets.slot(51), QStringLiteral("s50"));
 }
 
 void TestSnippetFile::hugeSnippetRoundTrip()
@@ -188,17 +188,17 @@ void TestSnippetFile::hugeSnippetRoundTrip()
     big += QString(300000, QLatin1Char('x'));
 
     FakeProgram f;
-    fillNumbered(f.program.snippets, QStringLiteral("s"));
-    f.program.snippets.setSlot(1, big);
-    f.program.snippets.setSlot(51, big);
+    fillNumbered(f.parts.snippets, QStringLiteral("s"));
+    f.parts.snippets.setSlot(1, big);
+    f.parts.snippets.setSlot(51, big);
     const QString path = f.dir.filePath(QStringLiteral("big.txt"));
-    QVERIFY(WriteSnippetFile(f.program, path));
+    QVERIFY(WriteSnippetFile(f.parts.snippets, f.parts.reporter, path));
 
     FakeProgram reader;
-    QCOMPARE(ReadSnippetFile(reader.program, path), SlotCount);
-    QVERIFY(reader.program.snippets.slot(1) == big);
-    QVERIFY(reader.program.snippets.slot(51) == big);
-    QCOMPARE(reader.program.snippets.slot(2), QStringLiteral("s2"));
+    QCOMPARE(ReadSnippetFile(reader.parts.snippets, reader.parts.reporter, path), SlotCount);
+    QVERIFY(reader.parts.snippets.slot(1) == big);
+    QVERIFY(reader.parts.snippets.slot(51) == big);
+    QCOMPARE(reader.parts.snippets.slot(2), QStringLiteral("s2"));
 }
 
 void TestSnippetFile::reader_data()
@@ -255,17 +255,17 @@ void TestSnippetFile::reader()
     QFETCH(QStringList, entries);
 
     FakeProgram f;
-    fillNumbered(f.program.snippets, QStringLiteral("old"));
+    fillNumbered(f.parts.snippets, QStringLiteral("old"));
     const QString path = f.dir.filePath(QStringLiteral("in.txt"));
     QVERIFY(writeBytes(path, bytes));
 
-    QCOMPARE(ReadSnippetFile(f.program, path), found);
-    QCOMPARE(f.program.snippets.LastReadCount, found);
+    QCOMPARE(ReadSnippetFile(f.parts.snippets, f.parts.reporter, path), found);
+    QCOMPARE(f.parts.snippets.LastReadCount, found);
     QCOMPARE(entries.size(), found);
     for (int n = 1; n <= found; ++n)
-        QCOMPARE(f.program.snippets.slot(n), entries.at(n - 1));
+        QCOMPARE(f.parts.snippets.slot(n), entries.at(n - 1));
     for (int n = found + 1; n <= SlotCount; ++n)
-        QCOMPARE(f.program.snippets.slot(n), numbered(QStringLiteral("old"), n));
+        QCOMPARE(f.parts.snippets.slot(n), numbered(QStringLiteral("old"), n));
     QVERIFY(f.boxes.boxes().isEmpty());
 }
 
@@ -278,14 +278,14 @@ void TestSnippetFile::entriesPastTheLastSlotAreCountedOnly()
     const QString path = f.dir.filePath(QStringLiteral("many.txt"));
     QVERIFY(writeBytes(path, snippetFileFixture(entries)));
 
-    QCOMPARE(ReadSnippetFile(f.program, path), 53);
-    f.program.snippets.ActiveFilePath = path;
-    RefillSnippetList(f.program);
-    QCOMPARE(f.program.snippets.slot(51), QStringLiteral("e51"));
-    QVERIFY(!f.program.snippets.SnippetsModified);
+    QCOMPARE(ReadSnippetFile(f.parts.snippets, f.parts.reporter, path), 53);
+    f.parts.snippets.ActiveFilePath = path;
+    f.parts.list.RefillSnippetList();
+    QCOMPARE(f.parts.snippets.slot(51), QStringLiteral("e51"));
+    QVERIFY(!f.parts.snippets.SnippetsModified);
 
     // Saving keeps the first 51 entries only.
-    QVERIFY(WriteSnippetFile(f.program, path));
+    QVERIFY(WriteSnippetFile(f.parts.snippets, f.parts.reporter, path));
     QCOMPARE(fileBytes(path), snippetFileFixture(entries.mid(0, 51)));
 }
 
@@ -294,14 +294,14 @@ void TestSnippetFile::fewerEntriesArePaddedAndMarkModified()
     FakeProgram f;
     const QString path = f.dir.filePath(QStringLiteral("three.txt"));
     QVERIFY(writeBytes(path, snippetFileFixture({"one", "two\nlines", "three"})));
-    fillNumbered(f.program.snippets, QStringLiteral("old"));
+    fillNumbered(f.parts.snippets, QStringLiteral("old"));
 
-    QCOMPARE(ReadSnippetFile(f.program, path), 3);
-    f.program.snippets.ActiveFilePath = path;
-    RefillSnippetList(f.program);
-    QVERIFY(f.program.snippets.SnippetsModified);
+    QCOMPARE(ReadSnippetFile(f.parts.snippets, f.parts.reporter, path), 3);
+    f.parts.snippets.ActiveFilePath = path;
+    f.parts.list.RefillSnippetList();
+    QVERIFY(f.parts.snippets.SnippetsModified);
 
-    QVERIFY(WriteSnippetFile(f.program, path));
+    QVERIFY(WriteSnippetFile(f.parts.snippets, f.parts.reporter, path));
     QStringList expected{"one", "two\nlines", "three"};
     while (expected.size() < SlotCount)
         expected << QStringLiteral("empty");
@@ -313,35 +313,35 @@ void TestSnippetFile::emptyFileLeavesEveryoneEmpty()
     FakeProgram f;
     const QString path = f.dir.filePath(QStringLiteral("blank.txt"));
     QVERIFY(writeBytes(path, utf16Mark()));
-    QCOMPARE(ReadSnippetFile(f.program, path), 0);
-    f.program.snippets.ActiveFilePath = path;
-    RefillSnippetList(f.program);
+    QCOMPARE(ReadSnippetFile(f.parts.snippets, f.parts.reporter, path), 0);
+    f.parts.snippets.ActiveFilePath = path;
+    f.parts.list.RefillSnippetList();
     for (int n = 1; n <= SlotCount; ++n)
         QCOMPARE(f.list.lines.at(n), QStringLiteral("#%1: empty").arg(n, 2, 10, QLatin1Char('0')));
-    QVERIFY(f.program.snippets.SnippetsModified);
+    QVERIFY(f.parts.snippets.SnippetsModified);
 }
 
 void TestSnippetFile::missingFileIsReportedAndChangesNothing()
 {
     FakeProgram f;
-    fillNumbered(f.program.snippets, QStringLiteral("keep"));
-    f.program.snippets.LastReadCount = 7;
+    fillNumbered(f.parts.snippets, QStringLiteral("keep"));
+    f.parts.snippets.LastReadCount = 7;
     const QString path = f.dir.filePath(QStringLiteral("gone.txt"));
 
-    QCOMPARE(ReadSnippetFile(f.program, path), 0);
+    QCOMPARE(ReadSnippetFile(f.parts.snippets, f.parts.reporter, path), 0);
     QCOMPARE(f.boxes.texts(), QStringList{openErrorBox(path, 2)});
     QCOMPARE(f.boxes.boxes().first().buttons, BoxButtons::Ok);
-    QCOMPARE(f.program.snippets.LastReadCount, 7);
+    QCOMPARE(f.parts.snippets.LastReadCount, 7);
     for (int n = 1; n <= SlotCount; ++n)
-        QCOMPARE(f.program.snippets.slot(n), numbered(QStringLiteral("keep"), n));
+        QCOMPARE(f.parts.snippets.slot(n), numbered(QStringLiteral("keep"), n));
 }
 
 void TestSnippetFile::missingFileReportInGerman()
 {
     FakeProgram f;
-    f.program.texts.ToggleLanguage();
+    f.parts.texts.ToggleLanguage();
     const QString path = f.dir.filePath(QStringLiteral("fehlt.txt"));
-    QCOMPARE(ReadSnippetFile(f.program, path), 0);
+    QCOMPARE(ReadSnippetFile(f.parts.snippets, f.parts.reporter, path), 0);
     QCOMPARE(f.boxes.texts(), QStringList{QStringLiteral("Fehler beim Öffnen der Datei. Dateiname: ") + path +
                                           QStringLiteral(". Windows Fehlercode: 2")});
 }
@@ -353,18 +353,18 @@ void TestSnippetFile::deniedReadIsReported()
     QVERIFY(writeBytes(path, snippetFileFixture({"hidden"})));
     QVERIFY(::chmod(QFile::encodeName(f.dir.path()).constData(), 0755) == 0);
     QVERIFY(::chmod(QFile::encodeName(path).constData(), 0) == 0);
-    fillNumbered(f.program.snippets, QStringLiteral("keep"));
+    fillNumbered(f.parts.snippets, QStringLiteral("keep"));
 
     int found = -1;
     {
         UnprivilegedScope unprivileged;
         if (!unprivileged.ok())
             QSKIP("running as root without the right to act as another user");
-        found = ReadSnippetFile(f.program, path);
+        found = ReadSnippetFile(f.parts.snippets, f.parts.reporter, path);
     }
     QCOMPARE(found, 0);
     QCOMPARE(f.boxes.texts(), QStringList{openErrorBox(path, 13)});
-    QCOMPARE(f.program.snippets.slot(1), QStringLiteral("keep1"));
+    QCOMPARE(f.parts.snippets.slot(1), QStringLiteral("keep1"));
 }
 
 void TestSnippetFile::deniedWriteKeepsOldFile()
@@ -377,29 +377,29 @@ void TestSnippetFile::deniedWriteKeepsOldFile()
     QVERIFY(writeBytes(path, old));
     QVERIFY(::chmod(QFile::encodeName(f.dir.path()).constData(), 0755) == 0);
     QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0555) == 0);
-    fillNumbered(f.program.snippets, QStringLiteral("new"));
-    f.program.snippets.SnippetsModified = true;
+    fillNumbered(f.parts.snippets, QStringLiteral("new"));
+    f.parts.snippets.SnippetsModified = true;
 
     bool written = true;
     {
         UnprivilegedScope unprivileged;
         if (!unprivileged.ok())
             QSKIP("running as root without the right to act as another user");
-        written = WriteSnippetFile(f.program, path);
+        written = WriteSnippetFile(f.parts.snippets, f.parts.reporter, path);
     }
     QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
     QVERIFY(!written);
     QCOMPARE(f.boxes.texts(), QStringList{openErrorBox(path, 13)});
     QCOMPARE(fileBytes(path), old);
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"set.txt"});
-    QVERIFY(f.program.snippets.SnippetsModified);
+    QVERIFY(f.parts.snippets.SnippetsModified);
 }
 
 void TestSnippetFile::writeIntoMissingFolderIsReported()
 {
     FakeProgram f;
     const QString path = f.dir.filePath(QStringLiteral("no folder/set.txt"));
-    QVERIFY(!WriteSnippetFile(f.program, path));
+    QVERIFY(!WriteSnippetFile(f.parts.snippets, f.parts.reporter, path));
     QCOMPARE(f.boxes.texts(), QStringList{openErrorBox(path, 2)});
     QVERIFY(!QFileInfo::exists(f.dir.filePath(QStringLiteral("no folder"))));
 }
@@ -411,7 +411,7 @@ void TestSnippetFile::directoryInTheWayStaysAndIsReported()
     QVERIFY(QDir().mkdir(path));
     QVERIFY(writeBytes(path + QStringLiteral("/inside"), "kept"));
 
-    QVERIFY(!WriteSnippetFile(f.program, path));
+    QVERIFY(!WriteSnippetFile(f.parts.snippets, f.parts.reporter, path));
     QCOMPARE(f.boxes.texts(), QStringList{openErrorBox(path, EISDIR)});
     QVERIFY(QFileInfo(path).isDir());
     QCOMPARE(fileBytes(path + QStringLiteral("/inside")), QByteArray("kept"));
@@ -425,8 +425,8 @@ void TestSnippetFile::writeErrorAfterOpenKeepsOldFile()
     const QString path = f.dir.filePath(QStringLiteral("set.txt"));
     const QByteArray old = snippetFileFixture({"old one", "old two"});
     QVERIFY(writeBytes(path, old));
-    fillNumbered(f.program.snippets, QStringLiteral("new"));
-    f.program.snippets.setSlot(3, QString(200000, QLatin1Char('w')));
+    fillNumbered(f.parts.snippets, QStringLiteral("new"));
+    f.parts.snippets.setSlot(3, QString(200000, QLatin1Char('w')));
 
     // A file-size limit makes the write fail after the file was opened.
     rlimit saved{};
@@ -435,7 +435,7 @@ void TestSnippetFile::writeErrorAfterOpenKeepsOldFile()
     rlimit small = saved;
     small.rlim_cur = 64 * 1024;
     QVERIFY(::setrlimit(RLIMIT_FSIZE, &small) == 0);
-    const bool written = WriteSnippetFile(f.program, path);
+    const bool written = WriteSnippetFile(f.parts.snippets, f.parts.reporter, path);
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
 
@@ -460,16 +460,16 @@ void TestSnippetFile::writingLeavesFlagsAlone()
     QFETCH(bool, folderExists);
     QFETCH(bool, modified);
     FakeProgram f;
-    fillNumbered(f.program.snippets, QStringLiteral("s"));
-    f.program.snippets.SnippetsModified = modified;
-    f.program.snippets.LastReadCount = 12;
+    fillNumbered(f.parts.snippets, QStringLiteral("s"));
+    f.parts.snippets.SnippetsModified = modified;
+    f.parts.snippets.LastReadCount = 12;
     const QString path =
         f.dir.filePath(folderExists ? QStringLiteral("set.txt") : QStringLiteral("none/set.txt"));
 
-    QCOMPARE(WriteSnippetFile(f.program, path), folderExists);
-    QCOMPARE(f.program.snippets.SnippetsModified, modified);
-    QCOMPARE(f.program.snippets.LastReadCount, 12);
-    QCOMPARE(f.program.snippets.slot(12), QStringLiteral("s12"));
+    QCOMPARE(WriteSnippetFile(f.parts.snippets, f.parts.reporter, path), folderExists);
+    QCOMPARE(f.parts.snippets.SnippetsModified, modified);
+    QCOMPARE(f.parts.snippets.LastReadCount, 12);
+    QCOMPARE(f.parts.snippets.slot(12), QStringLiteral("s12"));
     QCOMPARE(f.boxes.boxes().size(), folderExists ? 0 : 1);
 }
 

@@ -1,7 +1,7 @@
-#include "common/ButtonMap.h"
-#include "platform/fake/FakeProgram.h"
-#include "settings/CommandsBox.h"
-#include "settings/TextTables.h"
+#include "window/ButtonMap.h"
+#include "program/fake/FakeProgram.h"
+#include "window/CommandsBox.h"
+#include "texts/TextTables.h"
 #include "snippet_test_support.h"
 #include "snippets/SnippetFile.h"
 #include "snippets/SnippetFiles.h"
@@ -58,8 +58,8 @@ void startWithTwoFiles(FakeProgram& f)
                        snippetFileFixture(numberedEntries(QStringLiteral("d")))));
     QVERIFY(writeBytes(snippetFolder(f) + QStringLiteral("b.txt"),
                        snippetFileFixture(numberedEntries(QStringLiteral("b")))));
-    StartUpFiles(f.program);
-    f.program.dialog.mainWindow = 1;
+    StartUp(f.parts);
+    f.parts.dialog.mainWindow = 1;
     QVERIFY(f.boxes.boxes().isEmpty());
 }
 
@@ -136,27 +136,27 @@ void TestSnippetFiles::missingFolderFindsNothing()
 void TestSnippetFiles::reportAtStartupEmptiesTheList()
 {
     FakeProgram f;
-    f.program.info.AppendInfoLine(QStringLiteral("earlier"));
-    f.program.info.InfoListStopped = true; // emptying happens all the same
-    f.program.SnippetFileNames = QStringList{"b.txt", "a.txt"};
-    ReportSnippetFiles(f.program, true);
-    QVERIFY(f.program.info.lines().isEmpty());
+    f.parts.reporter.info.AppendInfoLine(QStringLiteral("earlier"));
+    f.parts.reporter.info.InfoListStopped = true; // emptying happens all the same
+    f.parts.snippets.SnippetFileNames = QStringList{"b.txt", "a.txt"};
+    f.parts.files.ReportSnippetFiles(true);
+    QVERIFY(f.parts.reporter.info.lines().isEmpty());
 
-    f.program.info.InfoListStopped = false;
-    f.program.info.AppendInfoLine(QStringLiteral("earlier"));
-    ReportSnippetFiles(f.program, true);
-    QCOMPARE(f.program.info.lines(),
+    f.parts.reporter.info.InfoListStopped = false;
+    f.parts.reporter.info.AppendInfoLine(QStringLiteral("earlier"));
+    f.parts.files.ReportSnippetFiles(true);
+    QCOMPARE(f.parts.reporter.info.lines(),
              (QStringList{headingEnglish(), "./_SnippetFiles/b.txt", "./_SnippetFiles/a.txt"}));
 }
 
 void TestSnippetFiles::reportLaterAddsSeparator()
 {
     FakeProgram f;
-    f.program.texts.ToggleLanguage();
-    f.program.info.AppendInfoLine(QStringLiteral("earlier"));
-    f.program.SnippetFileNames = QStringList{"b.txt"};
-    ReportSnippetFiles(f.program, false);
-    QCOMPARE(f.program.info.lines(),
+    f.parts.texts.ToggleLanguage();
+    f.parts.reporter.info.AppendInfoLine(QStringLiteral("earlier"));
+    f.parts.snippets.SnippetFileNames = QStringList{"b.txt"};
+    f.parts.files.ReportSnippetFiles(false);
+    QCOMPARE(f.parts.reporter.info.lines(),
              (QStringList{"earlier", QString(300, QLatin1Char('-')),
                           "Gefundene Textausschnitt Dateien: ", "./_SnippetFiles/b.txt"}));
 }
@@ -165,13 +165,13 @@ void TestSnippetFiles::rereadWhileInfoListStopped()
 {
     FakeProgram f;
     startWithTwoFiles(f);
-    const QStringList before = f.program.info.lines();
+    const QStringList before = f.parts.reporter.info.lines();
     QVERIFY(writeBytes(snippetFolder(f) + QStringLiteral("new.txt"), snippetFileFixture({"n"})));
 
-    f.program.info.InfoListStopped = true;
+    f.parts.reporter.info.InfoListStopped = true;
     f.commands.selected = 7;
-    RereadSnippetFiles(f.program);
-    QCOMPARE(f.program.info.lines(), before);
+    RereadSnippetFiles(f.parts);
+    QCOMPARE(f.parts.reporter.info.lines(), before);
     QCOMPARE(f.commands.entries.size(), 13);
     QVERIFY(f.commands.entries.contains(QStringLiteral("Load Snippet File: new.txt")));
     QCOMPARE(f.commands.selected, 0);
@@ -181,17 +181,17 @@ void TestSnippetFiles::rereadLeavesTheSetAlone()
 {
     FakeProgram f;
     startWithTwoFiles(f);
-    f.program.snippets.setSlot(4, QStringLiteral("edited"));
-    f.program.snippets.SnippetsModified = true;
+    f.parts.snippets.setSlot(4, QStringLiteral("edited"));
+    f.parts.snippets.SnippetsModified = true;
     const QStringList listBefore = f.list.lines;
-    QVERIFY(QFile::remove(f.program.snippets.ActiveFilePath));
+    QVERIFY(QFile::remove(f.parts.snippets.ActiveFilePath));
 
-    RereadSnippetFiles(f.program);
-    QCOMPARE(f.program.snippets.ActiveFilePath, snippetFolder(f) + QStringLiteral("+Default.txt"));
-    QCOMPARE(f.program.snippets.slot(4), QStringLiteral("edited"));
-    QVERIFY(f.program.snippets.SnippetsModified);
+    RereadSnippetFiles(f.parts);
+    QCOMPARE(f.parts.snippets.ActiveFilePath, snippetFolder(f) + QStringLiteral("+Default.txt"));
+    QCOMPARE(f.parts.snippets.slot(4), QStringLiteral("edited"));
+    QVERIFY(f.parts.snippets.SnippetsModified);
     QCOMPARE(f.list.lines, listBefore);
-    QCOMPARE(f.program.info.lines().mid(f.program.info.lines().size() - 3),
+    QCOMPARE(f.parts.reporter.info.lines().mid(f.parts.reporter.info.lines().size() - 3),
              (QStringList{QString(300, QLatin1Char('-')), headingEnglish(), "./_SnippetFiles/b.txt"}));
     QCOMPARE(f.commands.entries.size(), 11);
 }
@@ -199,8 +199,8 @@ void TestSnippetFiles::rereadLeavesTheSetAlone()
 void TestSnippetFiles::firstStartInEmptyFolder()
 {
     FakeProgram f;
-    f.program.info.AppendInfoLine(QStringLiteral("before start"));
-    StartUpFiles(f.program);
+    f.parts.reporter.info.AppendInfoLine(QStringLiteral("before start"));
+    StartUp(f.parts);
 
     for (const char* sub : {"_SnippetFiles", "_Help", "_Settings", "_UserFiles"})
         QVERIFY2(QFileInfo(f.dir.filePath(QString::fromLatin1(sub))).isDir(), sub);
@@ -211,8 +211,8 @@ void TestSnippetFiles::firstStartInEmptyFolder()
     const QString defaultPath = snippetFolder(f) + QStringLiteral("+Default.txt");
     QCOMPARE(fileBytes(defaultPath), utf16Mark() + utf16le(text));
 
-    QCOMPARE(f.program.snippets.ActiveFilePath, defaultPath);
-    QVERIFY(!f.program.snippets.SnippetsModified);
+    QCOMPARE(f.parts.snippets.ActiveFilePath, defaultPath);
+    QVERIFY(!f.parts.snippets.SnippetsModified);
     QCOMPARE(f.list.lines.size(), 52);
     QCOMPARE(f.list.lines.at(0), QStringLiteral("+Default.txt:"));
     QCOMPARE(f.list.lines.at(1),
@@ -221,14 +221,14 @@ void TestSnippetFiles::firstStartInEmptyFolder()
     QCOMPARE(f.list.moveField, QStringLiteral("1"));
     QCOMPARE(f.list.pasteField, QStringLiteral("2"));
     // The files were found before the default file was made.
-    QCOMPARE(f.program.info.lines(), QStringList{headingEnglish()});
+    QCOMPARE(f.parts.reporter.info.lines(), QStringList{headingEnglish()});
     QCOMPARE(f.commands.entries.size(), 10);
     QCOMPARE(f.commands.entries.first(), QStringLiteral("Open Help.pdf"));
     QCOMPARE(f.commands.selected, 0);
     QVERIFY(f.boxes.boxes().isEmpty());
 
-    RereadSnippetFiles(f.program);
-    QCOMPARE(f.program.info.lines().last(), QStringLiteral("./_SnippetFiles/+Default.txt"));
+    RereadSnippetFiles(f.parts);
+    QCOMPARE(f.parts.reporter.info.lines().last(), QStringLiteral("./_SnippetFiles/+Default.txt"));
     QCOMPARE(f.commands.entries.last(), QStringLiteral("Load Snippet File: +Default.txt"));
 }
 
@@ -259,7 +259,7 @@ void TestSnippetFiles::foldersCreatedInOrder()
     if (watcher < 0)
         QSKIP("no inotify here");
     QVERIFY(::inotify_add_watch(watcher, QFile::encodeName(f.dir.path()).constData(), IN_CREATE) >= 0);
-    StartUpFiles(f.program);
+    StartUp(f.parts);
     QStringList made;
     alignas(inotify_event) char buffer[8192];
     for (;;) {
@@ -290,22 +290,22 @@ void TestSnippetFiles::defaultFileWinsAmongOthers()
     for (const QString& name : names)
         QVERIFY(writeBytes(snippetFolder(f) + name, snippetFileFixture({"first of " + name})));
 
-    StartUpFiles(f.program);
-    QCOMPARE(f.program.snippets.ActiveFilePath, snippetFolder(f) + QStringLiteral("+Default.txt"));
-    QCOMPARE(f.program.snippets.slot(1), QStringLiteral("first of +Default.txt"));
+    StartUp(f.parts);
+    QCOMPARE(f.parts.snippets.ActiveFilePath, snippetFolder(f) + QStringLiteral("+Default.txt"));
+    QCOMPARE(f.parts.snippets.slot(1), QStringLiteral("first of +Default.txt"));
     QCOMPARE(f.list.lines.at(0), QStringLiteral("+Default.txt:"));
     // One entry only: the rest is padded and the set counts as modified.
-    QVERIFY(f.program.snippets.SnippetsModified);
+    QVERIFY(f.parts.snippets.SnippetsModified);
     QCOMPARE(fileBytes(f.dir.filePath(QStringLiteral("_Help/Help.pdf"))), QByteArray("pdf"));
 
     const QStringList order = systemOrder(snippetFolder(f), names);
     QStringList expectedInfo{headingEnglish()};
-    QStringList expectedBox = CommandsBoxEntries(f.program).mid(0, 10);
+    QStringList expectedBox = f.parts.commands.CommandsBoxEntries().mid(0, 10);
     for (const QString& name : order) {
         expectedInfo << "./_SnippetFiles/" + name;
         expectedBox << "Load Snippet File: " + name;
     }
-    QCOMPARE(f.program.info.lines(), expectedInfo);
+    QCOMPARE(f.parts.reporter.info.lines(), expectedInfo);
     QCOMPARE(f.commands.entries, expectedBox);
 }
 
@@ -323,14 +323,14 @@ void TestSnippetFiles::utf8SetWithoutMarkLoadsAndSavesInOwnFormat()
     const QString path = snippetFolder(f) + QStringLiteral("+Default.txt");
     QVERIFY(writeBytes(path, text.toUtf8()));
 
-    StartUpFiles(f.program);
-    QCOMPARE(f.program.snippets.slot(1), entries.first());
-    QCOMPARE(f.program.snippets.slot(51), entries.last());
+    StartUp(f.parts);
+    QCOMPARE(f.parts.snippets.slot(1), entries.first());
+    QCOMPARE(f.parts.snippets.slot(51), entries.last());
     QCOMPARE(f.list.lines.at(2), QStringLiteral("#02: ") + entries.at(1));
-    QVERIFY(!f.program.snippets.SnippetsModified);
+    QVERIFY(!f.parts.snippets.SnippetsModified);
 
     // Saving writes the program's own format with every snippet kept.
-    QVERIFY(WriteSnippetFile(f.program, path));
+    QVERIFY(WriteSnippetFile(f.parts.snippets, f.parts.reporter, path));
     QCOMPARE(fileBytes(path), snippetFileFixture(entries));
 }
 
@@ -342,13 +342,13 @@ void TestSnippetFiles::firstFoundFileWithoutDefault()
     for (const QString& name : names)
         QVERIFY(writeBytes(snippetFolder(f) + name, snippetFileFixture(numberedEntries(name))));
 
-    StartUpFiles(f.program);
+    StartUp(f.parts);
     const QString first = systemOrder(snippetFolder(f), names).first();
-    QCOMPARE(f.program.snippets.ActiveFilePath, snippetFolder(f) + first);
-    QCOMPARE(f.program.snippets.slot(2), first + QStringLiteral("2"));
+    QCOMPARE(f.parts.snippets.ActiveFilePath, snippetFolder(f) + first);
+    QCOMPARE(f.parts.snippets.slot(2), first + QStringLiteral("2"));
     QCOMPARE(f.list.lines.at(0), first + QStringLiteral(":"));
     QVERIFY(!QFileInfo::exists(snippetFolder(f) + QStringLiteral("+Default.txt")));
-    QVERIFY(!f.program.snippets.SnippetsModified);
+    QVERIFY(!f.parts.snippets.SnippetsModified);
 }
 
 void TestSnippetFiles::settingsReadWhenPresent()
@@ -357,9 +357,9 @@ void TestSnippetFiles::settingsReadWhenPresent()
     QVERIFY(QDir().mkpath(f.dir.filePath(QStringLiteral("_Settings"))));
     QVERIFY(writeBytes(f.dir.filePath(QStringLiteral("_Settings/Settings.txt")),
                        utf16Mark() + utf16le(QStringLiteral("Language = German\r\n"))));
-    StartUpFiles(f.program);
-    QCOMPARE(f.program.texts.InterfaceLanguage, QStringLiteral("German"));
-    QCOMPARE(f.program.info.lines(), QStringList{"Gefundene Textausschnitt Dateien: "});
+    StartUp(f.parts);
+    QCOMPARE(f.parts.texts.InterfaceLanguage, QStringLiteral("German"));
+    QCOMPARE(f.parts.reporter.info.lines(), QStringList{"Gefundene Textausschnitt Dateien: "});
     QCOMPARE(f.commands.entries.first(), QStringLiteral("Öffne Help.pdf"));
 }
 
@@ -368,7 +368,7 @@ void TestSnippetFiles::blockedSnippetFolder()
     // A file where the snippet folder belongs: nothing can be written or read there.
     FakeProgram f;
     QVERIFY(writeBytes(f.dir.filePath(QStringLiteral("_SnippetFiles")), "not a folder"));
-    StartUpFiles(f.program);
+    StartUp(f.parts);
 
     for (const char* sub : {"_Help", "_Settings", "_UserFiles"})
         QVERIFY2(QFileInfo(f.dir.filePath(QString::fromLatin1(sub))).isDir(), sub);
@@ -379,7 +379,7 @@ void TestSnippetFiles::blockedSnippetFolder()
     QCOMPARE(fileBytes(f.dir.filePath(QStringLiteral("_SnippetFiles"))), QByteArray("not a folder"));
     QCOMPARE(f.list.lines.at(1), QStringLiteral("#01: empty"));
     QCOMPARE(f.list.lines.at(51), QStringLiteral("#51: empty"));
-    QVERIFY(f.program.snippets.SnippetsModified);
+    QVERIFY(f.parts.snippets.SnippetsModified);
 }
 
 void TestSnippetFiles::fileErrorsBeforeTheLanguageIsApplied_data()
@@ -407,7 +407,7 @@ void TestSnippetFiles::fileErrorsBeforeTheLanguageIsApplied()
     QFETCH(bool, unprivileged);
     QFETCH(QStringList, boxes);
     FakeProgram f;
-    f.program.texts = TextTables(); // as the program starts: nothing applied yet
+    f.parts.texts = TextTables(); // as the program starts: nothing applied yet
     const QByteArray app = QFile::encodeName(f.dir.path());
     if (folder == QLatin1String("snippet folder is a file")) {
         QVERIFY(writeBytes(f.dir.filePath(QStringLiteral("_SnippetFiles")), "not a folder"));
@@ -432,7 +432,7 @@ void TestSnippetFiles::fileErrorsBeforeTheLanguageIsApplied()
             if (!scope->ok())
                 QSKIP("running as root without the right to act as another user");
         }
-        StartUpFiles(f.program);
+        StartUp(f.parts);
     }
     QVERIFY(::chmod(app.constData(), 0755) == 0);
 
@@ -442,9 +442,9 @@ void TestSnippetFiles::fileErrorsBeforeTheLanguageIsApplied()
                         QStringLiteral(". Windows error code: ") + box.section(QLatin1Char(' '), 1);
     QCOMPARE(f.boxes.texts(), expected);
     // Start-up went on to the end, in English.
-    QCOMPARE(f.program.texts.InterfaceLanguage, QStringLiteral("English"));
+    QCOMPARE(f.parts.texts.InterfaceLanguage, QStringLiteral("English"));
     QCOMPARE(f.list.lines.size(), 52);
-    QCOMPARE(f.program.info.lines().first(), headingEnglish());
+    QCOMPARE(f.parts.reporter.info.lines().first(), headingEnglish());
     QCOMPARE(f.commands.entries.first(), QStringLiteral("Open Help.pdf"));
 }
 
@@ -470,11 +470,11 @@ void TestSnippetFiles::startUpDoesNotWaitOnAFifo()
     const QString path = f.dir.filePath(fifo);
     QVERIFY(makeFifo(path));
 
-    QVERIFY2(finishesWithoutWaitingOn(path, [&] { StartUpFiles(f.program); }), "start-up waited on the FIFO");
+    QVERIFY2(finishesWithoutWaitingOn(path, [&] { StartUp(f.parts); }), "start-up waited on the FIFO");
 
     QCOMPARE(f.boxes.texts(), QStringList{"Error in file opening. File name: " + path + ". Windows error code: " +
                                           QString::number(ENXIO)});
-    QStringList lines = f.program.info.lines().mid(1);
+    QStringList lines = f.parts.reporter.info.lines().mid(1);
     lines.sort();
     QCOMPARE(lines, listed);
     QCOMPARE(f.list.lines.size(), 52);
@@ -503,24 +503,24 @@ void TestSnippetFiles::namesThatAreNotUtf8AreListedAndLoaded()
         ::unlink((folder + nameFE).constData());
     });
 
-    RereadSnippetFiles(f.program);
-    QCOMPARE(f.program.info.lines().filter(QStringLiteral("./_SnippetFiles/") + shown).size(), 2);
+    RereadSnippetFiles(f.parts);
+    QCOMPARE(f.parts.reporter.info.lines().filter(QStringLiteral("./_SnippetFiles/") + shown).size(), 2);
     const QString entry = QStringLiteral("Load Snippet File: ") + shown;
     QCOMPARE(f.commands.entries.count(entry), 2);
 
     // Each entry loads the file it stands for, by its real name.
     for (int at = int(f.commands.entries.indexOf(entry)); at >= 0; at = int(f.commands.entries.indexOf(entry, at + 1))) {
-        RunSelectedCommand(f.program, f.commands.entries.at(at), at);
-        const QString slot1 = f.program.snippets.slot(1);
+        f.parts.commands.RunSelectedCommand(f.commands.entries.at(at), at);
+        const QString slot1 = f.parts.snippets.slot(1);
         const QByteArray name = slot1.startsWith(QString::fromLatin1(nameFF.toHex())) ? nameFF : nameFE;
         QCOMPARE(slot1, QString::fromLatin1(name.toHex()) + QStringLiteral("1"));
-        QCOMPARE(f.program.snippets.ActiveFileName, shown);
+        QCOMPARE(f.parts.snippets.ActiveFileName, shown);
         QCOMPARE(f.list.lines.at(0), shown + QStringLiteral(":"));
-        QCOMPARE(f.program.info.lines().last(), QString::fromUtf8(folder) + shown);
+        QCOMPARE(f.parts.reporter.info.lines().last(), QString::fromUtf8(folder) + shown);
 
         // A save goes back to the same file.
-        f.program.snippets.setSlot(2, QStringLiteral("edited"));
-        QVERIFY(WriteSnippetFile(f.program, f.program.snippets.ActiveFilePath));
+        f.parts.snippets.setSlot(2, QStringLiteral("edited"));
+        QVERIFY(WriteSnippetFile(f.parts.snippets, f.parts.reporter, f.parts.snippets.ActiveFilePath));
         const int fd = ::open((folder + name).constData(), O_RDONLY);
         QVERIFY(fd >= 0);
         char buffer[4096];
@@ -547,11 +547,11 @@ void TestSnippetFiles::switchAfterQuestion()
     startWithTwoFiles(f);
     const QString defaultPath = snippetFolder(f) + QStringLiteral("+Default.txt");
     const QByteArray oldBytes = fileBytes(defaultPath);
-    f.program.snippets.setSlot(3, QStringLiteral("changed"));
-    f.program.snippets.SnippetsModified = true;
+    f.parts.snippets.setSlot(3, QStringLiteral("changed"));
+    f.parts.snippets.SnippetsModified = true;
     f.boxes.scriptAnswers({yes ? BoxAnswer::Yes : BoxAnswer::No});
 
-    QVERIFY(LoadSnippetFile(f.program, QStringLiteral("b.txt")));
+    QVERIFY(f.parts.files.LoadSnippetFile(QStringLiteral("b.txt")));
 
     QCOMPARE(f.boxes.boxes().size(), 1);
     QCOMPARE(f.boxes.boxes().first().text,
@@ -563,10 +563,10 @@ void TestSnippetFiles::switchAfterQuestion()
     QCOMPARE(fileBytes(defaultPath), yes ? snippetFileFixture(saved) : oldBytes);
 
     const QString newPath = snippetFolder(f) + QStringLiteral("b.txt");
-    QCOMPARE(f.program.snippets.ActiveFilePath, newPath);
-    QCOMPARE(f.program.snippets.ActiveFileName, QStringLiteral("b.txt"));
-    QVERIFY(!f.program.snippets.SnippetsModified);
-    QCOMPARE(f.program.info.lines().last(), newPath);
+    QCOMPARE(f.parts.snippets.ActiveFilePath, newPath);
+    QCOMPARE(f.parts.snippets.ActiveFileName, QStringLiteral("b.txt"));
+    QVERIFY(!f.parts.snippets.SnippetsModified);
+    QCOMPARE(f.parts.reporter.info.lines().last(), newPath);
     QCOMPARE(f.list.lines.at(0), QStringLiteral("b.txt:"));
     QCOMPARE(f.list.lines.at(3), QStringLiteral("#03: b3"));
     QCOMPARE(f.toolTips.tips.size(), 50);
@@ -581,22 +581,22 @@ void TestSnippetFiles::failedSaveAbandonsSwitch()
     const QString defaultPath = snippetFolder(f) + QStringLiteral("+Default.txt");
     QVERIFY(QFile::remove(defaultPath));
     QVERIFY(QDir().mkdir(defaultPath)); // the save cannot replace a folder
-    f.program.snippets.setSlot(3, QStringLiteral("changed"));
-    f.program.snippets.SnippetsModified = true;
-    const QStringList infoBefore = f.program.info.lines();
+    f.parts.snippets.setSlot(3, QStringLiteral("changed"));
+    f.parts.snippets.SnippetsModified = true;
+    const QStringList infoBefore = f.parts.reporter.info.lines();
     const QStringList listBefore = f.list.lines;
     f.boxes.scriptAnswers({BoxAnswer::Yes});
 
-    QVERIFY(!LoadSnippetFile(f.program, QStringLiteral("b.txt")));
+    QVERIFY(!f.parts.files.LoadSnippetFile(QStringLiteral("b.txt")));
 
     QCOMPARE(f.boxes.texts(), (QStringList{"+Default.txt was modified. Would you like to save the changes?",
                                            "Error in file opening. File name: " + defaultPath +
                                                ". Windows error code: " + QString::number(EISDIR)}));
-    QCOMPARE(f.program.snippets.ActiveFilePath, defaultPath);
-    QCOMPARE(f.program.snippets.slot(3), QStringLiteral("changed"));
-    QCOMPARE(f.program.snippets.slot(4), QStringLiteral("d4"));
-    QVERIFY(f.program.snippets.SnippetsModified);
-    QCOMPARE(f.program.info.lines(), infoBefore);
+    QCOMPARE(f.parts.snippets.ActiveFilePath, defaultPath);
+    QCOMPARE(f.parts.snippets.slot(3), QStringLiteral("changed"));
+    QCOMPARE(f.parts.snippets.slot(4), QStringLiteral("d4"));
+    QVERIFY(f.parts.snippets.SnippetsModified);
+    QCOMPARE(f.parts.reporter.info.lines(), infoBefore);
     QCOMPARE(f.list.lines, listBefore);
     QVERIFY(f.toolTips.tips.isEmpty());
 }
@@ -613,12 +613,12 @@ void TestSnippetFiles::unreadableFileAbandonsSwitch()
     QFETCH(bool, modified);
     FakeProgram f;
     startWithTwoFiles(f);
-    f.program.snippets.setSlot(3, QStringLiteral("changed"));
-    f.program.snippets.SnippetsModified = modified;
-    const QStringList infoBefore = f.program.info.lines();
+    f.parts.snippets.setSlot(3, QStringLiteral("changed"));
+    f.parts.snippets.SnippetsModified = modified;
+    const QStringList infoBefore = f.parts.reporter.info.lines();
     const QStringList listBefore = f.list.lines;
 
-    QVERIFY(!LoadSnippetFile(f.program, QStringLiteral("gone.txt")));
+    QVERIFY(!f.parts.files.LoadSnippetFile(QStringLiteral("gone.txt")));
 
     QStringList expectedBoxes;
     if (modified)
@@ -626,11 +626,11 @@ void TestSnippetFiles::unreadableFileAbandonsSwitch()
     expectedBoxes << QStringLiteral("Error in file opening. File name: ") + snippetFolder(f) +
                          QStringLiteral("gone.txt. Windows error code: 2");
     QCOMPARE(f.boxes.texts(), expectedBoxes);
-    QCOMPARE(f.program.snippets.ActiveFilePath, snippetFolder(f) + QStringLiteral("+Default.txt"));
-    QCOMPARE(f.program.snippets.ActiveFileName, QStringLiteral("+Default.txt"));
-    QCOMPARE(f.program.snippets.slot(3), QStringLiteral("changed"));
-    QCOMPARE(f.program.snippets.SnippetsModified, modified);
-    QCOMPARE(f.program.info.lines(), infoBefore);
+    QCOMPARE(f.parts.snippets.ActiveFilePath, snippetFolder(f) + QStringLiteral("+Default.txt"));
+    QCOMPARE(f.parts.snippets.ActiveFileName, QStringLiteral("+Default.txt"));
+    QCOMPARE(f.parts.snippets.slot(3), QStringLiteral("changed"));
+    QCOMPARE(f.parts.snippets.SnippetsModified, modified);
+    QCOMPARE(f.parts.reporter.info.lines(), infoBefore);
     QCOMPARE(f.list.lines, listBefore);
 }
 
@@ -648,22 +648,22 @@ void TestSnippetFiles::deniedFileAbandonsSwitch()
         UnprivilegedScope unprivileged;
         if (!unprivileged.ok())
             QSKIP("running as root without the right to act as another user");
-        switched = LoadSnippetFile(f.program, QStringLiteral("b.txt"));
+        switched = f.parts.files.LoadSnippetFile(QStringLiteral("b.txt"));
     }
     QVERIFY(!switched);
     QCOMPARE(f.boxes.texts(),
              QStringList{"Error in file opening. File name: " + path + ". Windows error code: 13"});
-    QCOMPARE(f.program.snippets.ActiveFileName, QStringLiteral("+Default.txt"));
-    QCOMPARE(f.program.snippets.slot(1), QStringLiteral("d1"));
+    QCOMPARE(f.parts.snippets.ActiveFileName, QStringLiteral("+Default.txt"));
+    QCOMPARE(f.parts.snippets.slot(1), QStringLiteral("d1"));
 }
 
 void TestSnippetFiles::unmodifiedSetSwitchesWithoutQuestion()
 {
     FakeProgram f;
     startWithTwoFiles(f);
-    QVERIFY(LoadSnippetFile(f.program, QStringLiteral("b.txt")));
+    QVERIFY(f.parts.files.LoadSnippetFile(QStringLiteral("b.txt")));
     QVERIFY(f.boxes.boxes().isEmpty());
-    QCOMPARE(f.program.snippets.slot(51), QStringLiteral("b51"));
+    QCOMPARE(f.parts.snippets.slot(51), QStringLiteral("b51"));
 }
 
 void TestSnippetFiles::shortFileStaysModified()
@@ -672,8 +672,8 @@ void TestSnippetFiles::shortFileStaysModified()
     startWithTwoFiles(f);
     QVERIFY(
         writeBytes(snippetFolder(f) + QStringLiteral("short.txt"), snippetFileFixture({"s1", "s2", "s3"})));
-    QVERIFY(LoadSnippetFile(f.program, QStringLiteral("short.txt")));
-    QVERIFY(f.program.snippets.SnippetsModified);
+    QVERIFY(f.parts.files.LoadSnippetFile(QStringLiteral("short.txt")));
+    QVERIFY(f.parts.snippets.SnippetsModified);
     QCOMPARE(f.list.lines.at(3), QStringLiteral("#03: s3"));
     QCOMPARE(f.list.lines.at(4), QStringLiteral("#04: empty"));
     QCOMPARE(f.toolTips.tips.value(NumberButtonId(4)), QStringLiteral("empty"));
@@ -683,12 +683,12 @@ void TestSnippetFiles::reloadingActiveFileReadsDisk()
 {
     FakeProgram f;
     startWithTwoFiles(f);
-    f.program.snippets.setSlot(3, QStringLiteral("changed"));
-    f.program.snippets.SnippetsModified = true;
+    f.parts.snippets.setSlot(3, QStringLiteral("changed"));
+    f.parts.snippets.SnippetsModified = true;
     f.boxes.scriptAnswers({BoxAnswer::No});
-    QVERIFY(LoadSnippetFile(f.program, QStringLiteral("+Default.txt")));
-    QCOMPARE(f.program.snippets.slot(3), QStringLiteral("d3"));
-    QVERIFY(!f.program.snippets.SnippetsModified);
+    QVERIFY(f.parts.files.LoadSnippetFile(QStringLiteral("+Default.txt")));
+    QCOMPARE(f.parts.snippets.slot(3), QStringLiteral("d3"));
+    QVERIFY(!f.parts.snippets.SnippetsModified);
     QCOMPARE(f.boxes.boxes().size(), 1);
 }
 

@@ -1,5 +1,5 @@
 #include "common/DisplayText.h"
-#include "platform/fake/FakeProgram.h"
+#include "program/fake/FakeProgram.h"
 #include "snippets/SnippetList.h"
 
 #include <QtTest>
@@ -54,10 +54,10 @@ private slots:
 void TestSnippetList::refillShowsHeaderAndSlots()
 {
     FakeProgram f;
-    f.program.snippets.ActiveFilePath = f.dir.path() + QStringLiteral("/_SnippetFiles/+Default.txt");
-    f.program.snippets.setSlot(1, QStringLiteral("hello"));
-    f.program.snippets.LastReadCount = 1;
-    RefillSnippetList(f.program);
+    f.parts.snippets.ActiveFilePath = f.dir.path() + QStringLiteral("/_SnippetFiles/+Default.txt");
+    f.parts.snippets.setSlot(1, QStringLiteral("hello"));
+    f.parts.snippets.LastReadCount = 1;
+    f.parts.list.RefillSnippetList();
 
     QStringList expected{"+Default.txt:", "#01: hello"};
     for (int n = 2; n <= SlotCount; ++n)
@@ -66,7 +66,7 @@ void TestSnippetList::refillShowsHeaderAndSlots()
     QCOMPARE(f.list.moveField, QStringLiteral("1"));
     QCOMPARE(f.list.pasteField, QStringLiteral("2"));
     QCOMPARE(f.list.selected, -1);
-    QVERIFY(f.program.snippets.SnippetsModified);
+    QVERIFY(f.parts.snippets.SnippetsModified);
 }
 
 void TestSnippetList::refillNumbers_data()
@@ -96,25 +96,25 @@ void TestSnippetList::refillNumbers()
     QFETCH(int, paste);
 
     FakeProgram f;
-    fillByPattern(f.program.snippets, slotPattern);
-    f.program.MoveNumber = moveBefore;
-    f.program.PasteNumber = pasteBefore;
-    RefillSnippetList(f.program);
+    fillByPattern(f.parts.snippets, slotPattern);
+    f.parts.list.MoveNumber = moveBefore;
+    f.parts.list.PasteNumber = pasteBefore;
+    f.parts.list.RefillSnippetList();
     QCOMPARE(f.list.moveField, QString::number(move));
     QCOMPARE(f.list.pasteField, QString::number(paste));
-    QCOMPARE(f.program.MoveNumber, move);
-    QCOMPARE(f.program.PasteNumber, paste);
-    QVERIFY(!f.program.snippets.SnippetsModified);
+    QCOMPARE(f.parts.list.MoveNumber, move);
+    QCOMPARE(f.parts.list.PasteNumber, paste);
+    QVERIFY(!f.parts.snippets.SnippetsModified);
 }
 
 void TestSnippetList::linesKeepTheirText()
 {
     FakeProgram f;
-    fillByPattern(f.program.snippets, pattern("", 'x'));
+    fillByPattern(f.parts.snippets, pattern("", 'x'));
     const QString text = QStringLiteral("a\r\nb\tc\rd\n @@d.m.yy@@ \U0001F600");
-    f.program.snippets.setSlot(3, text);
-    f.program.snippets.setSlot(4, QString());
-    RefillSnippetList(f.program);
+    f.parts.snippets.setSlot(3, text);
+    f.parts.snippets.setSlot(4, QString());
+    f.parts.list.RefillSnippetList();
     QCOMPARE(f.list.lines.at(3), QStringLiteral("#03: ") + text);
     QCOMPARE(f.list.lines.at(4), QStringLiteral("#04: "));
     QCOMPARE(f.list.lines.size(), 52);
@@ -123,18 +123,18 @@ void TestSnippetList::linesKeepTheirText()
 void TestSnippetList::rebuildRedrawsOnly()
 {
     FakeProgram f;
-    f.program.snippets.ActiveFilePath = f.dir.path() + QStringLiteral("/_SnippetFiles/a.txt");
-    fillByPattern(f.program.snippets, pattern("xx", 'e'));
-    RefillSnippetList(f.program);
+    f.parts.snippets.ActiveFilePath = f.dir.path() + QStringLiteral("/_SnippetFiles/a.txt");
+    fillByPattern(f.parts.snippets, pattern("xx", 'e'));
+    f.parts.list.RefillSnippetList();
     f.list.moveField = QStringLiteral("33");
     f.list.pasteField = QStringLiteral("typed");
     f.list.selected = 4;
 
-    f.program.snippets.ActiveFileName = QStringLiteral("renamed.txt");
-    f.program.snippets.setSlot(2, QStringLiteral("new two"));
-    f.program.snippets.setSlot(9, QStringLiteral("nine"));
-    f.program.snippets.LastReadCount = 3; // a refill would pad; a redraw does not
-    RebuildSnippetList(f.program);
+    f.parts.snippets.ActiveFileName = QStringLiteral("renamed.txt");
+    f.parts.snippets.setSlot(2, QStringLiteral("new two"));
+    f.parts.snippets.setSlot(9, QStringLiteral("nine"));
+    f.parts.snippets.LastReadCount = 3; // a refill would pad; a redraw does not
+    f.parts.list.RebuildSnippetList();
 
     QCOMPARE(f.list.lines.at(0), QStringLiteral("renamed.txt:"));
     QCOMPARE(f.list.lines.at(2), QStringLiteral("#02: new two"));
@@ -142,9 +142,9 @@ void TestSnippetList::rebuildRedrawsOnly()
     QCOMPARE(f.list.selected, -1);
     QCOMPARE(f.list.moveField, QStringLiteral("33"));
     QCOMPARE(f.list.pasteField, QStringLiteral("typed"));
-    QCOMPARE(f.program.MoveNumber, 2);
-    QCOMPARE(f.program.PasteNumber, 3);
-    QVERIFY(!f.program.snippets.SnippetsModified);
+    QCOMPARE(f.parts.list.MoveNumber, 2);
+    QCOMPARE(f.parts.list.PasteNumber, 3);
+    QVERIFY(!f.parts.snippets.SnippetsModified);
 }
 
 void TestSnippetList::selection_data()
@@ -174,33 +174,33 @@ void TestSnippetList::selection()
     QFETCH(QString, paste);
 
     FakeProgram f;
-    fillByPattern(f.program.snippets, pattern("xxxxxxxxxxeeeeeeeeew", 'e'));
+    fillByPattern(f.parts.snippets, pattern("xxxxxxxxxxeeeeeeeeew", 'e'));
     f.list.moveField = QStringLiteral("5");
     f.list.pasteField = QStringLiteral("6");
-    f.program.MoveNumber = 5;
-    f.program.PasteNumber = 6;
-    SnippetListSelectionChanged(f.program, line);
+    f.parts.list.MoveNumber = 5;
+    f.parts.list.PasteNumber = 6;
+    f.parts.list.SnippetListSelectionChanged(line);
     QCOMPARE(f.list.moveField, move);
     QCOMPARE(f.list.pasteField, paste);
-    QCOMPARE(f.program.MoveNumber, 5);
-    QCOMPARE(f.program.PasteNumber, 6);
+    QCOMPARE(f.parts.list.MoveNumber, 5);
+    QCOMPARE(f.parts.list.PasteNumber, 6);
 }
 
 void TestSnippetList::lineText()
 {
     FakeProgram f;
-    f.program.snippets.ActiveFilePath = f.dir.path() + QStringLiteral("/_SnippetFiles/+Default.txt");
-    fillByPattern(f.program.snippets, pattern("x", 'e'));
-    f.program.snippets.setSlot(3, QStringLiteral("line\r\nbreak"));
-    RefillSnippetList(f.program);
+    f.parts.snippets.ActiveFilePath = f.dir.path() + QStringLiteral("/_SnippetFiles/+Default.txt");
+    fillByPattern(f.parts.snippets, pattern("x", 'e'));
+    f.parts.snippets.setSlot(3, QStringLiteral("line\r\nbreak"));
+    f.parts.list.RefillSnippetList();
 
-    QCOMPARE(SnippetListLineText(f.program, SelectedLine), QStringLiteral("+Default.txt:"));
-    QCOMPARE(SnippetListLineText(f.program, -1), QStringLiteral("+Default.txt:"));
-    QCOMPARE(SnippetListLineText(f.program, 3), QStringLiteral("#03: line\r\nbreak"));
+    QCOMPARE(f.parts.list.SnippetListLineText(SelectedLine), QStringLiteral("+Default.txt:"));
+    QCOMPARE(f.parts.list.SnippetListLineText(-1), QStringLiteral("+Default.txt:"));
+    QCOMPARE(f.parts.list.SnippetListLineText(3), QStringLiteral("#03: line\r\nbreak"));
     f.list.selected = 3;
-    QCOMPARE(SnippetListLineText(f.program, SelectedLine), QStringLiteral("#03: line\r\nbreak"));
+    QCOMPARE(f.parts.list.SnippetListLineText(SelectedLine), QStringLiteral("#03: line\r\nbreak"));
     f.list.selected = 51;
-    QCOMPARE(SnippetListLineText(f.program, SelectedLine), QStringLiteral("#51: empty"));
+    QCOMPARE(f.parts.list.SnippetListLineText(SelectedLine), QStringLiteral("#51: empty"));
 }
 
 void TestSnippetList::longLinesCutForDisplay_data()
@@ -228,35 +228,35 @@ void TestSnippetList::longLinesCutForDisplay()
     QFETCH(QString, shown);
 
     FakeProgram f;
-    f.program.snippets.ActiveFilePath = f.dir.path() + QStringLiteral("/_SnippetFiles/+Default.txt");
-    fillByPattern(f.program.snippets, pattern("x", 'e'));
-    f.program.snippets.setSlot(7, text);
-    RefillSnippetList(f.program);
+    f.parts.snippets.ActiveFilePath = f.dir.path() + QStringLiteral("/_SnippetFiles/+Default.txt");
+    fillByPattern(f.parts.snippets, pattern("x", 'e'));
+    f.parts.snippets.setSlot(7, text);
+    f.parts.list.RefillSnippetList();
 
     QCOMPARE(f.list.lines.at(7), shown);
     QCOMPARE(f.list.lines.at(8), QStringLiteral("#08: empty"));
     // What " Sel >>" and the double-click take is the whole line.
     f.list.selected = 7;
-    QCOMPARE(SnippetListLineText(f.program, SelectedLine), "#07: " + text);
+    QCOMPARE(f.parts.list.SnippetListLineText(SelectedLine), "#07: " + text);
 }
 
 void TestSnippetList::withoutView()
 {
     FakeProgram f;
-    f.program.snippetList = nullptr;
-    f.program.snippets.ActiveFilePath = f.dir.path() + QStringLiteral("/_SnippetFiles/b.txt");
-    f.program.snippets.setSlot(1, QStringLiteral("one"));
-    f.program.snippets.setSlot(2, QStringLiteral("two"));
-    f.program.snippets.LastReadCount = 2;
-    RefillSnippetList(f.program);
-    RebuildSnippetList(f.program);
-    SnippetListSelectionChanged(f.program, 4);
+    f.parts.list.attach(nullptr);
+    f.parts.snippets.ActiveFilePath = f.dir.path() + QStringLiteral("/_SnippetFiles/b.txt");
+    f.parts.snippets.setSlot(1, QStringLiteral("one"));
+    f.parts.snippets.setSlot(2, QStringLiteral("two"));
+    f.parts.snippets.LastReadCount = 2;
+    f.parts.list.RefillSnippetList();
+    f.parts.list.RebuildSnippetList();
+    f.parts.list.SnippetListSelectionChanged(4);
 
-    QCOMPARE(f.program.MoveNumber, 2);
-    QCOMPARE(f.program.PasteNumber, 3);
-    QCOMPARE(SnippetListLineText(f.program, SelectedLine), QStringLiteral("b.txt:"));
-    QCOMPARE(SnippetListLineText(f.program, 2), QStringLiteral("#02: two"));
-    QCOMPARE(SnippetListLineText(f.program, 51), QStringLiteral("#51: empty"));
+    QCOMPARE(f.parts.list.MoveNumber, 2);
+    QCOMPARE(f.parts.list.PasteNumber, 3);
+    QCOMPARE(f.parts.list.SnippetListLineText(SelectedLine), QStringLiteral("b.txt:"));
+    QCOMPARE(f.parts.list.SnippetListLineText(2), QStringLiteral("#02: two"));
+    QCOMPARE(f.parts.list.SnippetListLineText(51), QStringLiteral("#51: empty"));
     QVERIFY(f.list.lines.isEmpty());
 }
 

@@ -1,5 +1,5 @@
 // Where the program keeps its folders and how it meets the display, decided before the window opens.
-#include "common/StartUp.h"
+#include "program/StartUp.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "platform/fake/FakeProgram.h"
-#include "settings/TextTables.h"
+#include "program/fake/FakeProgram.h"
+#include "texts/TextTables.h"
 
 #include <QtTest>
 
@@ -189,10 +189,10 @@ void TestTextTables::toggleFromAnythingElseGivesEnglish()
 void TestTextTables::errorTextIsPlainConcatenation()
 {
     FakeProgram fake;
-    QCOMPARE(FileOpenErrorText(fake.program, QStringLiteral("/a/b.txt"), 13),
+    QCOMPARE(fake.parts.reporter.FileOpenErrorText(QStringLiteral("/a/b.txt"), 13),
              QStringLiteral("Error in file opening. File name: /a/b.txt. Windows error code: 13"));
-    fake.program.texts.ToggleLanguage();
-    QCOMPARE(FileOpenErrorText(fake.program, QStringLiteral("/a/b.txt"), 2),
+    fake.parts.texts.ToggleLanguage();
+    QCOMPARE(fake.parts.reporter.FileOpenErrorText(QStringLiteral("/a/b.txt"), 2),
              QStringLiteral("Fehler beim Öffnen der Datei. Dateiname: /a/b.txt. Windows Fehlercode: 2"));
 }
 

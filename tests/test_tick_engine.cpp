@@ -1,7 +1,7 @@
-#include "common/Hover.h"
-#include "delivery/TickEngine.h"
+#include "window/Hover.h"
+#include "window/TickEngine.h"
 #include "platform/VirtualKeys.h"
-#include "platform/fake/FakeProgram.h"
+#include "program/fake/FakeProgram.h"
 #include "snippets/SnippetList.h"
 #include "support/NumberedSet.h"
 
@@ -15,7 +15,7 @@ constexpr Rgb Grey{229, 229, 229};
 void runTicks(FakeProgram& fp, int count)
 {
     for (int i = 0; i < count; ++i)
-        RunTick(fp.program);
+        fp.parts.tick.RunTick();
 }
 
 // Key names of the test tables: "Ctrl", "Ins", "Num4" (keypad), "0".."9" and "A".."Z".
@@ -33,12 +33,12 @@ int keyCode(const QString& name)
 void typeKeys(FakeProgram& fp, const QString& keys)
 {
     for (const QString& name : keys.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        WindowEntryKeyDown(fp.program, keyCode(name));
+        fp.parts.tick.WindowEntryKeyDown(keyCode(name));
 }
 
 QPoint centreOf(const FakeProgram& fp, int button)
 {
-    const ScreenRect& r = fp.program.dialog.buttons[size_t(button)].rect;
+    const ScreenRect& r = fp.parts.dialog.buttons[size_t(button)].rect;
     return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
 }
 
@@ -106,7 +106,7 @@ void TestTickEngine::lampFollowsTwoTicks()
     for (const QChar c : front) {
         fp.dialog.active = c == QLatin1Char('F');
         const int before = fp.dialog.lampPaints;
-        RunTick(fp.program);
+        fp.parts.tick.RunTick();
         if (fp.dialog.lampPaints == before)
             seen += QLatin1Char('.');
         else if (fp.dialog.lampPaints == before + 1)
@@ -123,14 +123,14 @@ void TestTickEngine::lampWithoutWindowStaysUnpainted()
 {
     FakeProgram fp;
     fp.dialog.active = true;
-    fp.program.dialogView = nullptr;
+    fp.parts.dialog.view = nullptr;
     runTicks(fp, 5);
-    fp.program.dialogView = &fp.dialog;
-    RunTick(fp.program);
+    fp.parts.dialog.view = &fp.dialog;
+    fp.parts.tick.RunTick();
     QCOMPARE(fp.dialog.lampPaints, 0); // first tick in front
-    RunTick(fp.program);
+    fp.parts.tick.RunTick();
     QCOMPARE(fp.dialog.lamp, Green);
-    QCOMPARE(fp.program.engine.TickCount, quint64(7));
+    QCOMPARE(fp.parts.tick.TickCount(), quint64(7));
 }
 
 void TestTickEngine::firstTickMessage_data()
@@ -160,25 +160,25 @@ void TestTickEngine::firstTickMessage()
     QFETCH(QString, message);
     FakeProgram fp;
     if (german)
-        fp.program.texts.ToggleLanguage();
-    fp.program.dialog.startPositionCode = code;
-    RunTick(fp.program);
+        fp.parts.texts.ToggleLanguage();
+    fp.parts.dialog.startPositionCode = code;
+    fp.parts.tick.RunTick();
     QCOMPARE(fp.boxes.texts(), message.isEmpty() ? QStringList() : QStringList{message});
     if (!message.isEmpty())
         QCOMPARE(fp.boxes.boxes().first().buttons, BoxButtons::Ok);
     QVERIFY(fp.dialog.hookInstalled);
     runTicks(fp, 3);
     QCOMPARE(fp.boxes.boxes().size(), message.isEmpty() ? 0 : 1);
-    QCOMPARE(fp.program.ErrorBoxCount, 0);
+    QCOMPARE(fp.parts.reporter.ErrorBoxCount(), 0);
 }
 
 void TestTickEngine::hookInstalledOnceAfterTheBox()
 {
     FakeProgram fp;
-    fp.program.dialog.startPositionCode = 1;
+    fp.parts.dialog.startPositionCode = 1;
     bool installedWhileOpen = true;
     fp.boxes.whileOpen = [&] { installedWhileOpen = fp.dialog.hookInstalled; };
-    RunTick(fp.program);
+    fp.parts.tick.RunTick();
     QVERIFY(!installedWhileOpen);
     QVERIFY(fp.dialog.hookInstalled);
     runTicks(fp, 10);
@@ -188,25 +188,25 @@ void TestTickEngine::hookInstalledOnceAfterTheBox()
 void TestTickEngine::nestedTickDuringTheBoxInstallsNothing()
 {
     FakeProgram fp;
-    fp.program.dialog.startPositionCode = 3;
+    fp.parts.dialog.startPositionCode = 3;
     int nestedInstalls = -1;
     fp.boxes.whileOpen = [&] {
         runTicks(fp, 2); // the box's own message loop keeps the timer running
         nestedInstalls = fp.dialog.hookInstalls;
     };
-    RunTick(fp.program);
+    fp.parts.tick.RunTick();
     QCOMPARE(nestedInstalls, 0);
     QCOMPARE(fp.dialog.hookInstalls, 1);
     QCOMPARE(fp.boxes.boxes().size(), 1);
-    QCOMPARE(fp.program.engine.TickCount, quint64(3));
+    QCOMPARE(fp.parts.tick.TickCount(), quint64(3));
 }
 
 void TestTickEngine::firstTickWithoutWindow()
 {
     FakeProgram fp;
-    fp.program.dialogView = nullptr;
-    fp.program.dialog.startPositionCode = 2;
-    RunTick(fp.program);
+    fp.parts.dialog.view = nullptr;
+    fp.parts.dialog.startPositionCode = 2;
+    fp.parts.tick.RunTick();
     QCOMPARE(fp.boxes.boxes().size(), 1);
     QVERIFY(!fp.dialog.hookInstalled);
 }
@@ -249,16 +249,16 @@ void TestTickEngine::windowEntry()
 
     runTicks(fp, 49);
     QCOMPARE(fp.clipboard.text, QStringLiteral("old"));
-    QVERIFY(fp.program.info.lines().isEmpty());
+    QVERIFY(fp.parts.reporter.info.lines().isEmpty());
 
-    RunTick(fp.program);
+    fp.parts.tick.RunTick();
     QCOMPARE(fp.clipboard.text, clipboard);
-    QCOMPARE(fp.program.info.lines(), info.isEmpty() ? QStringList() : QStringList{info});
+    QCOMPARE(fp.parts.reporter.info.lines(), info.isEmpty() ? QStringList() : QStringList{info});
 
     const int puts = fp.clipboard.puts;
     runTicks(fp, 120);
     QCOMPARE(fp.clipboard.puts, puts);
-    QCOMPARE(fp.program.info.lines().size(), info.isEmpty() ? 0 : 1);
+    QCOMPARE(fp.parts.reporter.info.lines().size(), info.isEmpty() ? 0 : 1);
     QVERIFY(fp.boxes.boxes().isEmpty());
 }
 
@@ -272,7 +272,7 @@ void TestTickEngine::deliveryExactlyFiftyTicksAfterFirstDigit()
     typeKeys(fp, QStringLiteral("4")); // at tick 33
     runTicks(fp, 49);
     QCOMPARE(fp.clipboard.text, QStringLiteral("old"));
-    RunTick(fp.program); // tick 83
+    fp.parts.tick.RunTick(); // tick 83
     QCOMPARE(fp.clipboard.text, expanded(4));
     QCOMPARE(fp.clipboard.puts, 1);
 }
@@ -286,7 +286,7 @@ void TestTickEngine::secondDigitKeepsTheDeadline()
     typeKeys(fp, QStringLiteral("9"));
     runTicks(fp, 9);
     QCOMPARE(fp.clipboard.text, QStringLiteral("old"));
-    RunTick(fp.program); // tick 50, counted from the 1
+    fp.parts.tick.RunTick(); // tick 50, counted from the 1
     QCOMPARE(fp.clipboard.text, expanded(19));
 }
 
@@ -301,7 +301,7 @@ void TestTickEngine::heldCtrlPushesTheDeadline()
     typeKeys(fp, QStringLiteral("7")); // tick 60, after the first Ctrl's deadline
     runTicks(fp, 49);
     QCOMPARE(fp.clipboard.text, QStringLiteral("old"));
-    RunTick(fp.program); // tick 110
+    fp.parts.tick.RunTick(); // tick 110
     QCOMPARE(fp.clipboard.text, expanded(7));
 }
 
@@ -314,7 +314,7 @@ void TestTickEngine::entryWithoutDigitEndsSilently()
     typeKeys(fp, QStringLiteral("7")); // too late: the entry has ended
     runTicks(fp, 200);
     QCOMPARE(fp.clipboard.text, QStringLiteral("old"));
-    QVERIFY(fp.program.info.lines().isEmpty());
+    QVERIFY(fp.parts.reporter.info.lines().isEmpty());
     QVERIFY(fp.boxes.boxes().isEmpty());
 }
 
@@ -329,7 +329,7 @@ void TestTickEngine::entryStartedDuringClipboardBoxSurvives()
             return;
         typed = true;
         fp.clipboard.refuseOpen = false;
-        RunTick(fp.program); // the box's own message loop keeps the timer running
+        fp.parts.tick.RunTick(); // the box's own message loop keeps the timer running
         typeKeys(fp, QStringLiteral("Ctrl 8"));
     };
     typeKeys(fp, QStringLiteral("Ctrl 7"));
@@ -344,36 +344,36 @@ void TestTickEngine::entryStartedDuringClipboardBoxSurvives()
 void TestTickEngine::hoverTracksButtonUnderPointer()
 {
     FakeProgram fp;
-    LayOutButtonGrid(fp.program);
-    fp.program.dialog.hoveredButton = 23;
-    fp.program.dialog.pointerOverButton = 0;
+    LayOutButtonGrid(fp.parts.dialog);
+    fp.parts.dialog.hoveredButton = 23;
+    fp.parts.dialog.pointerOverButton = 0;
     fp.dialog.cursor = centreOf(fp, 23);
-    RunTick(fp.program);
-    QCOMPARE(fp.program.dialog.pointerOverButton, 23);
-    QCOMPARE(fp.program.dialog.hoveredButton, 23);
+    fp.parts.tick.RunTick();
+    QCOMPARE(fp.parts.dialog.pointerOverButton, 23);
+    QCOMPARE(fp.parts.dialog.hoveredButton, 23);
     QVERIFY(fp.dialog.buttonColours.isEmpty());
 
     fp.dialog.cursor = centreOf(fp, 108);
-    RunTick(fp.program);
-    QCOMPARE(fp.program.dialog.pointerOverButton, 108);
+    fp.parts.tick.RunTick();
+    QCOMPARE(fp.parts.dialog.pointerOverButton, 108);
     QVERIFY(fp.dialog.buttonColours.isEmpty());
 }
 
 void TestTickEngine::hoverClearedOnBareDialog()
 {
     FakeProgram fp;
-    LayOutButtonGrid(fp.program);
-    fp.program.dialog.hoveredButton = 7;
-    fp.program.dialog.pointerOverButton = 7;
+    LayOutButtonGrid(fp.parts.dialog);
+    fp.parts.dialog.hoveredButton = 7;
+    fp.parts.dialog.pointerOverButton = 7;
     fp.dialog.cursor = QPoint(400, 500); // the window's bottom-right corner, over no button
-    RunTick(fp.program);
+    fp.parts.tick.RunTick();
     QCOMPARE(fp.dialog.buttonColours.size(), 1);
     QCOMPARE(fp.dialog.buttonColours.value(7), StandardFaceColour(7));
-    QCOMPARE(fp.program.dialog.hoveredButton, 0);
-    QCOMPARE(fp.program.dialog.pointerOverButton, 7); // tracking goes on
+    QCOMPARE(fp.parts.dialog.hoveredButton, 0);
+    QCOMPARE(fp.parts.dialog.pointerOverButton, 7); // tracking goes on
 
     fp.dialog.buttonColours.clear();
-    RunTick(fp.program);
+    fp.parts.tick.RunTick();
     QVERIFY(fp.dialog.buttonColours.isEmpty()); // nothing highlighted any more
 }
 
@@ -392,19 +392,19 @@ void TestTickEngine::hoverMargin()
     QFETCH(int, offset);
     QFETCH(bool, keeps);
     FakeProgram fp;
-    LayOutButtonGrid(fp.program);
-    fp.program.dialog.hoveredButton = 12;
-    fp.program.dialog.pointerOverButton = 0;
-    const ScreenRect& r = fp.program.dialog.buttons[12].rect;
+    LayOutButtonGrid(fp.parts.dialog);
+    fp.parts.dialog.hoveredButton = 12;
+    fp.parts.dialog.pointerOverButton = 0;
+    const ScreenRect& r = fp.parts.dialog.buttons[12].rect;
     fp.dialog.cursor = QPoint(r.left - offset, r.top + 5);
-    RunTick(fp.program);
+    fp.parts.tick.RunTick();
     if (keeps) {
-        QCOMPARE(fp.program.dialog.pointerOverButton, 12);
-        QCOMPARE(fp.program.dialog.hoveredButton, 12);
+        QCOMPARE(fp.parts.dialog.pointerOverButton, 12);
+        QCOMPARE(fp.parts.dialog.hoveredButton, 12);
         QVERIFY(fp.dialog.buttonColours.isEmpty());
     } else {
-        QCOMPARE(fp.program.dialog.pointerOverButton, 0);
-        QCOMPARE(fp.program.dialog.hoveredButton, 0);
+        QCOMPARE(fp.parts.dialog.pointerOverButton, 0);
+        QCOMPARE(fp.parts.dialog.hoveredButton, 0);
         QCOMPARE(fp.dialog.buttonColours.value(12), StandardFaceColour(12));
     }
 }
@@ -412,37 +412,37 @@ void TestTickEngine::hoverMargin()
 void TestTickEngine::hoverOutsideRestoresAllAndStops()
 {
     FakeProgram fp;
-    LayOutButtonGrid(fp.program);
-    fp.program.dialog.hoveredButton = 40;
-    fp.program.dialog.pointerOverButton = 40;
+    LayOutButtonGrid(fp.parts.dialog);
+    fp.parts.dialog.hoveredButton = 40;
+    fp.parts.dialog.pointerOverButton = 40;
     fp.dialog.cursor = QPoint(401, 250);
-    RunTick(fp.program);
+    fp.parts.tick.RunTick();
     QCOMPARE(fp.dialog.buttonColours.size(), ButtonCount);
     for (int i = 1; i <= ButtonCount; ++i)
         QCOMPARE(fp.dialog.buttonColours.value(i), StandardFaceColour(i));
-    QCOMPARE(fp.program.dialog.hoveredButton, 0);
-    QCOMPARE(fp.program.dialog.pointerOverButton, -2);
+    QCOMPARE(fp.parts.dialog.hoveredButton, 0);
+    QCOMPARE(fp.parts.dialog.pointerOverButton, -2);
 
     // Tracking stays off, even over a button, until the pointer moves over the dialog again.
     fp.dialog.buttonColours.clear();
     fp.dialog.cursor = centreOf(fp, 5);
     runTicks(fp, 3);
-    QCOMPARE(fp.program.dialog.pointerOverButton, -2);
+    QCOMPARE(fp.parts.dialog.pointerOverButton, -2);
     QVERIFY(fp.dialog.buttonColours.isEmpty());
 
-    HoverMouseMove(fp.program);
-    RunTick(fp.program);
-    QCOMPARE(fp.program.dialog.pointerOverButton, 5);
+    HoverMouseMove(fp.parts.dialog);
+    fp.parts.tick.RunTick();
+    QCOMPARE(fp.parts.dialog.pointerOverButton, 5);
 }
 
 void TestTickEngine::hoverNotTrackedWithoutWindow()
 {
     FakeProgram fp;
-    LayOutButtonGrid(fp.program);
-    fp.program.dialog.pointerOverButton = 0;
-    fp.program.dialogView = nullptr;
+    LayOutButtonGrid(fp.parts.dialog);
+    fp.parts.dialog.pointerOverButton = 0;
+    fp.parts.dialog.view = nullptr;
     runTicks(fp, 3);
-    QCOMPARE(fp.program.dialog.pointerOverButton, 0);
+    QCOMPARE(fp.parts.dialog.pointerOverButton, 0);
     QVERIFY(fp.dialog.buttonColours.isEmpty());
 }
 
@@ -450,11 +450,10 @@ void TestTickEngine::altGrStepsRunOnlyWithOption()
 {
     FakeProgram fp;
     fillSet(fp);
-    fp.program.dialog.mainWindow = 5;
+    fp.parts.dialog.mainWindow = 5;
     fp.input.ownWindow = 5;
     fp.input.foreground = 77;
-    fp.input.active = 77;
-    fp.input.setWindow(77, ScreenRect{600, 100, 1200, 900});
+    fp.input.addWindow(77);
 
     const auto tapCtrlAlt = [&fp] {
         fp.input.press(vk::Control);
@@ -463,14 +462,14 @@ void TestTickEngine::altGrStepsRunOnlyWithOption()
         fp.input.release(vk::Control);
     };
     tapCtrlAlt();
-    RunTick(fp.program);
-    QVERIFY(fp.program.info.lines().isEmpty());
+    fp.parts.tick.RunTick();
+    QVERIFY(fp.parts.reporter.info.lines().isEmpty());
     QVERIFY(fp.input.calls.isEmpty());
 
-    fp.program.settings.AltGrOption = true;
+    fp.parts.settings.AltGrOption = true;
     tapCtrlAlt();
-    RunTick(fp.program);
-    QCOMPARE(fp.program.info.lines(),
+    fp.parts.tick.RunTick();
+    QCOMPARE(fp.parts.reporter.info.lines(),
              QStringList{QStringLiteral("AltGr button pressing recognized: 2024-03-05 14.07.09")});
 }
 
@@ -478,14 +477,14 @@ void TestTickEngine::windowEntryDelayFromTheSettings()
 {
     FakeProgram fp;
     fillSet(fp);
-    fp.program.settings.WindowEntryDelayTicks = 6; // "WindowEntryDelay = 3"
+    fp.parts.settings.WindowEntryDelayTicks = 6; // "WindowEntryDelay = 3"
     runTicks(fp, 2);
     typeKeys(fp, QStringLiteral("Ctrl"));
     runTicks(fp, 4);
     typeKeys(fp, QStringLiteral("2")); // at tick 6
     runTicks(fp, 5);
     QCOMPARE(fp.clipboard.text, QStringLiteral("old"));
-    RunTick(fp.program); // tick 12
+    fp.parts.tick.RunTick(); // tick 12
     QCOMPARE(fp.clipboard.text, expanded(2));
 
     // Without a digit the entry ends after the same delay.

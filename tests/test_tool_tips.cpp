@@ -1,12 +1,12 @@
-#include "platform/fake/FakeProgram.h"
-#include "settings/ToolTips.h"
+#include "program/fake/FakeProgram.h"
+#include "window/ToolTips.h"
 
 #include <QtTest>
 
 namespace {
 
 // Every slot gets a text that names it, so a wrong mapping shows.
-void fillSlots(Program& program)
+void fillSlots(ProgramParts& program)
 {
     for (int n = 1; n <= SlotCount; ++n)
         program.snippets.setSlot(n, QStringLiteral("snippet %1").arg(n));
@@ -71,22 +71,22 @@ void TestToolTips::snippetText()
 void TestToolTips::nothingBeforeTheWindowIsKnown()
 {
     FakeProgram fake;
-    fillSlots(fake.program);
-    fake.program.dialog.mainWindow = 0;
-    RefreshSnippetToolTip(fake.program, 1);
-    RebuildFixedToolTips(fake.program);
-    CreateAllToolTips(fake.program);
+    fillSlots(fake.parts);
+    fake.parts.dialog.mainWindow = 0;
+    fake.parts.toolTips.RefreshSnippetToolTip(1);
+    fake.parts.toolTips.RebuildFixedToolTips();
+    fake.parts.toolTips.CreateAllToolTips();
     QVERIFY(fake.toolTips.tips.isEmpty());
 }
 
 void TestToolTips::nothingWithoutAToolTipView()
 {
     FakeProgram fake;
-    fillSlots(fake.program);
-    fake.program.dialog.mainWindow = 42;
-    fake.program.toolTips = nullptr;
-    CreateAllToolTips(fake.program);
-    RefreshSnippetToolTip(fake.program, 3);
+    fillSlots(fake.parts);
+    fake.parts.dialog.mainWindow = 42;
+    fake.parts.toolTips.attach(nullptr);
+    fake.parts.toolTips.CreateAllToolTips();
+    fake.parts.toolTips.RefreshSnippetToolTip(3);
     QVERIFY(fake.toolTips.tips.isEmpty());
 }
 
@@ -109,9 +109,9 @@ void TestToolTips::numberedButtonsShowTheirSlots()
     QFETCH(int, slot);
     QFETCH(int, controlId);
     FakeProgram fake;
-    fillSlots(fake.program);
-    fake.program.dialog.mainWindow = 42;
-    RefreshSnippetToolTip(fake.program, slot);
+    fillSlots(fake.parts);
+    fake.parts.dialog.mainWindow = 42;
+    fake.parts.toolTips.RefreshSnippetToolTip(slot);
     QCOMPARE(fake.toolTips.tips.size(), 1);
     QCOMPARE(fake.toolTips.tips.value(controlId), QStringLiteral("snippet %1").arg(slot));
 }
@@ -129,36 +129,36 @@ void TestToolTips::onlySlotsWithAButton()
 {
     QFETCH(int, slot);
     FakeProgram fake;
-    fillSlots(fake.program);
-    fake.program.dialog.mainWindow = 42;
-    RefreshSnippetToolTip(fake.program, slot);
+    fillSlots(fake.parts);
+    fake.parts.dialog.mainWindow = 42;
+    fake.parts.toolTips.RefreshSnippetToolTip(slot);
     QVERIFY(fake.toolTips.tips.isEmpty());
 }
 
 void TestToolTips::refreshShowsTheCurrentText()
 {
     FakeProgram fake;
-    fillSlots(fake.program);
-    fake.program.dialog.mainWindow = 42;
-    CreateAllToolTips(fake.program);
+    fillSlots(fake.parts);
+    fake.parts.dialog.mainWindow = 42;
+    fake.parts.toolTips.CreateAllToolTips();
 
-    fake.program.snippets.setSlot(5, QStringLiteral("first\r\nsecond"));
-    fake.program.snippets.setSlot(4, QStringLiteral("empty"));
-    RefreshSnippetToolTip(fake.program, 4);
-    RefreshSnippetToolTip(fake.program, 5);
+    fake.parts.snippets.setSlot(5, QStringLiteral("first\r\nsecond"));
+    fake.parts.snippets.setSlot(4, QStringLiteral("empty"));
+    fake.parts.toolTips.RefreshSnippetToolTip(4);
+    fake.parts.toolTips.RefreshSnippetToolTip(5);
     QCOMPARE(fake.toolTips.tips.value(1005), QStringLiteral("empty"));
     QCOMPARE(fake.toolTips.tips.value(1006), QStringLiteral("first<CarriageReturn><LineFeed>second"));
     QCOMPARE(fake.toolTips.tips.value(1007), QStringLiteral("snippet 6"));
     // The stored slot keeps its line end.
-    QCOMPARE(fake.program.snippets.slot(5), QStringLiteral("first\r\nsecond"));
+    QCOMPARE(fake.parts.snippets.slot(5), QStringLiteral("first\r\nsecond"));
 }
 
 void TestToolTips::firstPaintCreatesAllOfThem()
 {
     FakeProgram fake;
-    fillSlots(fake.program);
-    fake.program.dialog.mainWindow = 42;
-    CreateAllToolTips(fake.program);
+    fillSlots(fake.parts);
+    fake.parts.dialog.mainWindow = 42;
+    fake.parts.toolTips.CreateAllToolTips();
 
     QCOMPARE(fake.toolTips.tips.size(), 65);
     for (int n = 1; n <= 50; ++n)
@@ -176,12 +176,12 @@ void TestToolTips::firstPaintCreatesAllOfThem()
 void TestToolTips::fixedToolTipsFollowTheLanguage()
 {
     FakeProgram fake;
-    fillSlots(fake.program);
-    fake.program.dialog.mainWindow = 42;
-    CreateAllToolTips(fake.program);
+    fillSlots(fake.parts);
+    fake.parts.dialog.mainWindow = 42;
+    fake.parts.toolTips.CreateAllToolTips();
 
-    fake.program.texts.ToggleLanguage();
-    RebuildFixedToolTips(fake.program);
+    fake.parts.texts.ToggleLanguage();
+    fake.parts.toolTips.RebuildFixedToolTips();
     QCOMPARE(fake.toolTips.tips.size(), 65);
     for (int k = 0; k < FixedControls.size(); ++k)
         QCOMPARE(fake.toolTips.tips.value(FixedControls.at(k)), GermanTables().ToolTipTable.at(k));
@@ -191,8 +191,8 @@ void TestToolTips::fixedToolTipsFollowTheLanguage()
                        "es wird nicht mehr von anderen Fenstern verdeckt"));
     QCOMPARE(fake.toolTips.tips.value(1001), QStringLiteral("snippet 1"));
 
-    fake.program.texts.ToggleLanguage();
-    RebuildFixedToolTips(fake.program);
+    fake.parts.texts.ToggleLanguage();
+    fake.parts.toolTips.RebuildFixedToolTips();
     QCOMPARE(fake.toolTips.tips.value(1114),
              QStringLiteral("Toggles the tool-tip language between English and German"));
 }

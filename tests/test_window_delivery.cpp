@@ -66,7 +66,7 @@ void TestWindowDelivery::arrowButtonsCopyTheirSlotNumberButtonsNothing()
     QCOMPARE(s.fake.clipboard.text, QStringLiteral("text 1"));
     s.dialog->button(1044)->click();
     QCOMPARE(s.fake.clipboard.text, QStringLiteral("Invoice of 05.03.2024"));
-    QCOMPARE(s.program().snippets.slot(18), QStringLiteral("Invoice of @@d.m.yyyy@@"));
+    QCOMPARE(s.parts().snippets.slot(18), QStringLiteral("Invoice of @@d.m.yyyy@@"));
     s.dialog->button(1076)->click();
     QCOMPARE(s.fake.clipboard.text, QStringLiteral("text 50"));
     const int puts = s.fake.clipboard.puts;
@@ -233,7 +233,7 @@ void TestWindowDelivery::lampFollowsTheActiveWindow()
 void TestWindowDelivery::editingButtonsChangeTheSetAndSaveAsksAgainAtClose()
 {
     Started s([](FakeProgram& f) { fillDefault(f, {"3", "empty"}); });
-    Program& p = s.program();
+    ProgramParts& p = s.parts();
     QVERIFY(!p.snippets.SnippetsModified);
     s.field(ctl::MoveField)->setText(QStringLiteral("5"));
     s.dialog->button(ctl::Up)->click();

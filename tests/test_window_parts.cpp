@@ -2,7 +2,7 @@
 #include "app/CColoredLabel.h"
 #include "app/FlatGroupBox.h"
 #include "app/LineBreakDelegate.h"
-#include "delivery/KeyMapping.h"
+#include "window/KeyMapping.h"
 #include "platform/VirtualKeys.h"
 #include "platform/qt/QtDesktopService.h"
 #include "support/StartedDialog.h"
@@ -252,7 +252,7 @@ void TestWindowParts::lineBreakSymbolsAreDrawnWhateverTheFonts()
     // The dialog's lists as they are set up: the list font, lines kept on one line.
     Started s;
     auto* info = qobject_cast<QListWidget*>(s.dialog->control(ctl::InfoList));
-    s.program().info.Clear();
+    s.parts().reporter.info.Clear();
     for (const QString& line : {QStringLiteral("ab\rcd"), QStringLiteral("ab\ncd"), QStringLiteral("abcd"),
                                 QStringLiteral("ab\r\ncd")})
         s.dialog->addLine(line);

@@ -8,7 +8,6 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QUrl>
 #include <QtTest>
 
 #include <algorithm>
@@ -17,22 +16,16 @@
 #include <unistd.h>
 #include <vector>
 
+// Named before Xlib, whose None macro would otherwise take its place.
+constexpr Unavailability NoUnavailability = Unavailability::None;
+
 // Xlib last: its macros would otherwise reach Qt's headers.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
-char* toString(const ScreenRect& r)
-{
-    return QTest::toString(
-        QStringLiteral("(%1,%2)-(%3,%4)").arg(r.left).arg(r.top).arg(r.right).arg(r.bottom));
-}
-
 namespace {
-
-const QList<int> trackedKeys = {vk::Shift, vk::Control, vk::Menu, vk::Insert, 0x30, 0x31, 0x32,
-                                0x33,      0x34,        0x35,     0x36,       0x37, 0x38, 0x39};
 
 // Every X test needs a display; without one they are skipped, not failed.
 #define REQUIRE_DISPLAY()                                                                                    \
@@ -40,6 +33,18 @@ const QList<int> trackedKeys = {vk::Shift, vk::Control, vk::Menu, vk::Insert, 0x
         if (qEnvironmentVariableIsEmpty("DISPLAY"))                                                          \
             QSKIP("DISPLAY is unset: no X server to test against");                                          \
     } while (false)
+
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QTest::qWait(10);
+    }
+    return true;
+}
 
 // Sets or unsets environment variables for one scope.
 class EnvironmentGuard {
@@ -73,9 +78,50 @@ private:
     std::vector<std::pair<QByteArray, QByteArray>> m_saved;
 };
 
+// A display of the test's own that lacks XTEST, so nothing can be sent to its windows.
+class DisplayWithoutXTest {
+public:
+    // Its name (":N") once it accepts connections; empty when Xvfb is missing or did not start.
+    QByteArray start()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+            return {};
+        // Xvfb picks a free display number and tells it on standard output once it is ready. Without
+        // -noreset it would restart as its last client leaves, refusing connections meanwhile.
+        m_server.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-nolisten", "tcp", "-noreset",
+                                                "-extension", "XTEST", "-screen", "0", "320x240x24"});
+        if (!m_server.waitForStarted(10000))
+            return {};
+        if (!waitUntil([this] { return m_server.canReadLine() || m_server.state() == QProcess::NotRunning; }))
+            return {};
+        const QByteArray number = m_server.readLine().trimmed();
+        return number.isEmpty() ? QByteArray() : ":" + number;
+    }
+    ~DisplayWithoutXTest()
+    {
+        if (m_server.state() == QProcess::NotRunning)
+            return;
+        // Asked to end, it removes its lock file and socket; killed, it would leave them behind.
+        m_server.terminate();
+        if (!m_server.waitForFinished(5000)) {
+            m_server.kill();
+            m_server.waitForFinished(5000);
+        }
+    }
+
+private:
+    QProcess m_server;
+};
+
 // Another X client: its own connection, its own windows, its own synthesised keys.
 class OtherClient {
 public:
+    enum class Mapping {
+        Mapped,   // shown, and managed by the window manager
+        Unmapped, // never shown
+        Unmanaged // shown, but override-redirect: the window manager never sees it
+    };
+
     OtherClient() : m_display(XOpenDisplay(nullptr)) {}
     ~OtherClient()
     {
@@ -91,6 +137,7 @@ public:
 
     Display* display() const { return m_display; }
     bool ok() const { return m_display != nullptr; }
+    Window root() const { return DefaultRootWindow(m_display); }
 
     // The key that carries the keysym now: on its first level if any key does, else on any level.
     KeyCode keycode(const char* keysymName) const
@@ -129,6 +176,34 @@ public:
         return found;
     }
 
+    // A key without any symbol, the highest there is; 0 when every key has one.
+    KeyCode spareKeycode() const
+    {
+        int minCode = 0;
+        int maxCode = 0;
+        XDisplayKeycodes(m_display, &minCode, &maxCode);
+        int perKeycode = 0;
+        KeySym* syms =
+            XGetKeyboardMapping(m_display, static_cast<KeyCode>(minCode), maxCode - minCode + 1, &perKeycode);
+        KeyCode spare = 0;
+        for (int code = maxCode; code >= minCode && spare == 0; --code) {
+            bool empty = true;
+            for (int i = 0; i < perKeycode; ++i)
+                empty = empty && syms[(code - minCode) * perKeycode + i] == NoSymbol;
+            if (empty)
+                spare = static_cast<KeyCode>(code);
+        }
+        XFree(syms);
+        return spare;
+    }
+
+    // Gives the key a single symbol (NoSymbol: none), as a program like xmodmap would.
+    void setKeysym(KeyCode code, KeySym sym)
+    {
+        XChangeKeyboardMapping(m_display, code, 1, &sym, 1);
+        XSync(m_display, False);
+    }
+
     void press(KeyCode code)
     {
         XTestFakeKeyEvent(m_display, code, True, CurrentTime);
@@ -147,12 +222,11 @@ public:
         release(code);
     }
 
-    // A plain top-level window, mapped unless told otherwise. pid 0: no _NET_WM_PID.
+    // A plain top-level window. pid 0: no _NET_WM_PID.
     Window createWindow(int x, int y, int width, int height, long eventMask = 0, unsigned long pid = 0,
-                        bool show = true)
+                        Mapping mapping = Mapping::Mapped)
     {
-        const Window root = DefaultRootWindow(m_display);
-        const Window window = XCreateSimpleWindow(m_display, root, x, y, static_cast<unsigned>(width),
+        const Window window = XCreateSimpleWindow(m_display, root(), x, y, static_cast<unsigned>(width),
                                                   static_cast<unsigned>(height), 0, 0, 0xffffff);
         XStoreName(m_display, window, "OtherClient");
         XWMHints hints{};
@@ -172,7 +246,12 @@ public:
         }
         if (eventMask != 0)
             XSelectInput(m_display, window, eventMask);
-        if (show)
+        if (mapping == Mapping::Unmanaged) {
+            XSetWindowAttributes attributes{};
+            attributes.override_redirect = True;
+            XChangeWindowAttributes(m_display, window, CWOverrideRedirect, &attributes);
+        }
+        if (mapping != Mapping::Unmapped)
             XMapWindow(m_display, window);
         XSync(m_display, False);
         return window;
@@ -184,39 +263,37 @@ public:
         return XGetWindowAttributes(m_display, window, &attributes) && attributes.map_state == IsViewable;
     }
 
-    // The window manager's frame around a client: its ancestor right below the root.
-    ScreenRect frameOf(Window client) const
-    {
-        Window window = client;
-        for (;;) {
-            Window root = 0;
-            Window parent = 0;
-            Window* children = nullptr;
-            unsigned count = 0;
-            if (!XQueryTree(m_display, window, &root, &parent, &children, &count))
-                return {};
-            if (children != nullptr)
-                XFree(children);
-            if (parent == root || parent == 0)
-                break;
-            window = parent;
-        }
-        Window root = 0;
-        int x = 0;
-        int y = 0;
-        unsigned width = 0;
-        unsigned height = 0;
-        unsigned border = 0;
-        unsigned depth = 0;
-        XGetGeometry(m_display, window, &root, &x, &y, &width, &height, &border, &depth);
-        return {x, y, x + static_cast<int>(width + 2 * border), y + static_cast<int>(height + 2 * border)};
-    }
-
-    QSize clientSize(Window client) const
+    // The client area of a window on the screen.
+    QRect clientArea(Window window) const
     {
         XWindowAttributes attributes{};
-        XGetWindowAttributes(m_display, client, &attributes);
-        return {attributes.width, attributes.height};
+        XGetWindowAttributes(m_display, window, &attributes);
+        int x = 0;
+        int y = 0;
+        Window child = 0;
+        XTranslateCoordinates(m_display, window, root(), 0, 0, &x, &y, &child);
+        return {x, y, attributes.width, attributes.height};
+    }
+
+    QPoint pointer() const
+    {
+        Window rootReturn = 0;
+        Window child = 0;
+        int rootX = 0;
+        int rootY = 0;
+        int windowX = 0;
+        int windowY = 0;
+        unsigned mask = 0;
+        XQueryPointer(m_display, root(), &rootReturn, &child, &rootX, &rootY, &windowX, &windowY, &mask);
+        return {rootX, rootY};
+    }
+
+    Window inputFocus() const
+    {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(m_display, &focus, &revert);
+        return focus;
     }
 
     bool hasWindowManager() const
@@ -227,29 +304,30 @@ public:
         unsigned long count = 0;
         unsigned long after = 0;
         unsigned char* data = nullptr;
-        const bool found = XGetWindowProperty(m_display, DefaultRootWindow(m_display), check, 0, 1, False,
-                                              XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+        const bool found = XGetWindowProperty(m_display, root(), check, 0, 1, False, XA_WINDOW, &type,
+                                              &format, &count, &after, &data) == Success &&
                            count == 1;
         if (data != nullptr)
             XFree(data);
         return found;
     }
 
-    // Key and button events that reached the window, as lines: "down Shift_L", "click 12,34".
+    // Key and button events that reached the window, as lines: "down Shift_L", "click 1 at 12,34".
+    // Keys are named by the mapping as the server has it now.
     QStringList takeEvents(Window window)
     {
         QStringList lines;
         XSync(m_display, False);
         XEvent event;
-        while (
-            XCheckWindowEvent(m_display, window, KeyPressMask | KeyReleaseMask | ButtonPressMask, &event)) {
+        while (XCheckWindowEvent(
+            m_display, window, KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask, &event)) {
             if (event.type == KeyPress || event.type == KeyRelease) {
-                const KeySym sym = XLookupKeysym(&event.xkey, 0);
-                const char* name = XKeysymToString(sym);
-                lines << QStringLiteral("%1 %2").arg(event.type == KeyPress ? "down" : "up",
-                                                     QString::fromLatin1(name ? name : "?"));
-            } else if (event.type == ButtonPress) {
-                lines << QStringLiteral("click %1 at %2,%3")
+                lines << QStringLiteral("%1 %2").arg(
+                    event.type == KeyPress ? "down" : "up",
+                    firstKeysymName(static_cast<KeyCode>(event.xkey.keycode)));
+            } else if (event.type == ButtonPress || event.type == ButtonRelease) {
+                lines << QStringLiteral("%1 %2 at %3,%4")
+                             .arg(event.type == ButtonPress ? "click" : "release")
                              .arg(event.xbutton.button)
                              .arg(event.xbutton.x_root)
                              .arg(event.xbutton.y_root);
@@ -259,50 +337,107 @@ public:
     }
 
 private:
+    // Asked afresh: this connection's copy of the mapping may lag behind a change.
+    QString firstKeysymName(KeyCode code) const
+    {
+        int perKeycode = 0;
+        KeySym* syms = XGetKeyboardMapping(m_display, code, 1, &perKeycode);
+        const char* name = syms != nullptr && perKeycode > 0 ? XKeysymToString(syms[0]) : nullptr;
+        const QString result = QString::fromLatin1(name ? name : "NoSymbol");
+        if (syms != nullptr)
+            XFree(syms);
+        return result;
+    }
+
     Display* m_display;
     std::vector<KeyCode> m_held;
 };
 
-// Polls until the key reads something other than 0 and answers that; 0 when nothing came.
-// A query that answers 0 clears nothing, so polling loses no press.
-unsigned firstAnswer(InputPlatform& platform, int virtualKey)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 5000) {
-        const unsigned answer = platform.asyncKeyState(virtualKey);
-        if (answer != 0)
-            return answer;
-        QTest::qWait(2);
+// The root window's _NET_ACTIVE_WINDOW as the test sets it, put back as it was when the test ends.
+class ActiveWindowProperty {
+public:
+    explicit ActiveWindowProperty(Display* display)
+        : m_display(display), m_atom(XInternAtom(display, "_NET_ACTIVE_WINDOW", False))
+    {
+        m_saved = read(XA_WINDOW, &m_wasSet);
     }
-    return 0;
-}
-
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QTest::qWait(10);
+    ~ActiveWindowProperty()
+    {
+        if (m_wasSet)
+            write(XA_WINDOW, m_saved);
+        else
+            remove();
     }
-    return true;
-}
+    ActiveWindowProperty(const ActiveWindowProperty&) = delete;
+    ActiveWindowProperty& operator=(const ActiveWindowProperty&) = delete;
 
-// Taps the sentinel and waits until the backend has seen it: every key event sent before it has
-// then been taken in, since they arrive in order.
-bool syncWithSentinel(InputPlatform& platform, OtherClient& client, int sentinel)
-{
-    client.tap(client.keycode(sentinel == vk::Shift ? "Shift_L" : "Insert"));
-    return firstAnswer(platform, sentinel) == vk::PressedSinceLastQuery;
-}
+    void write(Atom type, unsigned long value)
+    {
+        const long data = static_cast<long>(value);
+        XChangeProperty(m_display, DefaultRootWindow(m_display), m_atom, type, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&data), 1);
+        XSync(m_display, False);
+    }
+    void remove()
+    {
+        XDeleteProperty(m_display, DefaultRootWindow(m_display), m_atom);
+        XSync(m_display, False);
+    }
+    // The property's value and whether it exists with that type.
+    unsigned long read(Atom type, bool* found) const
+    {
+        Atom actualType = 0;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        *found = XGetWindowProperty(m_display, DefaultRootWindow(m_display), m_atom, 0, 1, False, type,
+                                    &actualType, &format, &count, &after, &data) == Success &&
+                 actualType == type && format == 32 && count == 1;
+        const unsigned long value = *found ? static_cast<unsigned long>(*reinterpret_cast<long*>(data)) : 0;
+        if (data != nullptr)
+            XFree(data);
+        return value;
+    }
+    bool exists() const
+    {
+        Atom actualType = 0;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        XGetWindowProperty(m_display, DefaultRootWindow(m_display), m_atom, 0, 1, False, AnyPropertyType,
+                           &actualType, &format, &count, &after, &data);
+        if (data != nullptr)
+            XFree(data);
+        return actualType != 0;
+    }
+
+private:
+    Display* m_display;
+    Atom m_atom;
+    unsigned long m_saved = 0;
+    bool m_wasSet = false;
+};
 
 std::unique_ptr<X11InputPlatform>
 openBackend(X11InputPlatform::KeySource source = X11InputPlatform::KeySource::RawEvents)
 {
     return X11InputPlatform::open(source).platform;
 }
+
+// What an activation's `done` was told, and how often.
+struct ActivationOutcome {
+    int calls = 0;
+    bool inFront = false;
+    InputPlatform::ActivationDone callback()
+    {
+        return [this](bool front) {
+            ++calls;
+            inFront = front;
+        };
+    }
+};
 
 // The test editor in its own process.
 class EditorProcess {
@@ -406,194 +541,6 @@ private:
     bool m_saved = false;
 };
 
-} // namespace
-
-class TestX11Input : public QObject {
-    Q_OBJECT
-private slots:
-    void unavailableWithoutDisplay_data();
-    void unavailableWithoutDisplay();
-    void unavailableDefaultReason();
-    void backendOnDisplay();
-    void keyState_data();
-    void keyState();
-    void quickTapsBetweenQueriesAreSeen();
-    void twoTapsBeforeOneQueryCountOnce();
-    void keyHistoryInOrder();
-    void heldKeyRepeatsAreFlagged();
-    void pollingFallbackSeesHeldKeys();
-    void altGrFollowsMappingChange_data();
-    void altGrFollowsMappingChange();
-    void digitNeedingShiftCounts();
-    void xdotoolKeysInAnotherWindow();
-    void foregroundWindowAndFrame();
-    void ownWindow_data();
-    void ownWindow();
-    void vanishedWindowIsAnAnswer_data();
-    void vanishedWindowIsAnAnswer();
-    void setActiveWindowAnswersPrevious();
-    void clickReachesWindow_data();
-    void clickReachesWindow();
-    void keysReachFocusedWindow_data();
-    void keysReachFocusedWindow();
-    void clickThenShiftInsertPastesClipboard();
-};
-
-void TestX11Input::unavailableWithoutDisplay_data()
-{
-    QTest::addColumn<QByteArray>("display");
-    QTest::addColumn<QByteArray>("wayland");
-    QTest::addColumn<QString>("reasonPart");
-
-    QTest::newRow("no DISPLAY") << QByteArray() << QByteArray() << "(no X display)";
-    QTest::newRow("empty DISPLAY") << QByteArray("") << QByteArray() << "(no X display)";
-    QTest::newRow("Wayland without X") << QByteArray() << QByteArray("wayland-0") << "Wayland session";
-    QTest::newRow("display that is not there") << QByteArray(":4711") << QByteArray() << ":4711";
-}
-
-void TestX11Input::unavailableWithoutDisplay()
-{
-    QFETCH(QByteArray, display);
-    QFETCH(QByteArray, wayland);
-    QFETCH(QString, reasonPart);
-    EnvironmentGuard environment;
-    environment.set("DISPLAY", display);
-    environment.set("WAYLAND_DISPLAY", wayland);
-
-    const std::unique_ptr<InputPlatform> platform = createInputPlatform();
-    QVERIFY(platform);
-    QVERIFY(!platform->available());
-    const QString reason = platform->unavailableReason();
-    QVERIFY2(reason.contains(reasonPart), qPrintable(reason));
-    QVERIFY2(reason.endsWith(QLatin1String("AltGr entry is not available.")), qPrintable(reason));
-    QVERIFY(!reason.contains(QLatin1Char('\n')));
-
-    // Every call answers "nothing" and sends nothing.
-    for (int key : trackedKeys)
-        QCOMPARE(platform->asyncKeyState(key), 0u);
-    QCOMPARE(platform->foregroundWindow(), WindowId(0));
-    QVERIFY(!platform->isOwnWindow(1));
-    QVERIFY(!platform->attachInput(1, true));
-    QCOMPARE(platform->setActiveWindow(1), WindowId(0));
-    QVERIFY(!platform->windowRect(1).has_value());
-    platform->setFocus(1);
-    platform->setCursorPos(QPoint(5, 5));
-    platform->sendLeftButton(true);
-    platform->sendKey(vk::Shift, true);
-    QCOMPARE(platform->cursorPos(), QPoint(0, 0));
-}
-
-void TestX11Input::unavailableDefaultReason()
-{
-    const QString expected = QStringLiteral(
-        "Global keys cannot be read in this session (no X display): AltGr entry is not available.");
-    QCOMPARE(UnavailableInputPlatform().unavailableReason(), expected);
-    QCOMPARE(UnavailableInputPlatform(QString()).unavailableReason(), expected);
-    QCOMPARE(UnavailableInputPlatform(QStringLiteral("Other.")).unavailableReason(),
-             QStringLiteral("Other."));
-}
-
-void TestX11Input::backendOnDisplay()
-{
-    REQUIRE_DISPLAY();
-    const std::unique_ptr<InputPlatform> platform = createInputPlatform();
-    QVERIFY2(platform->available(), qPrintable(platform->unavailableReason()));
-    QVERIFY(platform->unavailableReason().isEmpty());
-    QVERIFY(dynamic_cast<X11InputPlatform*>(platform.get()) != nullptr);
-    QCOMPARE(static_cast<X11InputPlatform*>(platform.get())->keySource(),
-             X11InputPlatform::KeySource::RawEvents);
-}
-
-void TestX11Input::keyState_data()
-{
-    QTest::addColumn<QByteArray>("keysym");
-    QTest::addColumn<QList<int>>("expected");
-
-    QTest::newRow("Control_L") << QByteArray("Control_L") << QList<int>{vk::Control};
-    QTest::newRow("Control_R") << QByteArray("Control_R") << QList<int>{vk::Control};
-    QTest::newRow("Alt_L") << QByteArray("Alt_L") << QList<int>{vk::Menu};
-    QTest::newRow("Alt_R") << QByteArray("Alt_R") << QList<int>{vk::Menu};
-    QTest::newRow("Shift_L") << QByteArray("Shift_L") << QList<int>{vk::Shift};
-    QTest::newRow("Shift_R") << QByteArray("Shift_R") << QList<int>{vk::Shift};
-    QTest::newRow("Insert") << QByteArray("Insert") << QList<int>{vk::Insert};
-    QTest::newRow("AltGr ISO_Level3_Shift")
-        << QByteArray("ISO_Level3_Shift") << QList<int>{vk::Control, vk::Menu};
-    QTest::newRow("AltGr Mode_switch") << QByteArray("Mode_switch") << QList<int>{vk::Control, vk::Menu};
-    QTest::newRow("digit 0") << QByteArray("0") << QList<int>{0x30};
-    QTest::newRow("digit 4") << QByteArray("4") << QList<int>{0x34};
-    QTest::newRow("digit 9") << QByteArray("9") << QList<int>{0x39};
-    QTest::newRow("keypad 4") << QByteArray("KP_4") << QList<int>{};
-    QTest::newRow("keypad 0 (keypad Insert)") << QByteArray("KP_0") << QList<int>{};
-    QTest::newRow("letter a") << QByteArray("a") << QList<int>{};
-}
-
-void TestX11Input::keyState()
-{
-    REQUIRE_DISPLAY();
-    QFETCH(QByteArray, keysym);
-    QFETCH(QList<int>, expected);
-    OtherClient client;
-    QVERIFY(client.ok());
-    const KeyCode code = client.keycode(keysym.constData());
-    QVERIFY2(code != 0, keysym.constData());
-    const auto platform = openBackend();
-    QVERIFY(platform);
-    const int sentinel = expected.contains(vk::Shift) ? vk::Insert : vk::Shift;
-
-    client.press(code);
-    QVERIFY(syncWithSentinel(*platform, client, sentinel));
-    for (int key : trackedKeys) {
-        if (key == sentinel)
-            continue;
-        const unsigned want = expected.contains(key) ? vk::DownNow | vk::PressedSinceLastQuery : 0u;
-        QVERIFY2(platform->asyncKeyState(key) == want, qPrintable(QString::number(key, 16)));
-    }
-    // Asked again while still down: no longer newly pressed.
-    for (int key : expected)
-        QCOMPARE(platform->asyncKeyState(key), vk::DownNow);
-
-    client.release(code);
-    QVERIFY(syncWithSentinel(*platform, client, sentinel));
-    for (int key : trackedKeys)
-        if (key != sentinel)
-            QCOMPARE(platform->asyncKeyState(key), 0u);
-}
-
-void TestX11Input::quickTapsBetweenQueriesAreSeen()
-{
-    REQUIRE_DISPLAY();
-    OtherClient client;
-    QVERIFY(client.ok());
-    const auto platform = openBackend();
-    QVERIFY(platform);
-    const KeyCode seven = client.keycode("7");
-
-    int seen = 0;
-    for (int i = 0; i < 20; ++i) {
-        QCOMPARE(platform->asyncKeyState(0x37), 0u);
-        client.tap(seven); // down and up again before the next query
-        if (firstAnswer(*platform, 0x37) == vk::PressedSinceLastQuery)
-            ++seen;
-    }
-    QCOMPARE(seen, 20);
-    QCOMPARE(platform->asyncKeyState(0x37), 0u);
-}
-
-void TestX11Input::twoTapsBeforeOneQueryCountOnce()
-{
-    REQUIRE_DISPLAY();
-    OtherClient client;
-    QVERIFY(client.ok());
-    const auto platform = openBackend();
-    QVERIFY(platform);
-
-    client.tap(client.keycode("3"));
-    client.tap(client.keycode("3"));
-    QVERIFY(syncWithSentinel(*platform, client, vk::Shift));
-    QCOMPARE(platform->asyncKeyState(0x33), vk::PressedSinceLastQuery);
-    QCOMPARE(platform->asyncKeyState(0x33), 0u);
-}
-
 // One history event as a line: "AltGr down", "4 up", "other down", "4 repeat".
 QString describe(const KeyEvent& event)
 {
@@ -610,6 +557,9 @@ QString describe(const KeyEvent& event)
         break;
     case vk::Shift:
         name = QStringLiteral("Shift");
+        break;
+    case vk::Insert:
+        name = QStringLiteral("Insert");
         break;
     case vk::OtherKey:
         name = QStringLiteral("other");
@@ -644,6 +594,258 @@ QStringList describeAll(const std::vector<KeyEvent>& events)
     return lines;
 }
 
+// Takes every key event the platform has of the keys sent so far into `events`; false when they
+// did not all come. Raw events arrive a moment after the keys: a marker key tapped after them
+// shows when all have, since they arrive in order (its own events are left out). Polling reads
+// the keyboard as it is at the look, so one look answers.
+bool takeSentEvents(X11InputPlatform& platform, OtherClient& client, std::vector<KeyEvent>& events)
+{
+    events.clear();
+    if (platform.keySource() == X11InputPlatform::KeySource::PollKeymap) {
+        events = platform.takeKeyEvents();
+        return true;
+    }
+    const KeyCode marker = client.keycode("Pause");
+    if (marker == 0)
+        return false;
+    client.tap(marker);
+    bool markerReleased = false;
+    return waitUntil([&] {
+        for (const KeyEvent& event : platform.takeKeyEvents()) {
+            if (event.key == marker)
+                markerReleased = markerReleased || !event.down;
+            else
+                events.push_back(event);
+        }
+        return markerReleased;
+    });
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Unavailability)
+Q_DECLARE_METATYPE(UnavailableReason)
+Q_DECLARE_METATYPE(X11InputPlatform::KeySource)
+Q_DECLARE_METATYPE(OtherClient::Mapping)
+
+class TestX11Input : public QObject {
+    Q_OBJECT
+private slots:
+    void unavailableWithoutDisplay_data();
+    void unavailableWithoutDisplay();
+    void unavailableReasonDefaults_data();
+    void unavailableReasonDefaults();
+    void backendOnDisplay();
+    void keyEvents_data();
+    void keyEvents();
+    void quickTapsBetweenLooksAreSeen();
+    void keyHistoryInOrder();
+    void heldKeyRepeatsAreFlagged();
+    void keyHeldAtStartIsNoNewPress_data();
+    void keyHeldAtStartIsNoNewPress();
+    void longUnaskedHistoryKeepsTheLatest();
+    void pollingFallbackSeesHeldKeys();
+    void altGrFollowsMappingChange_data();
+    void altGrFollowsMappingChange();
+    void digitNeedingShiftCounts();
+    void xdotoolKeysInAnotherWindow();
+    void focusedWindowIsTheActiveOne();
+    void focusedWindowOnlyNamesALiveWindow_data();
+    void focusedWindowOnlyNamesALiveWindow();
+    void ownWindow_data();
+    void ownWindow();
+    void vanishedWindowIsAnAnswer_data();
+    void vanishedWindowIsAnAnswer();
+    void activateBringsWindowToFront();
+    void activateWithoutWindowAsksNothing();
+    void activationRunsOutOfTime_data();
+    void activationRunsOutOfTime();
+    void clickReachesWindow_data();
+    void clickReachesWindow();
+    void pasteKeysReachFocusedWindow_data();
+    void pasteKeysReachFocusedWindow();
+    void clickThenPasteKeysPasteClipboard();
+};
+
+void TestX11Input::unavailableWithoutDisplay_data()
+{
+    QTest::addColumn<QByteArray>("display"); // null: unset
+    QTest::addColumn<QByteArray>("wayland");
+    QTest::addColumn<bool>("withoutXTest"); // DISPLAY names a display of the test's own that lacks XTEST
+    QTest::addColumn<Unavailability>("why");
+    QTest::addColumn<QString>("detail");
+
+    QTest::newRow("no DISPLAY") << QByteArray() << QByteArray() << false << Unavailability::NoX11Display
+                                << QString();
+    QTest::newRow("empty DISPLAY") << QByteArray("") << QByteArray() << false << Unavailability::NoX11Display
+                                   << QString();
+    QTest::newRow("Wayland without X")
+        << QByteArray() << QByteArray("wayland-0") << false << Unavailability::WaylandWithoutX << QString();
+    QTest::newRow("Wayland, empty DISPLAY")
+        << QByteArray("") << QByteArray("wayland-0") << false << Unavailability::WaylandWithoutX << QString();
+    QTest::newRow("display that is not there")
+        << QByteArray(":4711") << QByteArray() << false << Unavailability::DisplayCannotBeOpened << ":4711";
+    QTest::newRow("display without XTEST")
+        << QByteArray() << QByteArray() << true << Unavailability::DisplayLacksXTest << QString();
+}
+
+void TestX11Input::unavailableWithoutDisplay()
+{
+    QFETCH(QByteArray, display);
+    QFETCH(QByteArray, wayland);
+    QFETCH(bool, withoutXTest);
+    QFETCH(Unavailability, why);
+    QFETCH(QString, detail);
+    DisplayWithoutXTest server;
+    if (withoutXTest) {
+        display = server.start();
+        if (display.isEmpty())
+            QSKIP("Xvfb is not installed or did not start");
+    }
+    EnvironmentGuard environment;
+    environment.set("DISPLAY", display);
+    environment.set("WAYLAND_DISPLAY", wayland);
+
+    const X11InputPlatform::OpenResult opened = X11InputPlatform::open();
+    QVERIFY(!opened.platform);
+    QCOMPARE(opened.failure.why, why);
+    QCOMPARE(opened.failure.detail, detail);
+
+    const std::unique_ptr<InputPlatform> platform = createInputPlatform();
+    QVERIFY(platform);
+    QVERIFY(!platform->available());
+    QCOMPARE(platform->unavailableReason().why, why);
+    QCOMPARE(platform->unavailableReason().detail, detail);
+
+    // Every call answers "nothing" and sends nothing.
+    QVERIFY(platform->takeKeyEvents().empty());
+    QCOMPARE(platform->focusedWindow(), WindowId(0));
+    QVERIFY(!platform->isOwnWindow(1));
+    QVERIFY(!platform->windowExists(1));
+    platform->clickAt(QPoint(5, 5));
+    platform->sendPasteKeys();
+    // An activation never comes about; whoever waits for it learns so once, from the event loop.
+    ActivationOutcome activation;
+    ActivationOutcome noWindow;
+    platform->activate(1, 5000, activation.callback());
+    platform->activate(0, 0, noWindow.callback());
+    QCOMPARE(activation.calls, 0);
+    QTRY_COMPARE(activation.calls, 1);
+    QVERIFY(!activation.inFront);
+    QTest::qWait(50);
+    QCOMPARE(activation.calls, 1);
+    QCOMPARE(noWindow.calls, 0);
+}
+
+void TestX11Input::unavailableReasonDefaults_data()
+{
+    QTest::addColumn<bool>("reasonGiven");
+    QTest::addColumn<UnavailableReason>("given");
+    QTest::addColumn<Unavailability>("why");
+    QTest::addColumn<QString>("detail");
+
+    QTest::newRow("none given: no X display")
+        << false << UnavailableReason{} << Unavailability::NoX11Display << QString();
+    QTest::newRow("None is no reason: unknown")
+        << true << UnavailableReason{NoUnavailability, {}} << Unavailability::Unknown << QString();
+    QTest::newRow("given reason kept")
+        << true << UnavailableReason{Unavailability::NotX11, QStringLiteral("wayland")}
+        << Unavailability::NotX11 << QStringLiteral("wayland");
+}
+
+void TestX11Input::unavailableReasonDefaults()
+{
+    QFETCH(bool, reasonGiven);
+    QFETCH(UnavailableReason, given);
+    QFETCH(Unavailability, why);
+    QFETCH(QString, detail);
+    const UnavailableInputPlatform platform =
+        reasonGiven ? UnavailableInputPlatform(given) : UnavailableInputPlatform();
+    QVERIFY(!platform.available());
+    QCOMPARE(platform.unavailableReason().why, why);
+    QCOMPARE(platform.unavailableReason().detail, detail);
+}
+
+void TestX11Input::backendOnDisplay()
+{
+    REQUIRE_DISPLAY();
+    const std::unique_ptr<InputPlatform> platform = createInputPlatform();
+    QVERIFY2(platform->available(), qPrintable(platform->unavailableReason().detail));
+    QCOMPARE(platform->unavailableReason().why, NoUnavailability);
+    QVERIFY(platform->unavailableReason().detail.isEmpty());
+    QVERIFY(dynamic_cast<X11InputPlatform*>(platform.get()) != nullptr);
+    QCOMPARE(static_cast<X11InputPlatform*>(platform.get())->keySource(),
+             X11InputPlatform::KeySource::RawEvents);
+}
+
+void TestX11Input::keyEvents_data()
+{
+    QTest::addColumn<QByteArray>("keysym");
+    QTest::addColumn<QString>("name"); // as describe() names the key
+
+    QTest::newRow("Control_L") << QByteArray("Control_L") << "Ctrl";
+    QTest::newRow("Control_R") << QByteArray("Control_R") << "Ctrl";
+    QTest::newRow("Alt_L") << QByteArray("Alt_L") << "Alt";
+    QTest::newRow("Alt_R") << QByteArray("Alt_R") << "Alt";
+    QTest::newRow("Shift_L") << QByteArray("Shift_L") << "Shift";
+    QTest::newRow("Shift_R") << QByteArray("Shift_R") << "Shift";
+    QTest::newRow("Insert") << QByteArray("Insert") << "Insert";
+    QTest::newRow("AltGr ISO_Level3_Shift") << QByteArray("ISO_Level3_Shift") << "AltGr";
+    QTest::newRow("AltGr Mode_switch") << QByteArray("Mode_switch") << "AltGr";
+    QTest::newRow("digit 0") << QByteArray("0") << "0";
+    QTest::newRow("digit 4") << QByteArray("4") << "4";
+    QTest::newRow("digit 9") << QByteArray("9") << "9";
+    QTest::newRow("keypad 4") << QByteArray("KP_4") << "other";
+    QTest::newRow("keypad 0 (keypad Insert)") << QByteArray("KP_0") << "other";
+    QTest::newRow("letter a") << QByteArray("a") << "other";
+}
+
+void TestX11Input::keyEvents()
+{
+    REQUIRE_DISPLAY();
+    QFETCH(QByteArray, keysym);
+    QFETCH(QString, name);
+    OtherClient client;
+    QVERIFY(client.ok());
+    const KeyCode code = client.keycode(keysym.constData());
+    QVERIFY2(code != 0, keysym.constData());
+    const auto platform = openBackend();
+    QVERIFY(platform);
+    std::vector<KeyEvent> events;
+
+    client.press(code);
+    QVERIFY(takeSentEvents(*platform, client, events));
+    QCOMPARE(describeAll(events), QStringList{name + " down"});
+    QCOMPARE(events[0].key, unsigned(code));
+    // Looked at again while still down: nothing new.
+    QVERIFY(takeSentEvents(*platform, client, events));
+    QCOMPARE(describeAll(events), QStringList{});
+
+    client.release(code);
+    QVERIFY(takeSentEvents(*platform, client, events));
+    QCOMPARE(describeAll(events), QStringList{name + " up"});
+    QCOMPARE(events[0].key, unsigned(code));
+}
+
+void TestX11Input::quickTapsBetweenLooksAreSeen()
+{
+    REQUIRE_DISPLAY();
+    OtherClient client;
+    QVERIFY(client.ok());
+    const auto platform = openBackend();
+    QVERIFY(platform);
+    const KeyCode seven = client.keycode("7");
+
+    int seen = 0;
+    for (int i = 0; i < 20; ++i) {
+        QVERIFY(platform->takeKeyEvents().empty());
+        client.tap(seven); // down and up again before the next look
+        if (describeAll(collectKeyEvents(*platform, 2)) == QStringList({"7 down", "7 up"}))
+            ++seen;
+    }
+    QCOMPARE(seen, 20);
+}
+
 void TestX11Input::keyHistoryInOrder()
 {
     REQUIRE_DISPLAY();
@@ -655,32 +857,39 @@ void TestX11Input::keyHistoryInOrder()
     const KeyCode altGr = client.keycode("ISO_Level3_Shift");
     const KeyCode four = client.keycode("4");
     const KeyCode two = client.keycode("2");
+    const KeyCode three = client.keycode("3");
     const KeyCode ctrl = client.keycode("Control_L");
 
-    // Quicker than any tick: a tap, two overlapping digits, the keypad's 4, a letter, Ctrl+Alt.
+    // Quicker than any tick: a tap, two overlapping digits, one digit twice, the keypad's 4, a
+    // letter, Ctrl+Alt.
     client.tap(altGr);
     client.press(four);
     client.press(two);
     client.release(four);
     client.release(two);
+    client.tap(three);
+    client.tap(three);
     client.tap(client.keycode("KP_4"));
     client.tap(client.keycode("a"));
     client.press(ctrl);
     client.tap(client.keycode("Alt_L"));
     client.release(ctrl);
 
-    const std::vector<KeyEvent> events = collectKeyEvents(*platform, 14);
-    QCOMPARE(describeAll(events), QStringList({"AltGr down", "AltGr up", "4 down", "2 down", "4 up", "2 up",
-                                               "other down", "other up", "other down", "other up",
-                                               "Ctrl down", "Alt down", "Alt up", "Ctrl up"}));
+    std::vector<KeyEvent> events;
+    QVERIFY(takeSentEvents(*platform, client, events));
+    QCOMPARE(describeAll(events),
+             QStringList({"AltGr down", "AltGr up", "4 down", "2 down", "4 up", "2 up", "3 down", "3 up",
+                          "3 down", "3 up", "other down", "other up", "other down", "other up", "Ctrl down",
+                          "Alt down", "Alt up", "Ctrl up"}));
     // A release names the key its press came from.
     QCOMPARE(events[0].key, unsigned(altGr));
     QCOMPARE(events[2].key, events[4].key);
     QCOMPARE(events[3].key, events[5].key);
     QVERIFY(events[2].key != events[3].key);
+    QCOMPARE(events[6].key, events[8].key);
     // Taken means forgotten.
-    QTest::qWait(50);
-    QVERIFY(platform->takeKeyEvents().empty());
+    QVERIFY(takeSentEvents(*platform, client, events));
+    QCOMPARE(describeAll(events), QStringList{});
 }
 
 void TestX11Input::heldKeyRepeatsAreFlagged()
@@ -704,6 +913,70 @@ void TestX11Input::heldKeyRepeatsAreFlagged()
              QStringList({"5 down", "5 repeat", "5 repeat", "5 up", "5 down", "5 up"}));
 }
 
+void TestX11Input::keyHeldAtStartIsNoNewPress_data()
+{
+    QTest::addColumn<X11InputPlatform::KeySource>("source");
+    QTest::addColumn<QStringList>("pressedAgain"); // what another press of the held key gives
+
+    QTest::newRow("raw events") << X11InputPlatform::KeySource::RawEvents << QStringList{"6 repeat"};
+    QTest::newRow("polling the keymap") << X11InputPlatform::KeySource::PollKeymap << QStringList{};
+}
+
+void TestX11Input::keyHeldAtStartIsNoNewPress()
+{
+    REQUIRE_DISPLAY();
+    QFETCH(X11InputPlatform::KeySource, source);
+    QFETCH(QStringList, pressedAgain);
+    OtherClient client;
+    QVERIFY(client.ok());
+    const KeyCode six = client.keycode("6");
+    client.press(six);
+    const auto platform = openBackend(source);
+    QVERIFY(platform);
+    QCOMPARE(platform->keySource(), source);
+    std::vector<KeyEvent> events;
+
+    QVERIFY(takeSentEvents(*platform, client, events));
+    QCOMPARE(describeAll(events), QStringList{});
+    client.press(six);
+    QVERIFY(takeSentEvents(*platform, client, events));
+    QCOMPARE(describeAll(events), pressedAgain);
+    client.release(six);
+    QVERIFY(takeSentEvents(*platform, client, events));
+    QCOMPARE(describeAll(events), QStringList{"6 up"});
+}
+
+void TestX11Input::longUnaskedHistoryKeepsTheLatest()
+{
+    REQUIRE_DISPLAY();
+    OtherClient client;
+    QVERIFY(client.ok());
+    const auto platform = openBackend();
+    QVERIFY(platform);
+    platform->takeKeyEvents();
+    const KeyCode marker = client.keycode("Pause");
+    QList<KeyCode> digits;
+    for (const char* digit : {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"})
+        digits << client.keycode(digit);
+
+    // Far more taps than anyone keeps: digits in turn, so each event's place can be told.
+    QStringList sent;
+    for (int i = 0; i < 400; ++i) {
+        client.tap(digits[i % 10]);
+        sent << QStringLiteral("%1 down").arg(i % 10) << QStringLiteral("%1 up").arg(i % 10);
+    }
+    client.tap(marker);
+    sent << QStringLiteral("other down") << QStringLiteral("other up");
+    QTest::qWait(500); // all of it reaches the backend, which reads it as it comes
+
+    const std::vector<KeyEvent> events = platform->takeKeyEvents();
+    QVERIFY(!events.empty());
+    QCOMPARE(events.back().key, unsigned(marker)); // the look came after every key
+    const QStringList kept = describeAll(events);
+    QVERIFY2(kept.size() >= 100 && kept.size() < sent.size(), qPrintable(QString::number(kept.size())));
+    QCOMPARE(kept, sent.mid(sent.size() - kept.size()));
+}
+
 void TestX11Input::pollingFallbackSeesHeldKeys()
 {
     REQUIRE_DISPLAY();
@@ -713,15 +986,27 @@ void TestX11Input::pollingFallbackSeesHeldKeys()
     QVERIFY(platform);
     QCOMPARE(platform->keySource(), X11InputPlatform::KeySource::PollKeymap);
     const KeyCode altGr = client.keycode("ISO_Level3_Shift");
+    const KeyCode four = client.keycode("4");
 
-    QCOMPARE(platform->asyncKeyState(vk::Control), 0u);
+    QVERIFY(platform->takeKeyEvents().empty());
     client.press(altGr);
-    QCOMPARE(firstAnswer(*platform, vk::Control), vk::DownNow | vk::PressedSinceLastQuery);
-    QCOMPARE(platform->asyncKeyState(vk::Menu), vk::DownNow | vk::PressedSinceLastQuery);
-    QCOMPARE(platform->asyncKeyState(vk::Control), vk::DownNow);
+    client.press(four);
+    std::vector<KeyEvent> events = platform->takeKeyEvents();
+    // Polling cannot tell which came first: the keys in keycode order.
+    QCOMPARE(describeAll(events), QStringList({"4 down", "AltGr down"}));
+    QCOMPARE(events[0].key, unsigned(four));
+    QCOMPARE(events[1].key, unsigned(altGr));
+    // Still held at the next look: nothing new.
+    QVERIFY(platform->takeKeyEvents().empty());
+    // A tap that starts and ends between two looks is what polling misses.
+    client.tap(client.keycode("7"));
+    QVERIFY(platform->takeKeyEvents().empty());
+
+    client.release(four);
     client.release(altGr);
-    QVERIFY(waitUntil([&] { return platform->asyncKeyState(vk::Control) == 0; }));
-    QCOMPARE(platform->asyncKeyState(vk::Menu), 0u);
+    events = platform->takeKeyEvents();
+    QCOMPARE(describeAll(events), QStringList({"4 up", "AltGr up"}));
+    QCOMPARE(events[1].key, unsigned(altGr));
 }
 
 void TestX11Input::altGrFollowsMappingChange_data()
@@ -748,7 +1033,7 @@ void TestX11Input::altGrFollowsMappingChange()
     QVERIFY(platform);
 
     QList<int> altGrKeys;
-    int spare = 0;
+    KeyCode spare = 0;
     if (!layout.isEmpty()) {
         if (QStandardPaths::findExecutable(QStringLiteral("setxkbmap")).isEmpty())
             QSKIP("setxkbmap is not installed");
@@ -757,47 +1042,26 @@ void TestX11Input::altGrFollowsMappingChange()
         QVERIFY(!altGrKeys.isEmpty());
     } else {
         // A key without any symbol becomes AltGr.
-        int minCode = 0;
-        int maxCode = 0;
-        XDisplayKeycodes(client.display(), &minCode, &maxCode);
-        int perKeycode = 0;
-        KeySym* syms = XGetKeyboardMapping(client.display(), static_cast<KeyCode>(minCode),
-                                           maxCode - minCode + 1, &perKeycode);
-        for (int code = maxCode; code >= minCode && spare == 0; --code) {
-            bool empty = true;
-            for (int i = 0; i < perKeycode; ++i)
-                empty = empty && syms[(code - minCode) * perKeycode + i] == NoSymbol;
-            if (empty)
-                spare = code;
-        }
-        XFree(syms);
+        spare = client.spareKeycode();
         QVERIFY(spare != 0);
-        KeySym sym = XStringToKeysym(keysym.constData());
-        XChangeKeyboardMapping(client.display(), spare, 1, &sym, 1);
-        XSync(client.display(), False);
+        client.setKeysym(spare, XStringToKeysym(keysym.constData()));
         altGrKeys << spare;
     }
 
+    std::vector<KeyEvent> events;
     for (int code : altGrKeys) {
-        client.press(static_cast<KeyCode>(code));
-        QVERIFY(syncWithSentinel(*platform, client, vk::Shift));
-        QVERIFY2(platform->asyncKeyState(vk::Control) == (vk::DownNow | vk::PressedSinceLastQuery),
-                 qPrintable(QString::number(code)));
-        QVERIFY2(platform->asyncKeyState(vk::Menu) == (vk::DownNow | vk::PressedSinceLastQuery),
-                 qPrintable(QString::number(code)));
-        client.release(static_cast<KeyCode>(code));
+        client.tap(static_cast<KeyCode>(code));
+        QVERIFY(takeSentEvents(*platform, client, events));
+        QVERIFY2(describeAll(events) == QStringList({"AltGr down", "AltGr up"}),
+                 qPrintable(QString::number(code) + ": " + describeAll(events).join(", ")));
     }
 
     if (spare != 0) {
         // And when the key loses the symbol again, it is nothing again.
-        KeySym nothing = NoSymbol;
-        XChangeKeyboardMapping(client.display(), spare, 1, &nothing, 1);
-        XSync(client.display(), False);
-        client.press(static_cast<KeyCode>(spare));
-        QVERIFY(syncWithSentinel(*platform, client, vk::Shift));
-        QCOMPARE(platform->asyncKeyState(vk::Control), 0u);
-        QCOMPARE(platform->asyncKeyState(vk::Menu), 0u);
-        client.release(static_cast<KeyCode>(spare));
+        client.setKeysym(spare, NoSymbol);
+        client.tap(spare);
+        QVERIFY(takeSentEvents(*platform, client, events));
+        QCOMPARE(describeAll(events), QStringList({"other down", "other up"}));
     }
 }
 
@@ -819,11 +1083,11 @@ void TestX11Input::digitNeedingShiftCounts()
     const KeyCode four = client.keycode("4");
     QCOMPARE(client.keycode("apostrophe"), four);
     client.tap(four);
-    QCOMPARE(firstAnswer(*platform, 0x34), vk::PressedSinceLastQuery);
     // The keypad's 4 is still no digit-row key.
     client.tap(client.keycode("KP_4"));
-    QVERIFY(syncWithSentinel(*platform, client, vk::Shift));
-    QCOMPARE(platform->asyncKeyState(0x34), 0u);
+    std::vector<KeyEvent> events;
+    QVERIFY(takeSentEvents(*platform, client, events));
+    QCOMPARE(describeAll(events), QStringList({"4 down", "4 up", "other down", "other up"}));
 }
 
 void TestX11Input::xdotoolKeysInAnotherWindow()
@@ -834,42 +1098,39 @@ void TestX11Input::xdotoolKeysInAnotherWindow()
     OtherClient client;
     QVERIFY(client.ok());
     if (!client.hasWindowManager())
-        QSKIP("needs a window manager that activates new windows");
+        QSKIP("needs a window manager that activates windows");
     const auto platform = openBackend();
     QVERIFY(platform);
     EditorProcess editor(QStringLiteral("PasteEditor"), 400, 300);
     const WindowId window = editor.window();
     QVERIFY(window != 0);
-    QVERIFY(waitUntil([&] { return platform->foregroundWindow() == window; }));
-    // Being named the active window is not yet having the keyboard: after the keyboard mapping
-    // has changed a few times on this display the window manager has been seen to name the editor
-    // active while the input focus stayed on its own window, and the typed digits went there.
-    // Keys go to the input focus, so put it on the editor and wait until it is there.
-    platform->setActiveWindow(window);
-    platform->setFocus(window);
-    QVERIFY(waitUntil([&] {
-        Window focus = 0;
-        int revert = 0;
-        XGetInputFocus(client.display(), &focus, &revert);
-        return focus == window;
-    }));
+    ActivationOutcome activation;
+    platform->activate(window, 5000, activation.callback());
+    QTRY_COMPARE_WITH_TIMEOUT(activation.calls, 1, 10000);
+    QVERIFY(activation.inFront);
+    // Keys go to the input focus, which the window manager moves there as it activates the window.
+    QVERIFY(waitUntil([&] { return client.inputFocus() == window; }));
+    platform->takeKeyEvents();
 
-    // AltGr held in the other window reads as Ctrl and Alt, both down and newly pressed.
+    // AltGr held in the other window.
     QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {"keydown", "ISO_Level3_Shift"}), 0);
-    QCOMPARE(firstAnswer(*platform, vk::Control), vk::DownNow | vk::PressedSinceLastQuery);
-    QCOMPARE(platform->asyncKeyState(vk::Menu), vk::DownNow | vk::PressedSinceLastQuery);
+    QCOMPARE(describeAll(collectKeyEvents(*platform, 1)), QStringList{"AltGr down"});
     QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {"keyup", "ISO_Level3_Shift"}), 0);
-    QVERIFY(waitUntil([&] { return platform->asyncKeyState(vk::Control) == 0; }));
+    // xdotool may release a modifier twice over; a release is all that comes.
+    QStringList released = describeAll(collectKeyEvents(*platform, 1));
+    QTest::qWait(100);
+    released << describeAll(platform->takeKeyEvents());
+    released.removeDuplicates();
+    QCOMPARE(released, QStringList{"AltGr up"});
 
     // Digits typed there: both seen, though each was down only for a moment.
     QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {"key", "4", "2"}), 0);
-    QCOMPARE(firstAnswer(*platform, 0x34), vk::PressedSinceLastQuery);
-    QCOMPARE(firstAnswer(*platform, 0x32), vk::PressedSinceLastQuery);
+    QCOMPARE(describeAll(collectKeyEvents(*platform, 4)), QStringList({"4 down", "4 up", "2 down", "2 up"}));
     QVERIFY(editor.waitForText(QStringLiteral("42")));
     QCOMPARE(editor.terminateAndReadFile(), QByteArray("42"));
 }
 
-void TestX11Input::foregroundWindowAndFrame()
+void TestX11Input::focusedWindowIsTheActiveOne()
 {
     REQUIRE_DISPLAY();
     OtherClient client;
@@ -881,23 +1142,63 @@ void TestX11Input::foregroundWindowAndFrame()
     EditorProcess editor(QStringLiteral("PasteEditor"), 300, 200, 320, 200);
     const WindowId window = editor.window();
     QVERIFY(window != 0);
-    QVERIFY(waitUntil([&] { return platform->foregroundWindow() == window; }));
+    // The window manager activates the new window by itself.
+    QVERIFY(waitUntil([&] { return platform->focusedWindow() == window; }));
+    QVERIFY(platform->windowExists(window));
     QVERIFY(!platform->isOwnWindow(window));
 
-    std::optional<ScreenRect> rect;
-    // The frame settles once the window manager has decorated and placed it.
+    // Once it is gone, it is no longer named.
+    editor.terminateAndReadFile();
+    QVERIFY(waitUntil([&] { return !platform->windowExists(window); }));
+    QVERIFY(platform->focusedWindow() != window);
+}
+
+void TestX11Input::focusedWindowOnlyNamesALiveWindow_data()
+{
+    QTest::addColumn<QString>("property"); // what the root's _NET_ACTIVE_WINDOW says
+    QTest::addColumn<bool>("answered");    // whether focusedWindow() names the window it was set to
+
+    QTest::newRow("a live window") << "live" << true;
+    QTest::newRow("a destroyed window") << "destroyed" << false;
+    QTest::newRow("no window") << "none" << false;
+    QTest::newRow("a live window, but not as a WINDOW") << "cardinal" << false;
+    QTest::newRow("missing (no EWMH window manager)") << "missing" << false;
+}
+
+void TestX11Input::focusedWindowOnlyNamesALiveWindow()
+{
+    REQUIRE_DISPLAY();
+    QFETCH(QString, property);
+    QFETCH(bool, answered);
+    OtherClient client;
+    QVERIFY(client.ok());
+    const auto platform = openBackend();
+    QVERIFY(platform);
+    // Unmapped, so the window manager has no reason to touch the property meanwhile.
+    const Window window = client.createWindow(70, 70, 100, 80, 0, 0, OtherClient::Mapping::Unmapped);
+    if (property == QLatin1String("destroyed")) {
+        XDestroyWindow(client.display(), window);
+        XSync(client.display(), False);
+    }
+    ActiveWindowProperty active(client.display());
+
+    // The window manager may still be busy with windows of earlier tests: set the property until
+    // it stays as set across the look.
+    WindowId answer = 1;
     QVERIFY(waitUntil([&] {
-        rect = platform->windowRect(window);
-        return rect && *rect == client.frameOf(window) && rect->left == 300;
+        const Atom type = property == QLatin1String("cardinal") ? XA_CARDINAL : XA_WINDOW;
+        const unsigned long value = property == QLatin1String("none") ? 0 : window;
+        if (property == QLatin1String("missing"))
+            active.remove();
+        else
+            active.write(type, value);
+        answer = platform->focusedWindow();
+        if (property == QLatin1String("missing"))
+            return !active.exists();
+        bool found = false;
+        return active.read(type, &found) == value && found;
     }));
-    QCOMPARE(*rect, client.frameOf(window));
-    QCOMPARE(rect->left, 300);
-    QCOMPARE(rect->top, 200);
-    // Decorations included: the frame is larger than the client area, by a title bar at least.
-    const QSize clientArea = client.clientSize(window);
-    QCOMPARE(clientArea, QSize(320, 200));
-    QVERIFY(rect->height() > clientArea.height());
-    QVERIFY(rect->width() >= clientArea.width());
+    QCOMPARE(answer, answered ? WindowId(window) : WindowId(0));
 }
 
 void TestX11Input::ownWindow_data()
@@ -927,8 +1228,10 @@ void TestX11Input::ownWindow()
     const Window window = client.createWindow(50, 50, 100, 80, 0, windowPid);
     if (registered)
         platform->addOwnWindow(window);
+    platform->addOwnWindow(0);
     QCOMPARE(platform->isOwnWindow(window), expected);
     QVERIFY(!platform->isOwnWindow(0));
+    QVERIFY(platform->windowExists(window));
 }
 
 void TestX11Input::vanishedWindowIsAnAnswer_data()
@@ -947,41 +1250,44 @@ void TestX11Input::vanishedWindowIsAnAnswer()
     QVERIFY(client.ok());
     const auto platform = openBackend();
     QVERIFY(platform);
+    QVERIFY(!platform->windowExists(0));
 
     Window window = 0;
     if (kind == 0) {
         window = XAllocID(client.display()); // an id of that client that names nothing
     } else {
-        window = client.createWindow(60, 60, 120, 90, 0, static_cast<unsigned long>(getpid()), kind == 2);
+        const auto mapping = kind == 2 ? OtherClient::Mapping::Mapped : OtherClient::Mapping::Unmapped;
+        window = client.createWindow(60, 60, 120, 90, 0, static_cast<unsigned long>(getpid()), mapping);
         if (kind == 2) {
             if (!client.hasWindowManager())
                 QSKIP("needs a window manager that activates new windows");
-            QVERIFY(waitUntil([&] { return platform->foregroundWindow() == window; }));
+            QVERIFY(waitUntil([&] { return platform->focusedWindow() == window; }));
         }
-        QVERIFY(platform->windowRect(window).has_value());
+        QVERIFY(platform->windowExists(window));
         QVERIFY(platform->isOwnWindow(window));
         XDestroyWindow(client.display(), window);
         XSync(client.display(), False);
         // No longer in front, whether or not the window manager has noticed yet.
-        QVERIFY(platform->foregroundWindow() != window);
+        QVERIFY(platform->focusedWindow() != window);
     }
 
-    QVERIFY(!platform->windowRect(window).has_value());
+    QVERIFY(!platform->windowExists(window));
     QVERIFY(!platform->isOwnWindow(window));
-    platform->setFocus(window);
-    const WindowId before = platform->foregroundWindow();
-    const WindowId previous = platform->setActiveWindow(window);
-    // The window manager may move the activation away from a vanished front window at any moment.
-    if (kind != 2)
-        QCOMPARE(previous, before);
+    // Activating it fails at once, long before the time given runs out.
+    ActivationOutcome activation;
+    QElapsedTimer timer;
+    timer.start();
+    platform->activate(window, 60000, activation.callback());
+    QTRY_COMPARE_WITH_TIMEOUT(activation.calls, 1, 5000);
+    QVERIFY(!activation.inFront);
+    QVERIFY(timer.elapsed() < 5000);
     // Still working afterwards.
-    QVERIFY(platform->attachInput(window, true));
     const QPoint point(33, 44);
-    platform->setCursorPos(point);
-    QVERIFY(waitUntil([&] { return platform->cursorPos() == point; }));
+    platform->clickAt(point);
+    QVERIFY(waitUntil([&] { return client.pointer() == point; }));
 }
 
-void TestX11Input::setActiveWindowAnswersPrevious()
+void TestX11Input::activateBringsWindowToFront()
 {
     REQUIRE_DISPLAY();
     OtherClient client;
@@ -995,16 +1301,94 @@ void TestX11Input::setActiveWindowAnswersPrevious()
     QVERIFY(waitUntil([&] { return client.isViewable(first) && client.isViewable(second); }));
     // The window manager activates a new window by itself, a moment after mapping it: wait for
     // that, so it does not overtake the requests below.
-    QVERIFY(waitUntil([&] { return platform->foregroundWindow() == second; }));
+    QVERIFY(waitUntil([&] { return platform->focusedWindow() == second; }));
 
-    platform->setActiveWindow(first);
-    QVERIFY(waitUntil([&] { return platform->foregroundWindow() == first; }));
-    QCOMPARE(platform->setActiveWindow(second), WindowId(first));
-    QVERIFY(waitUntil([&] { return platform->foregroundWindow() == second; }));
-    QCOMPARE(platform->setActiveWindow(first), WindowId(second));
-    QVERIFY(waitUntil([&] { return platform->foregroundWindow() == first; }));
-    // Asking for no window changes nothing and still answers the active one.
-    QCOMPARE(platform->setActiveWindow(0), WindowId(first));
+    // Back and forth, then the window that is already in front.
+    for (const Window target : {first, second, second}) {
+        ActivationOutcome activation;
+        platform->activate(target, 5000, activation.callback());
+        QCOMPARE(activation.calls, 0); // from the event loop, never within the call
+        QTRY_COMPARE_WITH_TIMEOUT(activation.calls, 1, 10000);
+        QVERIFY(activation.inFront);
+        QCOMPARE(platform->focusedWindow(), WindowId(target));
+        QTest::qWait(60);
+        QCOMPARE(activation.calls, 1);
+    }
+
+    // Nobody waiting: the window comes to the front all the same.
+    platform->activate(first);
+    QVERIFY(waitUntil([&] { return platform->focusedWindow() == first; }));
+}
+
+void TestX11Input::activateWithoutWindowAsksNothing()
+{
+    REQUIRE_DISPLAY();
+    OtherClient client;
+    QVERIFY(client.ok());
+    OtherClient watcher;
+    QVERIFY(watcher.ok());
+    const auto platform = openBackend();
+    QVERIFY(platform);
+    const Window window = client.createWindow(100, 100, 200, 150);
+    // Requests to the window manager go to the root window, where anyone may listen.
+    XSelectInput(watcher.display(), watcher.root(), SubstructureNotifyMask);
+    XSync(watcher.display(), False);
+    const Atom netActiveWindow = XInternAtom(watcher.display(), "_NET_ACTIVE_WINDOW", False);
+
+    ActivationOutcome noWindow;
+    platform->activate(0, 100, noWindow.callback());
+    platform->activate(window); // asks; and since requests arrive in order, comes after any for 0
+    QList<WindowId> asked;
+    QVERIFY(waitUntil([&] {
+        XSync(watcher.display(), False);
+        XEvent event;
+        while (XCheckTypedEvent(watcher.display(), ClientMessage, &event))
+            if (event.xclient.message_type == netActiveWindow)
+                asked << event.xclient.window;
+        return !asked.isEmpty();
+    }));
+    QCOMPARE(asked, QList<WindowId>{window});
+    QTest::qWait(300);
+    QCOMPARE(noWindow.calls, 0);
+}
+
+void TestX11Input::activationRunsOutOfTime_data()
+{
+    QTest::addColumn<OtherClient::Mapping>("mapping");
+    QTest::newRow("never shown") << OtherClient::Mapping::Unmapped;
+    QTest::newRow("override-redirect: never managed") << OtherClient::Mapping::Unmanaged;
+}
+
+void TestX11Input::activationRunsOutOfTime()
+{
+    REQUIRE_DISPLAY();
+    QFETCH(OtherClient::Mapping, mapping);
+    OtherClient client;
+    QVERIFY(client.ok());
+    if (!client.hasWindowManager())
+        QSKIP("needs a window manager that activates windows");
+    const auto platform = openBackend();
+    QVERIFY(platform);
+    // A window in front first: the active window may otherwise still name a destroyed window of an
+    // earlier test, whose id the server can give to the new one.
+    const Window front = client.createWindow(450, 200, 150, 100);
+    QVERIFY(waitUntil([&] { return platform->focusedWindow() == front; }));
+    // The window manager does not activate a window it does not manage.
+    const Window window = client.createWindow(200, 200, 150, 100, 0, 0, mapping);
+
+    constexpr int timeoutMs = 300;
+    ActivationOutcome activation;
+    QElapsedTimer timer;
+    timer.start();
+    platform->activate(window, timeoutMs, activation.callback());
+    QTRY_COMPARE_WITH_TIMEOUT(activation.calls, 1, 5000);
+    const qint64 waited = timer.elapsed();
+    QVERIFY(!activation.inFront);
+    QVERIFY2(waited >= timeoutMs, qPrintable(QString::number(waited)));
+    QVERIFY(platform->windowExists(window));
+    QCOMPARE(platform->focusedWindow(), WindowId(front));
+    QTest::qWait(60);
+    QCOMPARE(activation.calls, 1);
 }
 
 void TestX11Input::clickReachesWindow_data()
@@ -1022,79 +1406,69 @@ void TestX11Input::clickReachesWindow()
     QVERIFY(client.ok());
     const auto platform = openBackend();
     QVERIFY(platform);
-    const Window window = client.createWindow(500, 300, 200, 150, ButtonPressMask);
+    const Window window = client.createWindow(500, 300, 200, 150, ButtonPressMask | ButtonReleaseMask);
     QVERIFY(waitUntil([&] { return client.isViewable(window); }));
-    std::optional<ScreenRect> frame;
+    // The window manager may still move the window as it frames it: wait until it stays put.
+    QRect area;
     QVERIFY(waitUntil([&] {
-        frame = platform->windowRect(window);
-        return frame && *frame == client.frameOf(window);
+        const QRect before = client.clientArea(window);
+        QTest::qWait(50);
+        area = client.clientArea(window);
+        return area == before;
     }));
-    // The client area ends where the frame does at the bottom-right (no decorations there in
-    // every theme, so measure from the client's own size).
-    const QSize size = client.clientSize(window);
-    int clientLeft = 0;
-    int clientTop = 0;
-    Window child = 0;
-    XTranslateCoordinates(client.display(), window, DefaultRootWindow(client.display()), 0, 0, &clientLeft,
-                          &clientTop, &child);
-    QVERIFY(offset.x() < size.width() && offset.y() < size.height());
-    const QPoint point(clientLeft + offset.x(), clientTop + offset.y());
-    QVERIFY(frame->containsInclusive(point.x(), point.y()));
+    QVERIFY(area.contains(area.topLeft() + offset));
+    const QPoint point = area.topLeft() + offset;
     client.takeEvents(window);
 
-    platform->setCursorPos(point);
-    QVERIFY(waitUntil([&] { return platform->cursorPos() == point; }));
-    platform->sendLeftButton(true);
-    platform->sendLeftButton(false);
+    platform->clickAt(point);
+    QVERIFY(waitUntil([&] { return client.pointer() == point; }));
     QStringList events;
     QVERIFY(waitUntil([&] {
         events << client.takeEvents(window);
-        return !events.isEmpty();
+        return events.size() >= 2;
     }));
-    QCOMPARE(events, QStringList{QStringLiteral("click 1 at %1,%2").arg(point.x()).arg(point.y())});
+    const QString at = QStringLiteral("%1,%2").arg(point.x()).arg(point.y());
+    QCOMPARE(events, QStringList({"click 1 at " + at, "release 1 at " + at}));
 }
 
-void TestX11Input::keysReachFocusedWindow_data()
+void TestX11Input::pasteKeysReachFocusedWindow_data()
 {
-    QTest::addColumn<QList<int>>("keys"); // each key down, in order; then up in reverse
-    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<bool>("moveInsert"); // Insert moved to another key just before
 
-    QTest::newRow("Shift+Insert") << QList<int>{vk::Shift, vk::Insert}
-                                  << QStringList{"down Shift_L", "down Insert", "up Insert", "up Shift_L"};
-    QTest::newRow("Ctrl+Alt") << QList<int>{vk::Control, vk::Menu}
-                              << QStringList{"down Control_L", "down Alt_L", "up Alt_L", "up Control_L"};
-    QTest::newRow("digit 7") << QList<int>{0x37} << QStringList{"down 7", "up 7"};
-    QTest::newRow("keypad digit: not sent") << QList<int>{vk::Numpad0 + 7} << QStringList{};
+    QTest::newRow("usual keys") << false;
+    QTest::newRow("Insert moved to another key a moment ago") << true;
 }
 
-void TestX11Input::keysReachFocusedWindow()
+void TestX11Input::pasteKeysReachFocusedWindow()
 {
     REQUIRE_DISPLAY();
-    QFETCH(QList<int>, keys);
-    QFETCH(QStringList, expected);
+    QFETCH(bool, moveInsert);
     OtherClient client;
     QVERIFY(client.ok());
     if (!client.hasWindowManager())
         QSKIP("needs a window manager that activates windows");
+    KeymapGuard keymap;
+    if (moveInsert && !keymap.save())
+        QSKIP("xkbcomp cannot save the keyboard description, so it could not be put back");
     const auto platform = openBackend();
     QVERIFY(platform);
     const Window window = client.createWindow(300, 300, 200, 150, KeyPressMask | KeyReleaseMask);
     QVERIFY(waitUntil([&] { return client.isViewable(window); }));
-    platform->setActiveWindow(window);
-    QVERIFY(waitUntil([&] { return platform->foregroundWindow() == window; }));
-    platform->setFocus(window);
-    QVERIFY(waitUntil([&] {
-        Window focus = 0;
-        int revert = 0;
-        XGetInputFocus(client.display(), &focus, &revert);
-        return focus == window;
-    }));
+    ActivationOutcome activation;
+    platform->activate(window, 5000, activation.callback());
+    QTRY_COMPARE_WITH_TIMEOUT(activation.calls, 1, 10000);
+    QVERIFY(activation.inFront);
+    QVERIFY(waitUntil([&] { return client.inputFocus() == window; }));
     client.takeEvents(window);
 
-    for (int key : keys)
-        platform->sendKey(key, true);
-    for (auto it = keys.crbegin(); it != keys.crend(); ++it)
-        platform->sendKey(*it, false);
+    if (moveInsert) {
+        const KeyCode insert = client.keycode("Insert");
+        const KeyCode spare = client.spareKeycode();
+        QVERIFY(insert != 0 && spare != 0);
+        client.setKeysym(insert, NoSymbol);
+        client.setKeysym(spare, XK_Insert);
+    }
+    platform->sendPasteKeys();
     // A closing Shift tap marks the end of what was sent.
     client.tap(client.keycode("Shift_R"));
     QStringList events;
@@ -1104,10 +1478,10 @@ void TestX11Input::keysReachFocusedWindow()
     }));
     events.removeAll(QStringLiteral("down Shift_R"));
     events.removeAll(QStringLiteral("up Shift_R"));
-    QCOMPARE(events, expected);
+    QCOMPARE(events, QStringList({"down Shift_L", "down Insert", "up Insert", "up Shift_L"}));
 }
 
-void TestX11Input::clickThenShiftInsertPastesClipboard()
+void TestX11Input::clickThenPasteKeysPasteClipboard()
 {
     REQUIRE_DISPLAY();
     if (QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty())
@@ -1131,31 +1505,18 @@ void TestX11Input::clickThenShiftInsertPastesClipboard()
     EditorProcess editor(QStringLiteral("PasteEditor"), 600, 200, 320, 200);
     const WindowId window = editor.window();
     QVERIFY(window != 0);
-    QVERIFY(waitUntil([&] { return platform->foregroundWindow() == window; }));
-    std::optional<ScreenRect> frame;
-    QVERIFY(waitUntil([&] {
-        frame = platform->windowRect(window);
-        return frame && *frame == client.frameOf(window);
-    }));
+    QVERIFY(waitUntil([&] { return platform->focusedWindow() == window; }));
+    const QRect area = client.clientArea(window);
 
     // Another window takes the front; only the click brings the editor back.
     const Window other = client.createWindow(100, 100, 200, 150);
-    QVERIFY(waitUntil([&] { return platform->foregroundWindow() == other; }));
+    QVERIFY(waitUntil([&] { return platform->focusedWindow() == other; }));
 
-    const QPoint inside((frame->left + frame->right) / 2, frame->bottom - 20);
-    platform->setCursorPos(inside);
-    platform->sendLeftButton(true);
-    platform->sendLeftButton(false);
-    QVERIFY(waitUntil([&] { return platform->foregroundWindow() == window; }));
-
-    platform->sendKey(0x34, true);
-    platform->sendKey(0x34, false);
-    platform->sendKey(vk::Shift, true);
-    platform->sendKey(vk::Insert, true);
-    platform->sendKey(vk::Insert, false);
-    platform->sendKey(vk::Shift, false);
-    QVERIFY2(editor.waitForText(QStringLiteral("4") + snippet), qPrintable(editor.text()));
-    QCOMPARE(editor.terminateAndReadFile(), (QStringLiteral("4") + snippet).toUtf8());
+    platform->clickAt(area.center());
+    QVERIFY(waitUntil([&] { return platform->focusedWindow() == window; }));
+    platform->sendPasteKeys();
+    QVERIFY2(editor.waitForText(snippet), qPrintable(editor.text()));
+    QCOMPARE(editor.terminateAndReadFile(), snippet.toUtf8());
 
     clipboard.kill();
     clipboard.waitForFinished(5000);

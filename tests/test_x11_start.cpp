@@ -1,6 +1,6 @@
 // The real program started the ways a user starts it: from a terminal, from the desktop menu, twice
 // in one folder, after a crash, without a display, in a Wayland session.
-#include "app/SingleInstance.h"
+#include "program/SingleInstance.h"
 #include "support/X11Session.h"
 
 #include <QDir>

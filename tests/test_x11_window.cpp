@@ -2,13 +2,13 @@
 // lamp follows the active window, and AltGr with a number pastes into another program.
 #include "app/CColoredLabel.h"
 #include "app/CQuillboxDlg.h"
-#include "common/Program.h"
 #include "common/UnicodeTextFile.h"
 #include "platform/fake/FakeClock.h"
 #include "platform/fake/FakeDesktop.h"
 #include "platform/fake/FakeMessageBoxService.h"
 #include "platform/qt/QtClipboardService.h"
 #include "platform/x11/X11InputPlatform.h"
+#include "program/ProgramParts.h"
 #include "support/X11Session.h"
 
 #include <QClipboard>
@@ -169,7 +169,7 @@ private:
     QtClipboardService m_clipboard;
     FakeDesktop m_desktop;
     std::unique_ptr<InputPlatform> m_input;
-    std::unique_ptr<Program> m_program;
+    std::unique_ptr<ProgramParts> m_parts;
     std::unique_ptr<CQuillboxDlg> m_dialog;
 };
 
@@ -178,32 +178,33 @@ void TestX11Window::initTestCase()
     if (qEnvironmentVariableIsEmpty("DISPLAY") || QGuiApplication::platformName() != QLatin1String("xcb"))
         QSKIP("needs an X display (run under scripts/with-xvfb.sh)");
     X11InputPlatform::OpenResult opened = X11InputPlatform::open();
-    QVERIFY2(opened.platform, qPrintable(opened.failure));
+    QVERIFY2(opened.platform, "the X display cannot serve global keys");
     m_input = std::move(opened.platform);
 }
 
 void TestX11Window::init()
 {
     m_dir = new QTemporaryDir;
-    m_program = std::make_unique<Program>(Services{m_clock, m_boxes, m_clipboard, m_desktop, *m_input});
+    m_parts = std::make_unique<ProgramParts>(Services{m_clock, m_boxes, m_clipboard, m_desktop, *m_input},
+                                             m_dir->path());
 }
 
 void TestX11Window::cleanup()
 {
     m_dialog.reset();
-    m_program.reset();
+    m_parts.reset();
     delete m_dir;
 }
 
 void TestX11Window::start(const QHash<int, QString>& special)
 {
     writeSet(m_dir->path(), special);
-    m_dialog = std::make_unique<CQuillboxDlg>(*m_program);
-    m_dialog->OnInitDialog(m_dir->path());
+    m_dialog = std::make_unique<CQuillboxDlg>(m_parts->dialogParts());
+    m_dialog->OnInitDialog();
     m_dialog->tickTimer()->stop();
     m_dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_dialog.get()));
-    QTRY_VERIFY(m_program->dialog.firstPaintDone);
+    QTRY_VERIFY(m_parts->dialog.firstPaintDone);
     xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), windowId(m_dialog.get())});
     QTRY_VERIFY(m_dialog->isActiveWindow());
 }
@@ -249,7 +250,7 @@ void TestX11Window::lampFollowsTheActiveWindow()
 
 void TestX11Window::altGrAndANumberPasteIntoAnotherEditor()
 {
-    m_program->settings.AltGrOption = true;
+    m_parts->settings.AltGrOption = true;
     start({{42, QStringLiteral("Dear team, @@d.monat.yyyy@@")}});
     QVERIFY(m_input->available());
 
@@ -274,10 +275,9 @@ void TestX11Window::altGrAndANumberPasteIntoAnotherEditor()
     // and the editor pastes. Watch closely (every millisecond) for the delivery and the text.
     QElapsedTimer clock;
     clock.start();
-    while (!(m_program->engine.FocusTaken == false && m_program->engine.PasteTick != 0) &&
-           clock.elapsed() < 15000)
+    while (m_parts->altGrEntry.entry().phase != EntryPhase::None && clock.elapsed() < 15000)
         QTest::qWait(1);
-    QVERIFY2(m_program->engine.PasteTick != 0, "the entry never reached its deadline");
+    QVERIFY2(m_parts->altGrEntry.entry().phase == EntryPhase::None, "the entry never reached its deadline");
     const qint64 deadlineAt = clock.elapsed();
     const QString expected = QStringLiteral("Dear team, 5. März 2024");
     QString typed;
@@ -293,7 +293,7 @@ void TestX11Window::altGrAndANumberPasteIntoAnotherEditor()
     QFile file(output);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(file.readAll()), QStringLiteral("Dear team, 5. März 2024"));
-    QVERIFY(m_program->info.lines().last().startsWith(
+    QVERIFY(m_parts->reporter.info.lines().last().startsWith(
         QStringLiteral("AltGr button pressing recognized: 2024-03-05 14.07.09")));
 }
 
@@ -313,7 +313,7 @@ void TestX11Window::altGrTapAndQuickDigitsPaste()
 {
     QFETCH(QStringList, options);
     QFETCH(QPoint, at);
-    m_program->settings.AltGrOption = true;
+    m_parts->settings.AltGrOption = true;
     start({{42, QStringLiteral("Dear team, @@d.monat.yyyy@@")}});
     QVERIFY(m_input->available());
     // Something else is selected: an editor pasting PRIMARY must still get the snippet.
@@ -330,7 +330,7 @@ void TestX11Window::altGrTapAndQuickDigitsPaste()
     QTest::qWait(100);
     tick();
     QTRY_VERIFY_WITH_TIMEOUT(m_dialog->isActiveWindow(), 5000); // Quillbox took the focus
-    QCOMPARE(m_program->engine.AltGrEntry.phase, EntryPhase::AwaitFirstDigit);
+    QCOMPARE(m_parts->altGrEntry.entry().phase, EntryPhase::AwaitFirstDigit);
 
     // 4 and 2, each down for 60 ms, 100 ms apart: both between the same two ticks.
     xdotool({QStringLiteral("keydown"), QStringLiteral("4"), QStringLiteral("sleep"), QStringLiteral("0.06"),
@@ -358,7 +358,7 @@ void TestX11Window::altGrTapAndQuickDigitsPaste()
     QCOMPARE(editor.process.state(), QProcess::Running);
     QCOMPARE(editor.takeText(), expected);
     QVERIFY(!m_dialog->isActiveWindow());
-    QVERIFY(m_program->info.lines().last().startsWith(QStringLiteral("AltGr button pressing recognized: ")));
+    QVERIFY(m_parts->reporter.info.lines().last().startsWith(QStringLiteral("AltGr button pressing recognized: ")));
     QVERIFY(m_boxes.boxes().isEmpty());
 }
 
@@ -366,7 +366,7 @@ void TestX11Window::altGrTypingOnAGermanLayoutStartsNothing()
 {
     if (QStandardPaths::findExecutable(QStringLiteral("setxkbmap")).isEmpty())
         QSKIP("setxkbmap is not installed");
-    m_program->settings.AltGrOption = true;
+    m_parts->settings.AltGrOption = true;
     start({});
     Editor editor(m_dir->path() + QStringLiteral("/editor.txt"), QPoint(600, 120));
     QVERIFY(!editor.window.isEmpty());
@@ -395,9 +395,9 @@ void TestX11Window::altGrTypingOnAGermanLayoutStartsNothing()
     QTRY_COMPARE(editor.takeText(), QStringLiteral("@{"));
     for (int i = 0; i < 3; ++i)
         tick();
-    QCOMPARE(m_program->engine.AltGrEntry.phase, EntryPhase::None);
+    QCOMPARE(m_parts->altGrEntry.entry().phase, EntryPhase::None);
     QVERIFY(!m_dialog->isActiveWindow());
-    QVERIFY(m_program->info.lines().filter(QStringLiteral("AltGr button pressing recognized")).isEmpty());
+    QVERIFY(m_parts->reporter.info.lines().filter(QStringLiteral("AltGr button pressing recognized")).isEmpty());
     QCOMPARE(editor.takeText(), QStringLiteral("@{"));
 }
 

@@ -1,25 +1,25 @@
 #include "app/CQuillboxDlg.h"
 
 #include "app/CColoredLabel.h"
-#include "app/DialogTemplate.h"
+#include "app/DialogInputFilters.h"
+#include "app/DialogPlacement.h"
 #include "app/FaceButton.h"
-#include "app/FlatGroupBox.h"
-#include "app/LineBreakDelegate.h"
+#include "common/AppFolders.h"
 #include "common/DisplayText.h"
-#include "common/Hover.h"
-#include "common/Placement.h"
-#include "common/Program.h"
+#include "common/Version.h"
 #include "delivery/AltGrEntry.h"
 #include "delivery/Delivery.h"
-#include "delivery/KeyMapping.h"
-#include "delivery/TickEngine.h"
 #include "platform/InputPlatform.h"
-#include "platform/MessageBoxService.h"
-#include "settings/CommandsBox.h"
-#include "settings/ToolTips.h"
+#include "settings/Settings.h"
 #include "snippets/Editing.h"
 #include "snippets/SnippetFiles.h"
 #include "snippets/SnippetList.h"
+#include "snippets/SnippetModel.h"
+#include "texts/Reporter.h"
+#include "texts/TextTables.h"
+#include "window/Hover.h"
+#include "window/Placement.h"
+#include "window/TickEngine.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -29,10 +29,8 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
@@ -45,7 +43,7 @@ static void initResources()
     Q_INIT_RESOURCE(quillbox);
 }
 
-const QString CQuillboxDlg::WindowTitle = QStringLiteral("Quillbox v1.10 (a)");
+const QString CQuillboxDlg::WindowTitle = QStringLiteral("Quillbox v" QUILLBOX_VERSION " (a)");
 
 namespace {
 
@@ -57,14 +55,6 @@ QImage readPng(const QString& path)
     reader.setAutoDetectImageFormat(false);
     return reader.read();
 }
-
-// How far both lists scroll sideways: past the longest line shown (a line is cut for display
-// at some 3,600 pixels).
-constexpr int ListExtentPixels = 10000;
-
-// How long the first placement is watched until the window manager has framed the window.
-constexpr int PlacementCheckMilliseconds = 50;
-constexpr int PlacementChecks = 60;
 
 QColor toQColor(Rgb c)
 {
@@ -85,108 +75,9 @@ QString plainToolTip(const QString& text)
     return QStringLiteral("<p style='white-space:pre'>") + text.toHtmlEscaped() + QStringLiteral("</p>");
 }
 
-bool isAncestorOf(const QObject* ancestor, const QObject* object)
-{
-    for (const QObject* o = object ? object->parent() : nullptr; o; o = o->parent()) {
-        if (o == ancestor)
-            return true;
-    }
-    return false;
-}
-
-// Qt hands an unaccepted event on to the parent widget, and application filters see it again
-// on each hop; this tells a hop of the same event from a new one.
-class PropagationGuard {
-public:
-    bool isRepeat(QObject* receiver, const QEvent* event)
-    {
-        const bool repeat = event == m_event && event->type() == m_type && m_receiver &&
-                            isAncestorOf(receiver, m_receiver.data());
-        m_event = event;
-        m_type = event->type();
-        m_receiver = receiver;
-        return repeat;
-    }
-
-private:
-    const QEvent* m_event = nullptr;
-    QEvent::Type m_type = QEvent::None;
-    QPointer<QObject> m_receiver;
-};
-
-bool belongsTo(const QObject* object, const QWidget* dialog)
-{
-    const auto* widget = qobject_cast<const QWidget*>(object);
-    return widget && widget->window() == dialog;
-}
-
 } // namespace
 
-// Sees every key press meant for the dialog or its controls, never swallowing it.
-class CQuillboxDlg::KeyEntryFilter : public QObject {
-public:
-    explicit KeyEntryFilter(CQuillboxDlg* dialog) : QObject(dialog), m_dialog(dialog) {}
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != QEvent::KeyPress || !belongsTo(watched, m_dialog) ||
-            m_guard.isRepeat(watched, event))
-            return false;
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (IsSystemKeyPress(key->key(), key->modifiers() & Qt::AltModifier,
-                             key->modifiers() & Qt::ControlModifier))
-            return false;
-        const bool onX11 = QGuiApplication::platformName() == QLatin1String("xcb");
-        const int virtualKey = VirtualKeyForKeyPress(key->key(), key->modifiers() & Qt::KeypadModifier,
-                                                     onX11 ? key->nativeScanCode() : 0);
-        WindowEntryKeyDown(m_dialog->m_program, virtualKey);
-        return false;
-    }
-
-private:
-    CQuillboxDlg* m_dialog;
-    PropagationGuard m_guard;
-};
-
-// Sees every mouse event of the program; a left double-click over the snippet list delivers
-// its selected line. Every event goes on unchanged.
-class CQuillboxDlg::MouseHook : public QObject {
-public:
-    explicit MouseHook(CQuillboxDlg* dialog) : QObject(dialog), m_dialog(dialog) {}
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != QEvent::MouseButtonDblClick || m_guard.isRepeat(watched, event))
-            return false;
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() != Qt::LeftButton || !inClientArea(watched))
-            return false;
-        if (DoubleClickHitsSnippetList(m_dialog->m_program, mouse->globalPosition().toPoint()))
-            DeliverDoubleClickedLine(m_dialog->m_program);
-        return false;
-    }
-
-private:
-    // Double-clicks reach a widget's client area only: the top-level window's own copy of the
-    // event (the same click before it is handed to the widget) is not one, and inside the
-    // snippet list only its viewport is; its scroll bars and frame are not.
-    bool inClientArea(const QObject* watched) const
-    {
-        const auto* widget = qobject_cast<const QWidget*>(watched);
-        if (!widget)
-            return false;
-        const QListWidget* list = m_dialog->m_snippetList;
-        if (widget != list && !::isAncestorOf(list, widget))
-            return true;
-        const QWidget* viewport = list->viewport();
-        return widget == viewport || ::isAncestorOf(viewport, widget);
-    }
-
-    CQuillboxDlg* m_dialog;
-    PropagationGuard m_guard;
-};
-
-CQuillboxDlg::CQuillboxDlg(Program& program, QWidget* parent) : QDialog(parent), m_program(program)
+CQuillboxDlg::CQuillboxDlg(DialogParts parts, QWidget* parent) : QDialog(parent), m_parts(parts)
 {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
@@ -203,35 +94,24 @@ CQuillboxDlg::CQuillboxDlg(Program& program, QWidget* parent) : QDialog(parent),
     dialogFont.setPointSize(8);
     setFont(dialogFont);
 
-    createControls();
+    // The pointer entering a control ends the dialog's surface: the dialog watches each one.
+    m_controls = CreateDialogControls(this, this);
     connectHandlers();
 
-    m_placementTimer = new QTimer(this);
-    m_placementTimer->setInterval(PlacementCheckMilliseconds);
-    connect(m_placementTimer, &QTimer::timeout, this, &CQuillboxDlg::checkPlacement);
+    m_placement = new DialogPlacement(this);
 
     m_timer = new QTimer(this);
     m_timer->setInterval(TickMilliseconds);
     connect(m_timer, &QTimer::timeout, this, &CQuillboxDlg::OnTimer);
 
-    // The window manager brings the editor to the front within milliseconds: look that often,
-    // so the paste follows at once instead of on the next tick.
-    m_pasteFollowUp = new QTimer(this);
-    m_pasteFollowUp->setInterval(20);
-    connect(m_pasteFollowUp, &QTimer::timeout, this, [this] {
-        RunAltGrFollowUp(m_program);
-        if (!AltGrPastePending(m_program))
-            m_pasteFollowUp->stop();
-    });
-
-    m_keyFilter = new KeyEntryFilter(this);
+    m_keyFilter = new KeyEntryFilter(this, [this](int virtualKey) { m_parts.tick.WindowEntryKeyDown(virtualKey); });
     qApp->installEventFilter(m_keyFilter);
 
-    m_program.dialogView = this;
-    m_program.snippetList = this;
-    m_program.commandsBox = this;
-    m_program.toolTips = this;
-    m_program.info.setSink(this);
+    m_parts.dialog.view = this;
+    m_parts.list.attach(this);
+    m_parts.commands.attach(this);
+    m_parts.toolTips.attach(this);
+    m_parts.reporter.info.setSink(this);
 }
 
 CQuillboxDlg::~CQuillboxDlg()
@@ -239,159 +119,50 @@ CQuillboxDlg::~CQuillboxDlg()
     qApp->removeEventFilter(m_keyFilter);
     if (m_mouseHook)
         qApp->removeEventFilter(m_mouseHook);
-    m_program.dialogView = nullptr;
-    m_program.snippetList = nullptr;
-    m_program.commandsBox = nullptr;
-    m_program.toolTips = nullptr;
-    m_program.info.setSink(nullptr);
-    m_program.dialog.mainWindow = 0;
-}
-
-void CQuillboxDlg::createControls()
-{
-    // Base units from the dialog font: average width of A-Z a-z, and the font's height.
-    const QFontMetrics metrics(font());
-    const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
-    DialogUnits units;
-    units.baseX = (metrics.horizontalAdvance(letters) / 26 + 1) / 2;
-    units.baseY = metrics.height();
-    setFixedSize(units.x(DialogWidthDlu), units.y(DialogHeightDlu));
-
-    QFont listFont(QStringLiteral("Tahoma"));
-    listFont.setPixelSize(12);
-
-    // Widgets are created in two passes so the group boxes lie under the buttons they frame,
-    // while the tab order follows the template.
-    QList<QWidget*> tabOrder;
-    for (const ControlSpec& entry : DialogTemplate()) {
-        if (entry.kind == ControlKind::GroupBox) {
-            auto* box = new FlatGroupBox(entry.caption, this);
-            box->setAlignment(Qt::AlignHCenter);
-            box->setGeometry(units.rect(entry.dlu));
-            box->lower();
-        }
-    }
-    for (const ControlSpec& entry : DialogTemplate()) {
-        QWidget* widget = nullptr;
-        switch (entry.kind) {
-        case ControlKind::Label: {
-            auto* label = new QLabel(entry.caption, this);
-            label->setTextFormat(Qt::PlainText);
-            widget = label;
-            break;
-        }
-        case ControlKind::GroupBox:
-            continue;
-        case ControlKind::ListBox: {
-            auto* list = new QListWidget(this);
-            list->setFont(listFont);
-            list->setSelectionMode(QAbstractItemView::SingleSelection);
-            list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-            list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-            list->setUniformItemSizes(true);
-            list->setTextElideMode(Qt::ElideNone);
-            list->setItemDelegate(new LineBreakDelegate(ListExtentPixels, list));
-            widget = list;
-            (entry.id == ctl::SnippetList ? m_snippetList : m_infoList) = list;
-            break;
-        }
-        case ControlKind::PushButton:
-        case ControlKind::FunctionButton: {
-            widget = new FaceButton(entry.caption, entry.kind == ControlKind::FunctionButton, this);
-            break;
-        }
-        case ControlKind::ComboBox: {
-            m_commands = new QComboBox(this);
-            m_commands->setEditable(true);
-            m_commands->setInsertPolicy(QComboBox::NoInsert);
-            m_commands->setMaxVisibleItems(20);
-            // Only choosing an entry runs a command: text typed into the field runs nothing,
-            // whether it matches an entry on Enter, on leaving the field or by completion.
-            m_commands->setCompleter(nullptr);
-            QObject::disconnect(m_commands->lineEdit(), SIGNAL(returnPressed()), nullptr, nullptr);
-            QObject::disconnect(m_commands->lineEdit(), SIGNAL(editingFinished()), nullptr, nullptr);
-            widget = m_commands;
-            break;
-        }
-        case ControlKind::Edit: {
-            auto* edit = new QLineEdit(this);
-            (entry.id == ctl::MoveField ? m_moveField : m_pasteField) = edit;
-            widget = edit;
-            break;
-        }
-        case ControlKind::CheckBox: {
-            auto* box = new QCheckBox(entry.caption, this);
-            box->setLayoutDirection(Qt::RightToLeft); // text left of the box
-            if (entry.id == ctl::StopInfo)
-                m_stopInfo = box;
-            else if (entry.id == ctl::Top)
-                m_top = box;
-            else
-                m_altGr = box;
-            widget = box;
-            break;
-        }
-        case ControlKind::Lamp:
-            m_lamp = new CColoredLabel(this);
-            widget = m_lamp;
-            break;
-        }
-        QRect area = units.rect(entry.dlu);
-        if (entry.kind == ControlKind::ComboBox)
-            area.setHeight(units.y(13)); // the template's height is the dropped-down list's
-        if (entry.kind == ControlKind::CheckBox && widget->sizeHint().width() > area.width())
-            area.setLeft(area.right() + 1 - widget->sizeHint().width()); // box stays put, text fits
-        widget->setGeometry(area);
-        if (!entry.accessibleName.isEmpty())
-            widget->setAccessibleName(entry.accessibleName);
-        if (entry.id != 0) {
-            widget->setObjectName(QStringLiteral("ctl%1").arg(entry.id));
-            m_controls.insert(entry.id, widget);
-        }
-        widget->installEventFilter(this); // pointer entering a control ends the dialog's surface
-        if (widget->focusPolicy() != Qt::NoFocus)
-            tabOrder.append(widget);
-    }
-    for (int i = 1; i < tabOrder.size(); ++i)
-        setTabOrder(tabOrder.at(i - 1), tabOrder.at(i));
+    m_parts.dialog.view = nullptr;
+    m_parts.list.attach(nullptr);
+    m_parts.commands.attach(nullptr);
+    m_parts.toolTips.attach(nullptr);
+    m_parts.reporter.info.setSink(nullptr);
+    m_parts.dialog.mainWindow = 0;
 }
 
 void CQuillboxDlg::connectHandlers()
 {
-    for (int slot = 1; slot <= 50; ++slot) {
-        connect(button(ArrowButtonId(slot)), &QPushButton::clicked, this,
-                [this, slot] { DeliverSlot(m_program, slot); });
-    }
-    connect(button(ctl::Up), &QPushButton::clicked, this, [this] { OnUpButton(m_program); });
-    connect(button(ctl::Down), &QPushButton::clicked, this, [this] { OnDownButton(m_program); });
-    connect(button(ctl::Insert), &QPushButton::clicked, this, [this] { OnInsertButton(m_program); });
-    connect(button(ctl::Replace), &QPushButton::clicked, this, [this] { OnReplaceButton(m_program); });
-    connect(button(ctl::Save), &QPushButton::clicked, this, [this] { OnSaveButton(m_program); });
-    connect(button(ctl::Select), &QPushButton::clicked, this, [this] { DeliverSelectedLine(m_program); });
+    Delivery& delivery = m_parts.delivery;
+    SnippetList& list = m_parts.list;
+    for (int slot = 1; slot <= 50; ++slot)
+        connect(button(ArrowButtonId(slot)), &QPushButton::clicked, this, [&delivery, slot] { delivery.DeliverSlot(slot); });
+    connect(button(ctl::Up), &QPushButton::clicked, this, [&list] { OnUpButton(list); });
+    connect(button(ctl::Down), &QPushButton::clicked, this, [&list] { OnDownButton(list); });
+    connect(button(ctl::Insert), &QPushButton::clicked, this, [this] { OnInsertButton(m_parts.list, m_parts.clipboard); });
+    connect(button(ctl::Replace), &QPushButton::clicked, this, [this] { OnReplaceButton(m_parts.list, m_parts.clipboard); });
+    connect(button(ctl::Save), &QPushButton::clicked, this, [this] { OnSaveButton(m_parts.list.model(), m_parts.reporter); });
+    connect(button(ctl::Select), &QPushButton::clicked, this, [&delivery] { delivery.DeliverSelectedLine(); });
     connect(button(ctl::Language), &QPushButton::clicked, this, &CQuillboxDlg::ToggleLanguage);
     connect(button(ctl::ClearInfo), &QPushButton::clicked, this, [this] {
-        m_program.info.Clear();
+        m_parts.reporter.info.Clear();
         ColourReset();
     });
-    connect(m_stopInfo, &QCheckBox::toggled, this, [this](bool on) { m_program.info.InfoListStopped = on; });
+    connect(m_controls.stopInfo, &QCheckBox::toggled, this, [this](bool on) { m_parts.reporter.info.InfoListStopped = on; });
     // The options follow the check mark however it changes: a click, Space, or an
     // assistive technology's toggle.
-    connect(m_top, &QCheckBox::toggled, this, [this](bool on) {
-        m_program.settings.TopmostOption = on;
+    connect(m_controls.top, &QCheckBox::toggled, this, [this](bool on) {
+        m_parts.settings.TopmostOption = on;
         setStaysOnTop(on);
     });
-    connect(m_altGr, &QCheckBox::toggled, this, [this](bool on) {
-        m_program.settings.AltGrOption = on;
-        AltGrOptionChanged(m_program, on);
+    connect(m_controls.altGr, &QCheckBox::toggled, this, [this](bool on) {
+        m_parts.settings.AltGrOption = on;
+        m_parts.altGrEntry.AltGrOptionChanged(on);
     });
     // The selection, not the current row: focus alone moves the current row to line 0.
-    connect(m_snippetList, &QListWidget::itemSelectionChanged, this, [this] {
+    connect(m_controls.snippetList, &QListWidget::itemSelectionChanged, this, [this] {
         const int line = selectedLine();
         if (line >= 0)
-            SnippetListSelectionChanged(m_program, line);
+            m_parts.list.SnippetListSelectionChanged(line);
     });
-    connect(m_commands, qOverload<int>(&QComboBox::activated), this,
-            [this](int index) { RunSelectedCommand(m_program, m_commands->itemText(index), index); });
+    connect(m_controls.commands, qOverload<int>(&QComboBox::activated), this,
+            [this](int index) { m_parts.commands.RunSelectedCommand(m_controls.commands->itemText(index), index); });
 }
 
 QPushButton* CQuillboxDlg::button(int id) const
@@ -401,19 +172,19 @@ QPushButton* CQuillboxDlg::button(int id) const
 
 QString CQuillboxDlg::snippetListDisplayText(int line) const
 {
-    const QListWidgetItem* item = m_snippetList->item(line);
+    const QListWidgetItem* item = m_controls.snippetList->item(line);
     return item ? item->text() : QString();
 }
 
-void CQuillboxDlg::OnInitDialog(const QString& appFolder)
+void CQuillboxDlg::OnInitDialog()
 {
     m_timer->start();
-    m_program.folders.appFolder = appFolder;
-    StartUpFiles(m_program);
+    m_parts.files.StartUpFiles(m_parts.settings, m_parts.texts);
+    m_parts.commands.FillCommandsBox();
     // Placed topmost from the first showing on, so the window never flickers behind others.
-    setWindowFlag(Qt::WindowStaysOnTopHint, m_program.settings.TopmostOption);
+    setWindowFlag(Qt::WindowStaysOnTopHint, m_parts.settings.TopmostOption);
     setWindowTitle(WindowTitle);
-    m_snippetList->setFocus();
+    m_controls.snippetList->setFocus();
 }
 
 // The first-paint set-up, in two halves. What the window shows (the options' marks, the tips,
@@ -432,26 +203,26 @@ void CQuillboxDlg::showEvent(QShowEvent* event)
 void CQuillboxDlg::paintEvent(QPaintEvent* event)
 {
     QDialog::paintEvent(event);
-    if (!m_program.dialog.firstPaintDone)
+    if (!m_parts.dialog.firstPaintDone)
         placeOnFirstPaint();
 }
 
 void CQuillboxDlg::prepareFirstFrame()
 {
     m_firstFramePrepared = true;
-    DialogState& d = m_program.dialog;
+    DialogState& d = m_parts.dialog;
     d.mainWindow = winId();
     {
         // Showing the saved options is no change of them.
-        const QSignalBlocker topBlocker(m_top);
-        const QSignalBlocker altGrBlocker(m_altGr);
-        m_top->setChecked(m_program.settings.TopmostOption);
-        m_altGr->setChecked(m_program.settings.AltGrOption);
+        const QSignalBlocker topBlocker(m_controls.top);
+        const QSignalBlocker altGrBlocker(m_controls.altGr);
+        m_controls.top->setChecked(m_parts.settings.TopmostOption);
+        m_controls.altGr->setChecked(m_parts.settings.AltGrOption);
     }
-    if (m_program.settings.AltGrOption && !m_program.services.input.available())
-        AltGrOptionChanged(m_program, true); // say at once that the saved option cannot work here
+    if (m_parts.settings.AltGrOption && !m_parts.input.available())
+        m_parts.altGrEntry.AltGrOptionChanged(true); // say at once that the saved option cannot work here
 
-    CreateAllToolTips(m_program);
+    m_parts.toolTips.CreateAllToolTips();
 
     for (int i = 1; i <= ButtonCount; ++i)
         d.buttons[size_t(i)].controlId = ButtonControlId(i);
@@ -460,50 +231,22 @@ void CQuillboxDlg::prepareFirstFrame()
     for (int i = 1; i <= ButtonCount; ++i)
         paintButton(i, d.buttons[size_t(i)].face);
     for (int i = FirstFunctionButton; i <= ButtonCount; ++i)
-        setButtonCaption(i, m_program.texts.caption(i - FirstFunctionButton));
+        setButtonCaption(i, m_parts.texts.caption(i - FirstFunctionButton));
 }
 
 void CQuillboxDlg::placeOnFirstPaint()
 {
-    DialogState& d = m_program.dialog;
+    DialogState& d = m_parts.dialog;
     const QRect frame = frameGeometry();
-    QPoint start = m_program.settings.SavedStartPosition;
+    QPoint start = m_parts.settings.SavedStartPosition;
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QSize virtualScreen = screen ? screen->virtualSize() : QSize(frame.width(), frame.height());
     d.startPositionCode = StartPositionCheck(start, frame.size(), virtualScreen);
-    m_program.settings.SavedStartPosition = start;
-    move(start); // topmost already: the flag was set before the window was first shown
-    settlePlacement(start);
+    m_parts.settings.SavedStartPosition = start;
+    m_placement->settle(start); // topmost already: the flag was set before the window was first shown
     keepRectangles();
     keepButtonRectangles();
     d.firstPaintDone = true;
-}
-
-void CQuillboxDlg::settlePlacement(QPoint framePosition)
-{
-    m_placedAt = framePosition;
-    m_placementChecks = 0;
-    m_placementTimer->start();
-    checkPlacement();
-}
-
-void CQuillboxDlg::checkPlacement()
-{
-    if (!m_placementTimer->isActive())
-        return;
-    const QPoint frame = frameGeometry().topLeft();
-    const QPoint client = geometry().topLeft();
-    const bool frameKnown = frame != client;
-    if (frameKnown && frame == m_placedAt) {
-        m_placementTimer->stop();
-        return;
-    }
-    // Placed while the window manager had not yet told the frame's size: the client area
-    // went where the frame belongs. Now that the frame is known, place the frame.
-    if (frameKnown && client == m_placedAt)
-        move(m_placedAt);
-    if (++m_placementChecks >= PlacementChecks)
-        m_placementTimer->stop();
 }
 
 ScreenRect CQuillboxDlg::screenRectOf(const QWidget* widget) const
@@ -518,16 +261,16 @@ ScreenRect CQuillboxDlg::screenRectOf(const QWidget* widget) const
 
 void CQuillboxDlg::keepRectangles()
 {
-    DialogState& d = m_program.dialog;
+    DialogState& d = m_parts.dialog;
     d.mainRect = screenRectOf(this);
-    d.snippetListRect = screenRectOf(m_snippetList);
-    d.infoListRect = screenRectOf(m_infoList);
+    d.snippetListRect = screenRectOf(m_controls.snippetList);
+    d.infoListRect = screenRectOf(m_controls.infoList);
     d.saveRect = d.mainRect;
 }
 
 void CQuillboxDlg::keepButtonRectangles()
 {
-    DialogState& d = m_program.dialog;
+    DialogState& d = m_parts.dialog;
     if (!d.buttonMapBuilt)
         return;
     for (int i = 1; i <= ButtonCount; ++i)
@@ -544,12 +287,12 @@ void CQuillboxDlg::OnMove()
 {
     keepRectangles();
     keepButtonRectangles();
-    checkPlacement();
+    m_placement->check();
 }
 
 void CQuillboxDlg::ColourReset()
 {
-    DialogState& d = m_program.dialog;
+    DialogState& d = m_parts.dialog;
     for (int i = 1; i <= ButtonCount; ++i) {
         d.buttons[size_t(i)].hover = HoverColour;
         d.buttons[size_t(i)].face = StandardFaceColour(i);
@@ -561,13 +304,13 @@ void CQuillboxDlg::ColourReset()
 
 void CQuillboxDlg::ToggleLanguage()
 {
-    m_program.texts.ToggleLanguage();
-    if (m_program.dialog.firstPaintDone) {
+    m_parts.texts.ToggleLanguage();
+    if (m_parts.dialog.firstPaintDone) {
         for (int i = FirstFunctionButton; i <= ButtonCount; ++i)
-            setButtonCaption(i, m_program.texts.caption(i - FirstFunctionButton));
+            setButtonCaption(i, m_parts.texts.caption(i - FirstFunctionButton));
     }
-    RebuildFixedToolTips(m_program);
-    FillCommandsBox(m_program);
+    m_parts.toolTips.RebuildFixedToolTips();
+    m_parts.commands.FillCommandsBox();
 }
 
 void CQuillboxDlg::setStaysOnTop(bool on)
@@ -582,14 +325,12 @@ void CQuillboxDlg::setStaysOnTop(bool on)
 
 void CQuillboxDlg::OnTimer()
 {
-    RunTick(m_program);
-    if (AltGrPastePending(m_program) && !m_pasteFollowUp->isActive())
-        m_pasteFollowUp->start();
+    m_parts.tick.RunTick();
 }
 
 void CQuillboxDlg::mouseMoveEvent(QMouseEvent* event)
 {
-    HoverMouseMove(m_program);
+    HoverMouseMove(m_parts.dialog);
     m_leaveTracking = true;
     QDialog::mouseMoveEvent(event);
 }
@@ -606,7 +347,7 @@ void CQuillboxDlg::pointerLeftSurface()
     if (!m_leaveTracking)
         return;
     m_leaveTracking = false;
-    HoverMouseLeave(m_program, QCursor::pos());
+    HoverMouseLeave(m_parts.dialog, QCursor::pos());
 }
 
 bool CQuillboxDlg::eventFilter(QObject* watched, QEvent* event)
@@ -618,10 +359,11 @@ bool CQuillboxDlg::eventFilter(QObject* watched, QEvent* event)
 
 bool CQuillboxDlg::OnClose()
 {
-    if (!OfferToSaveModifiedSet(m_program))
+    if (!m_parts.files.OfferToSaveModifiedSet())
         return false;
-    const ScreenRect& r = m_program.dialog.saveRect;
-    WriteSettings(m_program, QPoint(r.left, r.top));
+    const ScreenRect& r = m_parts.dialog.saveRect;
+    WriteSettings(m_parts.settings, m_parts.texts, m_parts.reporter, m_parts.folders.settingsFile(),
+                  QPoint(r.left, r.top));
     return true;
 }
 
@@ -660,7 +402,7 @@ bool CQuillboxDlg::isActiveWindow() const
 
 void CQuillboxDlg::paintLamp(Rgb colour)
 {
-    m_lamp->SetBackgroundColor(toQColor(colour));
+    m_controls.lamp->SetBackgroundColor(toQColor(colour));
 }
 
 void CQuillboxDlg::paintButton(int buttonIndex, Rgb colour)
@@ -675,11 +417,6 @@ void CQuillboxDlg::setButtonCaption(int buttonIndex, const QString& caption)
         b->setText(caption);
 }
 
-bool CQuillboxDlg::altGrChecked() const
-{
-    return m_altGr->isChecked();
-}
-
 QPoint CQuillboxDlg::cursorPos() const
 {
     return QCursor::pos();
@@ -689,59 +426,63 @@ void CQuillboxDlg::installMouseHook()
 {
     if (m_mouseHook)
         return;
-    m_mouseHook = new MouseHook(this);
+    m_mouseHook = new MouseHook(this, m_controls.snippetList, [this](QPoint screenPos) {
+        if (DoubleClickHitsSnippetList(m_parts.dialog, screenPos))
+            m_parts.delivery.DeliverDoubleClickedLine();
+    });
     qApp->installEventFilter(m_mouseHook);
 }
 
 void CQuillboxDlg::setLines(const QStringList& lines)
 {
-    const QSignalBlocker blocker(m_snippetList);
-    m_snippetList->clear();
+    const QSignalBlocker blocker(m_controls.snippetList);
+    m_controls.snippetList->clear();
     // The lines come cut for display; the full texts stay in the slots alone.
     for (const QString& line : lines)
-        m_snippetList->addItem(oneLine(line));
-    m_snippetList->setCurrentRow(-1);
-    m_snippetList->clearSelection();
-    m_snippetList->scrollToBottom();
+        m_controls.snippetList->addItem(oneLine(line));
+    m_controls.snippetList->setCurrentRow(-1);
+    m_controls.snippetList->clearSelection();
+    m_controls.snippetList->scrollToBottom();
 }
 
 void CQuillboxDlg::showMoveField(int number)
 {
-    m_moveField->setText(QString::number(number));
+    m_controls.moveField->setText(QString::number(number));
 }
 
 void CQuillboxDlg::showPasteField(int number)
 {
-    m_pasteField->setText(QString::number(number));
+    m_controls.pasteField->setText(QString::number(number));
 }
 
 QString CQuillboxDlg::moveFieldText() const
 {
-    return m_moveField->text();
+    return m_controls.moveField->text();
 }
 
 QString CQuillboxDlg::pasteFieldText() const
 {
-    return m_pasteField->text();
+    return m_controls.pasteField->text();
 }
 
 int CQuillboxDlg::selectedLine() const
 {
-    const QList<QListWidgetItem*> selected = m_snippetList->selectedItems();
-    return selected.isEmpty() ? -1 : m_snippetList->row(selected.first());
+    const QList<QListWidgetItem*> selected = m_controls.snippetList->selectedItems();
+    return selected.isEmpty() ? -1 : m_controls.snippetList->row(selected.first());
 }
 
 QString CQuillboxDlg::lineText(int index) const
 {
-    return SnippetListLineText(m_program, index);
+    return m_parts.list.SnippetListLineText(index);
 }
 
 void CQuillboxDlg::setEntries(const QStringList& entries)
 {
-    const QSignalBlocker blocker(m_commands);
-    m_commands->clear();
-    m_commands->addItems(entries);
-    m_commands->setCurrentIndex(0);
+    QComboBox* commands = m_controls.commands;
+    const QSignalBlocker blocker(commands);
+    commands->clear();
+    commands->addItems(entries);
+    commands->setCurrentIndex(0);
 }
 
 void CQuillboxDlg::setToolTip(int controlId, const QString& text)
@@ -756,7 +497,7 @@ void CQuillboxDlg::setToolTip(int controlId, const QString& text)
 
 void CQuillboxDlg::addLine(const QString& text)
 {
-    m_infoList->addItem(oneLine(CutForDisplay(text)));
+    m_controls.infoList->addItem(oneLine(CutForDisplay(text)));
     // Scrolling lays the whole list out again: a burst of lines (thousands of sets found at
     // start-up) scrolls once, to its last line, when the window next handles its events.
     if (!m_infoScrollPending) {
@@ -770,12 +511,12 @@ void CQuillboxDlg::scrollInfoListToNewest()
     if (!m_infoScrollPending)
         return;
     m_infoScrollPending = false;
-    if (QListWidgetItem* newest = m_infoList->item(m_infoList->count() - 1))
-        m_infoList->scrollToItem(newest, QAbstractItemView::PositionAtTop);
+    if (QListWidgetItem* newest = m_controls.infoList->item(m_controls.infoList->count() - 1))
+        m_controls.infoList->scrollToItem(newest, QAbstractItemView::PositionAtTop);
 }
 
 void CQuillboxDlg::clearLines()
 {
     m_infoScrollPending = false;
-    m_infoList->clear();
+    m_controls.infoList->clear();
 }

@@ -1,19 +1,19 @@
 #pragma once
 
-#include "common/DialogState.h"
-#include "common/Views.h"
-#include "settings/InfoList.h"
+#include "app/DialogControls.h"
+#include "app/DialogParts.h"
+#include "snippets/SnippetListView.h"
+#include "texts/InfoList.h"
+#include "window/CommandsBox.h"
+#include "window/DialogState.h"
+#include "window/ToolTips.h"
 
 #include <QDialog>
 #include <QHash>
-#include <QPointer>
 
-class CColoredLabel;
-class Program;
-class QCheckBox;
-class QComboBox;
-class QLineEdit;
-class QListWidget;
+class DialogPlacement;
+class KeyEntryFilter;
+class MouseHook;
 class QPushButton;
 class QTimer;
 
@@ -29,18 +29,18 @@ class CQuillboxDlg : public QDialog,
 public:
     static const QString WindowTitle;
 
-    explicit CQuillboxDlg(Program& program, QWidget* parent = nullptr);
+    explicit CQuillboxDlg(DialogParts parts, QWidget* parent = nullptr);
     ~CQuillboxDlg() override;
 
-    // Start-up up to the first paint: timer, fonts, folders and files, settings, language,
-    // the lists, the commands box and the title. appFolder is the current folder at start.
-    void OnInitDialog(const QString& appFolder);
+    // Start-up up to the first paint: timer, folders and files, settings, language, the lists,
+    // the commands box and the title.
+    void OnInitDialog();
 
     // The control with this template id (1000..1116), or nullptr.
-    QWidget* control(int id) const { return m_controls.value(id); }
+    QWidget* control(int id) const { return m_controls.byId.value(id); }
     QPushButton* button(int id) const;
     QTimer* tickTimer() const { return m_timer; }
-    CColoredLabel* lamp() const { return m_lamp; }
+    CColoredLabel* lamp() const { return m_controls.lamp; }
     // The plain text of a control's tool tip, as set (empty when it has none).
     QString toolTipText(int id) const { return m_toolTips.value(id); }
     QString snippetListDisplayText(int line) const;
@@ -64,7 +64,6 @@ public:
     void paintLamp(Rgb colour) override;
     void paintButton(int buttonIndex, Rgb colour) override;
     void setButtonCaption(int buttonIndex, const QString& caption) override;
-    bool altGrChecked() const override;
     QPoint cursorPos() const override;
     void installMouseHook() override;
     // SnippetListView
@@ -96,40 +95,20 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    class KeyEntryFilter;
-    class MouseHook;
-
-    void createControls();
     void connectHandlers();
     void prepareFirstFrame();
     void placeOnFirstPaint();
     void keepRectangles();
     void keepButtonRectangles();
     void pointerLeftSurface();
-    // Puts the window's frame at the position, checking again while the window manager has
-    // not yet said how large the frame is.
-    void settlePlacement(QPoint framePosition);
-    void checkPlacement();
     void setStaysOnTop(bool on);
     ScreenRect screenRectOf(const QWidget* widget) const;
 
-    Program& m_program;
+    DialogParts m_parts;
+    DialogControls m_controls;
     QTimer* m_timer = nullptr;
-    QTimer* m_pasteFollowUp = nullptr; // while a paste waits for its editor, between ticks
-    QTimer* m_placementTimer = nullptr;
-    QPoint m_placedAt;
-    int m_placementChecks = 0;
-    QHash<int, QWidget*> m_controls;
+    DialogPlacement* m_placement = nullptr;
     QHash<int, QString> m_toolTips;
-    QListWidget* m_snippetList = nullptr;
-    QListWidget* m_infoList = nullptr;
-    QComboBox* m_commands = nullptr;
-    QLineEdit* m_moveField = nullptr;
-    QLineEdit* m_pasteField = nullptr;
-    QCheckBox* m_stopInfo = nullptr;
-    QCheckBox* m_top = nullptr;
-    QCheckBox* m_altGr = nullptr;
-    CColoredLabel* m_lamp = nullptr;
     bool m_firstFramePrepared = false;
     bool m_leaveTracking = false;
     bool m_infoScrollPending = false;

@@ -1,6 +1,6 @@
 #include "app/DialogTemplate.h"
 
-#include "common/ButtonMap.h"
+#include "window/ButtonMap.h"
 #include "common/FormatZeroPadded.h"
 
 #include <cmath>

@@ -1,19 +1,15 @@
 #include "delivery/AltGrEntry.h"
 
-#include "common/Program.h"
 #include "delivery/Delivery.h"
 #include "delivery/Placeholders.h"
-#include "platform/InputPlatform.h"
 #include "platform/VirtualKeys.h"
+#include "settings/Settings.h"
+#include "texts/Reporter.h"
+#include "texts/TextTables.h"
 
 #include <algorithm>
 
 namespace {
-
-// Shift+Insert may follow the delivery from the next tick on, once the editor is in front.
-constexpr quint64 PasteDelayTicks = 1;
-// How long the paste waits for the window manager to bring the editor to the front.
-constexpr quint64 ActivationWaitTicks = 4;
 
 bool isModifier(int virtualKey)
 {
@@ -56,63 +52,48 @@ bool endsModifierTap(ModifierGesture& gesture, const KeyEvent& event)
     return gesture.held.empty() && !gesture.otherKey && (gesture.altGr || (gesture.ctrl && gesture.alt));
 }
 
-void clickAt(InputPlatform& input, QPoint point)
+} // namespace
+
+void AltGrEntry::startEntry(quint64 tick, const EntryWindow& own)
 {
-    input.setCursorPos(point);
-    input.sendLeftButton(true);
-    input.sendLeftButton(false);
-}
+    m_entry.reset();
+    m_entry.phase = EntryPhase::AwaitFirstDigit;
+    m_entry.startTick = tick;
+    m_entry.deadline = tick + quint64(m_settings.AltGrDelayTicks);
 
-void startEntry(Program& program)
-{
-    InputPlatform& input = program.services.input;
-    EngineState& engine = program.engine;
+    const WindowId foreground = m_input.focusedWindow();
+    m_editorWindow = foreground != 0 && !m_input.isOwnWindow(foreground) ? foreground : 0;
 
-    engine.AltGrEntry.reset();
-    engine.AltGrEntry.phase = EntryPhase::AwaitFirstDigit;
-    engine.AltGrEntry.startTick = engine.TickCount;
-    engine.AltGrEntry.deadline = engine.TickCount + quint64(program.settings.AltGrDelayTicks);
-
-    WindowId candidate = 0;
-    const WindowId foreground = input.foregroundWindow();
-    if (foreground != 0 && !input.isOwnWindow(foreground) && input.attachInput(foreground, true)) {
-        candidate = foreground;
-        input.setFocus(foreground);
-        input.attachInput(foreground, false);
-    }
-    engine.EditorWindow = candidate;
-
-    engine.PreviousActiveWindow = input.setActiveWindow(program.dialog.mainWindow);
+    m_previousActiveWindow = foreground;
+    m_input.activate(own.window);
     // Already in front: the entry runs on, but there is no focus to take or give back.
-    if (engine.PreviousActiveWindow == program.dialog.mainWindow)
+    if (m_previousActiveWindow == own.window)
         return;
 
-    program.info.AppendInfoLine(program.texts.message(Msg::AltGrRecognized) +
-                                MakeTimestamp(QStringLiteral("datetime"), QStringLiteral(" "),
-                                              QStringLiteral("-"), QStringLiteral("."),
-                                              program.services.clock));
-    engine.FocusTaken = true;
+    m_reporter.AppendInfoLine(m_texts.message(Msg::AltGrRecognized) +
+                              MakeTimestamp(QStringLiteral("datetime"), QStringLiteral(" "), QStringLiteral("-"),
+                                            QStringLiteral("."), m_clock));
+    m_focusTaken = true;
     // A click on our own information list brings the window to the front, so the digits the
     // user types next land here and not in the editor.
-    clickAt(input, QPoint(program.dialog.infoListRect.left, program.dialog.infoListRect.top));
+    m_input.clickAt(own.clickPoint);
 }
 
 // Takes one key event into the entry: the tap that starts it, the digits that fill it.
-void takeKeyEvent(Program& program, const KeyEvent& event)
+void AltGrEntry::takeKeyEvent(const KeyEvent& event, quint64 tick, const EntryWindow& own)
 {
-    EngineState& engine = program.engine;
-    NumberEntry& entry = engine.AltGrEntry;
-    const bool tapped = endsModifierTap(engine.AltGrGesture, event);
+    NumberEntry& entry = m_entry;
+    const bool tapped = endsModifierTap(m_gesture, event);
     switch (entry.phase) {
     case EntryPhase::None:
         if (tapped)
-            startEntry(program);
+            startEntry(tick, own);
         break;
     case EntryPhase::AwaitFirstDigit:
         if (isDigitPress(event)) {
             entry.firstDigit = event.virtualKey - vk::Digit0;
             entry.phase = EntryPhase::AwaitSecondDigit;
-            entry.deadline = engine.TickCount + quint64(program.settings.AltGrDelayTicks);
+            entry.deadline = tick + quint64(m_settings.AltGrDelayTicks);
         }
         break;
     case EntryPhase::AwaitSecondDigit:
@@ -123,7 +104,7 @@ void takeKeyEvent(Program& program, const KeyEvent& event)
             // the entry began on it too (tap and digits typed between two ticks). Our window was
             // asked to the front and clicked a moment ago; the window manager is still taking
             // those in, and asking it for the editor now would race them and leave us in front.
-            entry.deadline = std::max(engine.TickCount, entry.startTick + 1);
+            entry.deadline = std::max(tick, entry.startTick + 1);
         }
         break;
     case EntryPhase::TwoDigits:
@@ -131,162 +112,114 @@ void takeKeyEvent(Program& program, const KeyEvent& event)
     }
 }
 
-// Every key event since the previous tick, in the order typed: a tap or a digit between two
-// ticks counts as much as one that is still down.
-void entryStep(Program& program)
+QString AltGrEntry::notPastedLine(bool editorGone) const
 {
-    for (const KeyEvent& event : program.services.input.takeKeyEvents())
-        takeKeyEvent(program, event);
-}
-
-QString notPastedLine(const Program& program, bool editorGone)
-{
-    if (program.texts.isEnglish())
-        return editorGone ? QStringLiteral("The snippet was not pasted: the editor window is gone.")
-                          : QStringLiteral("The snippet was not pasted: the editor window did not come to "
-                                           "the front.");
-    return editorGone ? QStringLiteral("Der Textausschnitt wurde nicht eingefügt: das Editor Fenster ist "
-                                       "nicht mehr da.")
-                      : QStringLiteral("Der Textausschnitt wurde nicht eingefügt: das Editor Fenster kam "
-                                       "nicht nach vorne.");
+    return m_texts.notice(editorGone ? Notice::NotPastedEditorGone : Notice::NotPastedEditorNotInFront);
 }
 
 // Hands the focus back by asking the window manager to activate the editor, as a pager does.
 // Nothing is clicked: a point on another program's frame may be its close button. The paste
 // then waits until the editor is in front.
-void giveFocusBack(Program& program, EntryPhase phase)
+void AltGrEntry::giveFocusBack(EntryPhase phase)
 {
-    InputPlatform& input = program.services.input;
-    EngineState& engine = program.engine;
-
-    engine.FocusTaken = false;
-    const WindowId editor = engine.EditorWindow;
-    const bool editorThere = editor != 0 && input.windowRect(editor).has_value();
-    const WindowId back = editorThere ? editor : engine.PreviousActiveWindow;
+    m_focusTaken = false;
+    const WindowId editor = m_editorWindow;
+    const bool editorThere = editor != 0 && m_input.windowExists(editor);
+    const bool pastes = phase == EntryPhase::AwaitSecondDigit || phase == EntryPhase::TwoDigits;
+    if (editorThere && pastes) {
+        m_pasteTarget = editor;
+        m_input.activate(editor, ActivationWaitMilliseconds,
+                         [this, editor](bool inFront) { editorActivated(editor, inFront); });
+        return;
+    }
+    const WindowId back = editorThere ? editor : m_previousActiveWindow;
     if (back != 0)
-        input.setActiveWindow(back);
-
-    // A rejected number still pastes: the editor then receives what the clipboard held.
-    if (phase != EntryPhase::AwaitSecondDigit && phase != EntryPhase::TwoDigits)
-        return;
-    // A paste with no editor to go to would land in whatever happens to be in front.
-    if (!editorThere) {
-        program.info.AppendInfoLine(notPastedLine(program, true));
-        return;
-    }
-    engine.PasteTarget = editor;
-    engine.PasteTick = engine.TickCount + PasteDelayTicks;
-    engine.PasteGiveUpTick = engine.TickCount + ActivationWaitTicks;
+        m_input.activate(back);
+    // A rejected number still pastes: the editor then receives what the clipboard held. A paste
+    // with no editor to go to would land in whatever happens to be in front.
+    if (pastes)
+        m_reporter.AppendInfoLine(notPastedLine(true));
 }
 
-void deadlineStep(Program& program)
+// Sends the paste keys once the editor is in front; a wait that ended otherwise says why.
+void AltGrEntry::editorActivated(WindowId editor, bool inFront)
 {
-    EngineState& engine = program.engine;
-    if (engine.TickCount != engine.AltGrEntry.deadline)
+    // Dropped meanwhile (the option switched off) or overtaken by a later entry's paste.
+    if (m_pasteTarget != editor)
         return;
+    m_pasteTarget = 0;
+    if (inFront)
+        m_input.sendPasteKeys();
+    else
+        m_reporter.AppendInfoLine(notPastedLine(!m_input.windowExists(editor)));
+}
 
-    const NumberEntry entry = engine.AltGrEntry;
+void AltGrEntry::deadlineStep(quint64 tick)
+{
+    if (tick != m_entry.deadline)
+        return;
+    // Reset before delivering: a clipboard box opened by the delivery runs further ticks, and an
+    // entry started while it is open must survive the box rather than be taken for this one.
+    const NumberEntry finished = m_entry;
+    m_entry.reset();
     // The text goes to the PRIMARY selection too: some editors paste that on Shift+Insert.
-    DeliverEnteredNumber(program, entry.phase, entry.firstDigit, entry.secondDigit,
-                         /*slot51Unexpanded*/ true, ClipboardTarget::ClipboardAndSelection);
-    if (engine.FocusTaken)
-        giveFocusBack(program, entry.phase);
-    engine.AltGrEntry.reset();
+    m_delivery.DeliverEnteredNumber(finished.phase, finished.firstDigit, finished.secondDigit,
+                                    /*slot51Unexpanded*/ true, ClipboardTarget::ClipboardAndSelection);
+    // An entry started while a box was open owns the focus now.
+    if (m_focusTaken && m_entry.phase == EntryPhase::None)
+        giveFocusBack(finished.phase);
 }
 
-// Sends the pending Shift+Insert once its editor is in front; ends the wait when the editor is
-// gone or has not come to the front in time.
-void sendPendingPaste(Program& program)
+QString AltGrEntry::unavailableLine() const
 {
-    EngineState& engine = program.engine;
-    if (engine.PasteTarget == 0)
-        return;
-    InputPlatform& input = program.services.input;
-    const WindowId editor = engine.PasteTarget;
-    if (!input.windowRect(editor)) {
-        engine.PasteTarget = 0;
-        program.info.AppendInfoLine(notPastedLine(program, true));
-        return;
+    const UnavailableReason reason = m_input.unavailableReason();
+    switch (reason.why) {
+    case Unavailability::NoX11Display:
+        return m_texts.notice(Notice::NoX11Display);
+    case Unavailability::WaylandWithoutX:
+        return m_texts.notice(Notice::WaylandWithoutX);
+    case Unavailability::DisplayCannotBeOpened:
+        return m_texts.notice(Notice::DisplayCannotBeOpened).arg(reason.detail);
+    case Unavailability::DisplayLacksXTest:
+        return m_texts.notice(Notice::DisplayLacksXTest);
+    case Unavailability::NotX11:
+        return m_texts.notice(Notice::NotX11).arg(reason.detail);
+    case Unavailability::None:
+    case Unavailability::Unknown:
+        break;
     }
-    if (input.foregroundWindow() == editor) {
-        engine.PasteTarget = 0;
-        input.sendKey(vk::Shift, true);
-        input.sendKey(vk::Insert, true);
-        input.sendKey(vk::Insert, false);
-        input.sendKey(vk::Shift, false);
-        return;
-    }
-    if (engine.TickCount >= engine.PasteGiveUpTick) {
-        engine.PasteTarget = 0;
-        program.info.AppendInfoLine(notPastedLine(program, false));
-    }
+    return m_texts.notice(Notice::AltGrUnavailable);
 }
 
-void pasteStep(Program& program, quint64 tick)
-{
-    if (tick >= program.engine.PasteTick)
-        sendPendingPaste(program);
-}
-
-QString unavailableLine(const Program& program)
-{
-    const QString reason = program.services.input.unavailableReason().trimmed();
-    if (!reason.isEmpty())
-        return reason;
-    if (program.texts.isEnglish())
-        return QStringLiteral("AltGr entry is not available in this session: global keys cannot be read.");
-    return QStringLiteral("Die AltGr Eingabe ist in dieser Sitzung nicht verfügbar: globale Tasten können "
-                          "nicht gelesen werden.");
-}
-
-} // namespace
-
-void RunAltGrSteps(Program& program)
+void AltGrEntry::RunAltGrSteps(quint64 tick, const EntryWindow& own)
 {
     // Without global keys no entry can start, so there is nothing to deliver or paste.
-    if (!program.services.input.available())
+    if (!m_input.available())
         return;
-
-    // A box opened by the deadline step runs further ticks before it returns; the tick number
-    // this tick started with decides whether it may paste.
-    const quint64 tick = program.engine.TickCount;
-    entryStep(program);
-    deadlineStep(program);
-    pasteStep(program, tick);
+    // Every key event since the previous tick, in the order typed: a tap or a digit between two
+    // ticks counts as much as one that is still down.
+    for (const KeyEvent& event : m_input.takeKeyEvents())
+        takeKeyEvent(event, tick, own);
+    deadlineStep(tick);
 }
 
-bool AltGrPastePending(const Program& program)
+void AltGrEntry::AltGrOptionChanged(bool on)
 {
-    return program.engine.PasteTarget != 0;
-}
-
-void RunAltGrFollowUp(Program& program)
-{
-    if (!program.settings.AltGrOption || !program.services.input.available())
-        return;
-    sendPendingPaste(program);
-}
-
-void AltGrOptionChanged(Program& program, bool on)
-{
-    InputPlatform& input = program.services.input;
-    EngineState& engine = program.engine;
     if (on) {
-        if (!input.available())
-            program.info.AppendInfoLine(unavailableLine(program));
+        if (!m_input.available())
+            m_reporter.AppendInfoLine(unavailableLine());
         // Keys typed while the option was off start nothing now.
-        input.takeKeyEvents();
-        engine.AltGrGesture = ModifierGesture{};
+        m_input.takeKeyEvents();
+        m_gesture = ModifierGesture{};
         return;
     }
 
     // An entry left standing while the option is off could miss its deadline for good and
     // block AltGr from then on; end it now, drop a waiting paste and hand back a taken focus.
-    engine.AltGrEntry.reset();
-    engine.PasteTarget = 0;
-    if (engine.FocusTaken) {
-        engine.FocusTaken = false;
-        const WindowId back = engine.EditorWindow != 0 ? engine.EditorWindow : engine.PreviousActiveWindow;
-        input.setActiveWindow(back);
+    m_entry.reset();
+    m_pasteTarget = 0;
+    if (m_focusTaken) {
+        m_focusTaken = false;
+        m_input.activate(m_editorWindow != 0 ? m_editorWindow : m_previousActiveWindow);
     }
 }

@@ -1,13 +1,11 @@
 #include "delivery/Clipboard.h"
 
-#include "common/Program.h"
-#include "platform/ClipboardService.h"
-#include "platform/MessageBoxService.h"
-#include "snippets/SnippetSet.h"
+#include "texts/Reporter.h"
+#include "texts/TextTables.h"
 
-void PutTextOnClipboard(Program& program, const QString& text, ClipboardTarget target)
+void PutTextOnClipboard(ClipboardService& clipboard, Reporter& reporter, const TextTables& texts, const QString& text,
+                        ClipboardTarget target)
 {
-    ClipboardService& clipboard = program.services.clipboard;
     const ClipboardPut put = target == ClipboardTarget::ClipboardAndSelection ? clipboard.putTextAndSelection(text)
                                                                               : clipboard.putText(text);
     // The three texts are fixed English whatever the interface language, and they are not
@@ -16,21 +14,13 @@ void PutTextOnClipboard(Program& program, const QString& text, ClipboardTarget t
     case ClipboardPut::Done:
         return;
     case ClipboardPut::CannotOpen:
-        program.services.boxes.showOk(QStringLiteral("Cannot open the clipboard"));
+        reporter.showOk(texts.notice(Notice::ClipboardCannotOpen));
         return;
     case ClipboardPut::CannotEmpty:
-        program.services.boxes.showOk(QStringLiteral("Cannot empty the clipboard"));
+        reporter.showOk(texts.notice(Notice::ClipboardCannotEmpty));
         return;
     case ClipboardPut::CannotSet:
-        program.services.boxes.showOk(QStringLiteral("Unable to insert clipboard data"));
+        reporter.showOk(texts.notice(Notice::ClipboardCannotSet));
         return;
     }
-}
-
-QString ReadTextFromClipboard(Program& program)
-{
-    const std::optional<QString> text = program.services.clipboard.readText();
-    if (!text)
-        return EmptyMarker;
-    return *text; // possibly empty: the clipboard holds no text
 }

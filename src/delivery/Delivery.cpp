@@ -1,9 +1,11 @@
 #include "delivery/Delivery.h"
 
-#include "common/Program.h"
 #include "delivery/Clipboard.h"
 #include "delivery/Placeholders.h"
 #include "snippets/SnippetList.h"
+#include "snippets/SnippetModel.h"
+#include "texts/Reporter.h"
+#include "texts/TextTables.h"
 
 namespace {
 
@@ -18,55 +20,43 @@ QString lineSnippet(const QString& line)
     return line;
 }
 
-int selectedListLine(const Program& program)
-{
-    return program.snippetList ? program.snippetList->selectedLine() : -1;
-}
-
-void deliverExpanded(Program& program, const QString& text, ClipboardTarget target = ClipboardTarget::Clipboard)
-{
-    PutTextOnClipboard(program, ExpandPlaceholders(text, program.services.clock), target);
-}
-
-void appendWrongInputLine(Program& program, int number)
-{
-    const TextTables& t = program.texts;
-    program.info.AppendInfoLine(t.message(Msg::WrongInputHead) + QString::number(HighestEnteredSlot) +
-                                t.message(Msg::WrongInputTail) + QString::number(number));
-}
-
 } // namespace
 
-void DeliverSlot(Program& program, int n, ClipboardTarget target)
+void Delivery::put(const QString& text, ClipboardTarget target)
+{
+    PutTextOnClipboard(m_clipboard, m_reporter, m_texts, text, target);
+}
+
+void Delivery::deliverExpanded(const QString& text, ClipboardTarget target)
+{
+    put(ExpandPlaceholders(text, m_clock), target);
+}
+
+void Delivery::DeliverSlot(int n, ClipboardTarget target)
 {
     if (n < 1 || n > SlotCount)
         return;
-    deliverExpanded(program, program.snippets.slot(n), target);
+    deliverExpanded(m_list.model().slot(n), target);
 }
 
-void DeliverSelectedLine(Program& program, ClipboardTarget target)
+void Delivery::DeliverSelectedLine(ClipboardTarget target)
 {
-    const int selected = selectedListLine(program);
-    const QString text = lineSnippet(SnippetListLineText(program, SelectedLine));
+    const int selected = m_list.selectedLine();
+    const QString text = lineSnippet(m_list.SnippetListLineText(SelectedLine));
     // Slot 51 is the overflow slot: " Sel >>" hands it over exactly as written.
     if (selected == SlotCount)
-        PutTextOnClipboard(program, text, target);
+        put(text, target);
     else
-        deliverExpanded(program, text, target);
+        deliverExpanded(text, target);
 }
 
-void DeliverDoubleClickedLine(Program& program)
+void Delivery::DeliverDoubleClickedLine()
 {
-    deliverExpanded(program, lineSnippet(SnippetListLineText(program, SelectedLine)));
+    deliverExpanded(lineSnippet(m_list.SnippetListLineText(SelectedLine)));
 }
 
-bool DoubleClickHitsSnippetList(const Program& program, QPoint screenPos)
-{
-    return program.dialog.snippetListRect.containsInclusive(screenPos.x(), screenPos.y());
-}
-
-void DeliverEnteredNumber(Program& program, EntryPhase phase, int firstDigit, int secondDigit,
-                          bool slot51Unexpanded, ClipboardTarget target)
+void Delivery::DeliverEnteredNumber(EntryPhase phase, int firstDigit, int secondDigit, bool slot51Unexpanded,
+                                    ClipboardTarget target)
 {
     switch (phase) {
     case EntryPhase::None:
@@ -74,18 +64,19 @@ void DeliverEnteredNumber(Program& program, EntryPhase phase, int firstDigit, in
         return;
     case EntryPhase::AwaitSecondDigit:
         if (firstDigit == 0)
-            DeliverSelectedLine(program, target);
+            DeliverSelectedLine(target);
         else if (firstDigit >= 1 && firstDigit <= 9)
-            DeliverSlot(program, firstDigit, target);
+            DeliverSlot(firstDigit, target);
         return;
     case EntryPhase::TwoDigits: {
         const int n = 10 * firstDigit + secondDigit;
         if (n == HighestEnteredSlot && slot51Unexpanded)
-            PutTextOnClipboard(program, program.snippets.slot(HighestEnteredSlot), target);
+            put(m_list.model().slot(HighestEnteredSlot), target);
         else if (n >= 1 && n <= HighestEnteredSlot)
-            DeliverSlot(program, n, target);
+            DeliverSlot(n, target);
         else
-            appendWrongInputLine(program, n);
+            m_reporter.AppendInfoLine(m_texts.message(Msg::WrongInputHead) + QString::number(HighestEnteredSlot) +
+                                      m_texts.message(Msg::WrongInputTail) + QString::number(n));
         return;
     }
     }

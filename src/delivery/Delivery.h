@@ -3,26 +3,44 @@
 #include "delivery/EngineState.h"
 #include "platform/ClipboardService.h"
 
-#include <QPoint>
+class Clock;
+class Reporter;
+class SnippetList;
+struct TextTables;
 
-class Program;
+// Hands snippets to the clipboard: a slot, the snippet list's selected line, an entered number.
+// Placeholders are expanded on the way unless a rule says otherwise.
+class Delivery {
+public:
+    Delivery(const SnippetList& list, ClipboardService& clipboard, Reporter& reporter, const TextTables& texts,
+             const Clock& clock)
+        : m_list(list), m_clipboard(clipboard), m_reporter(reporter), m_texts(texts), m_clock(clock)
+    {
+    }
 
-// Slot n (1..51) with its placeholders expanded, to the clipboard; any other n does nothing.
-void DeliverSlot(Program& program, int n, ClipboardTarget target = ClipboardTarget::Clipboard);
+    // Slot n (1..51) with its placeholders expanded, to the clipboard; any other n does nothing.
+    void DeliverSlot(int n, ClipboardTarget target = ClipboardTarget::Clipboard);
 
-// The snippet list's selected line without its five-character prefix (the header line when
-// none is selected); slot 51's line goes unexpanded, every other line expanded.
-void DeliverSelectedLine(Program& program, ClipboardTarget target = ClipboardTarget::Clipboard);
+    // The snippet list's selected line without its five-character prefix (the header line when
+    // none is selected); slot 51's line goes unexpanded, every other line expanded.
+    void DeliverSelectedLine(ClipboardTarget target = ClipboardTarget::Clipboard);
 
-// The list double-click: the selected line, prefix dropped, always expanded (line 51 too).
-void DeliverDoubleClickedLine(Program& program);
+    // The list double-click: the selected line, prefix dropped, always expanded (line 51 too).
+    void DeliverDoubleClickedLine();
 
-// Whether a double-click at this screen point falls on the snippet list: its kept rectangle,
-// all four edges counted as inside.
-bool DoubleClickHitsSnippetList(const Program& program, QPoint screenPos);
+    // Completes a number entry: one digit 0 delivers the selected line, 1..9 or 10..50 that
+    // slot, 51 slot 51 (unexpanded when asked), 0 and 52..99 the wrong-input info line.
+    // The target says where a delivered text goes.
+    void DeliverEnteredNumber(EntryPhase phase, int firstDigit, int secondDigit, bool slot51Unexpanded,
+                              ClipboardTarget target = ClipboardTarget::Clipboard);
 
-// Completes a number entry: one digit 0 delivers the selected line, 1..9 or 10..50 that
-// slot, 51 slot 51 (unexpanded when asked), 0 and 52..99 the wrong-input info line.
-// The target says where a delivered text goes.
-void DeliverEnteredNumber(Program& program, EntryPhase phase, int firstDigit, int secondDigit,
-                          bool slot51Unexpanded, ClipboardTarget target = ClipboardTarget::Clipboard);
+private:
+    void deliverExpanded(const QString& text, ClipboardTarget target = ClipboardTarget::Clipboard);
+    void put(const QString& text, ClipboardTarget target);
+
+    const SnippetList& m_list;
+    ClipboardService& m_clipboard;
+    Reporter& m_reporter;
+    const TextTables& m_texts;
+    const Clock& m_clock;
+};

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/InputPlatform.h"
-
 #include <QtGlobal>
 
 #include <vector>
@@ -33,28 +31,4 @@ struct ModifierGesture {
     bool alt = false;
     bool altGr = false;
     bool otherKey = false;
-};
-
-// Debounce of the activity lamp.
-enum class LampState { Idle = 0, TurningActive = 1, TurningIdle = 2, Active = 3 };
-
-// The 500 ms engine's state: ticks, lamp, both entries and the AltGr paste.
-struct EngineState {
-    quint64 TickCount = 0;
-    LampState lamp = LampState::Idle;
-    bool mouseHookInstalled = false;
-
-    NumberEntry WindowEntry;
-
-    NumberEntry AltGrEntry;
-    ModifierGesture AltGrGesture;
-    WindowId EditorWindow = 0;
-    WindowId PreviousActiveWindow = 0;
-    bool FocusTaken = false;
-    // A pending Shift+Insert waits for its editor to be in front again: PasteTarget is that editor
-    // (0: nothing pending), PasteTick the first tick that may send it (follow-ups between ticks
-    // may send it sooner), PasteGiveUpTick the tick on which the wait ends without a paste.
-    WindowId PasteTarget = 0;
-    quint64 PasteTick = 0;
-    quint64 PasteGiveUpTick = 0;
 };

@@ -8,9 +8,9 @@
 // (parts-en.png, parts-de.png, commands-en.png, commands-de.png). The output folder receives
 // the two PDFs and the pictures.
 #include "app/CQuillboxDlg.h"
-#include "common/ButtonMap.h"
+#include "window/ButtonMap.h"
 #include "common/UnicodeTextFile.h"
-#include "platform/fake/FakeProgram.h"
+#include "program/fake/FakeProgram.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -106,11 +106,11 @@ struct Window {
         writeUnicodeTextFile(fake.dir.path() + QStringLiteral("/_Settings/Settings.txt"),
                              QStringLiteral("Language = %1\nStartPosition = 0,0\nAltGr = True\nTopmost = True\n")
                                  .arg(sample.german ? QStringLiteral("German") : QStringLiteral("English")));
-        dialog = std::make_unique<CQuillboxDlg>(fake.program);
-        dialog->OnInitDialog(fake.dir.path());
+        dialog = std::make_unique<CQuillboxDlg>(fake.parts.dialogParts());
+        dialog->OnInitDialog();
         dialog->tickTimer()->stop(); // a still picture: nothing should change while it is taken
         dialog->show();
-        waitUntil([this] { return fake.program.dialog.firstPaintDone; });
+        waitUntil([this] { return fake.parts.dialog.firstPaintDone; });
         dialog->paintLamp(Rgb{0, 255, 0}); // in front, as a user sees it while working in it
         auto* list = qobject_cast<QListWidget*>(dialog->control(ctl::SnippetList));
         list->setCurrentRow(3); // a click on line 3: its number goes to the Move field

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "common/ScreenRect.h"
 #include <QPoint>
 #include <QString>
-#include <optional>
+
+#include <functional>
 #include <vector>
 
 // A top-level window of any application; 0 is "none".
@@ -17,37 +17,56 @@ struct KeyEvent {
     unsigned key = 0;        // which physical key, to pair a release with its press
 };
 
-// Global keyboard state, other applications' windows and synthesised input.
+// Why a session offers no global keys or synthesised input; the program words it for the user.
+enum class Unavailability {
+    None,
+    Unknown,
+    NoX11Display,
+    WaylandWithoutX,
+    DisplayCannotBeOpened, // detail: the display's name
+    DisplayLacksXTest,
+    NotX11, // detail: the display system
+};
+struct UnavailableReason {
+    Unavailability why = Unavailability::None;
+    QString detail;
+};
+
+// What the program asks of the desktop beyond its own window: the keys typed anywhere, which
+// window has the focus, bringing a window to the front, and the paste into it.
 // Everything here may fail quietly: a vanished window is an answer, never a crash.
 class InputPlatform {
 public:
+    // Runs once, from the event loop: true when the window came to the front with the focus,
+    // false when it did not within the time given or vanished meanwhile.
+    using ActivationDone = std::function<void(bool inFront)>;
+
     virtual ~InputPlatform() = default;
 
     // False when this session offers no global keys or synthesised input (no X display, say).
     virtual bool available() const = 0;
-    // Why it is not available, in one line for the user; empty when it is.
-    virtual QString unavailableReason() const { return {}; }
+    // Why it is not available; None when it is.
+    virtual UnavailableReason unavailableReason() const { return {}; }
 
-    // Bit 0x8000: the key is down now; bit 0x0001: it was pressed since the last query of this key.
-    virtual unsigned asyncKeyState(int virtualKey) = 0;
-    // Every key press and release of the whole session since the last call, oldest first, then
-    // forgets them. Where presses cannot be seen one by one this answers what it can (at worst
-    // nothing). A long-unasked history keeps only its most recent events.
-    virtual std::vector<KeyEvent> takeKeyEvents() { return {}; }
+    // The key history: every key press and release of the whole session since the last look,
+    // oldest first, then forgets them. Where presses cannot be seen one by one this answers what
+    // it can (at worst nothing). A long-unasked history keeps only its most recent events.
+    virtual std::vector<KeyEvent> takeKeyEvents() = 0;
 
-    virtual WindowId foregroundWindow() = 0;
+    // The window that has the focus (the window manager's active window); 0 when none is known.
+    virtual WindowId focusedWindow() = 0;
     // Whether the window belongs to this program.
     virtual bool isOwnWindow(WindowId window) = 0;
-    // Joins this program's input with the window's owner for a focus change; true on success.
-    virtual bool attachInput(WindowId window, bool attach) = 0;
-    virtual void setFocus(WindowId window) = 0;
-    // Activates the window and answers the window that was active before (0 when unknown).
-    virtual WindowId setActiveWindow(WindowId window) = 0;
-    // The window's frame rectangle on the screen; nullopt when it no longer exists.
-    virtual std::optional<ScreenRect> windowRect(WindowId window) = 0;
+    // Whether the window still exists.
+    virtual bool windowExists(WindowId window) = 0;
 
-    virtual QPoint cursorPos() = 0;
-    virtual void setCursorPos(QPoint point) = 0;
-    virtual void sendLeftButton(bool down) = 0;
-    virtual void sendKey(int virtualKey, bool down) = 0;
+    // Asks the window manager to bring the window to the front with the focus. The change is
+    // asynchronous; when `done` is given it runs once, from the event loop, as soon as the window
+    // has the focus or once `timeoutMs` have passed without it. 0 asks for nothing.
+    virtual void activate(WindowId window, int timeoutMs = 0, ActivationDone done = {}) = 0;
+
+    // A left click at a point of the screen, as the user's pointer would make it.
+    virtual void clickAt(QPoint point) = 0;
+    // The keys that paste the selection into the focused window (Shift+Insert).
+    virtual void sendPasteKeys() = 0;
 };

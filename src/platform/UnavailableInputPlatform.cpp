@@ -1,50 +1,17 @@
 #include "platform/UnavailableInputPlatform.h"
 
+#include <QTimer>
+
 #include <utility>
 
-UnavailableInputPlatform::UnavailableInputPlatform() : m_reason(noDisplayReason()) {}
-
-UnavailableInputPlatform::UnavailableInputPlatform(QString reason) : m_reason(std::move(reason))
+UnavailableInputPlatform::UnavailableInputPlatform(UnavailableReason reason) : m_reason(std::move(reason))
 {
-    if (m_reason.isEmpty())
-        m_reason = noDisplayReason();
+    if (m_reason.why == Unavailability::None)
+        m_reason.why = Unavailability::Unknown;
 }
 
-QString UnavailableInputPlatform::noDisplayReason()
+void UnavailableInputPlatform::activate(WindowId window, int, ActivationDone done)
 {
-    return QStringLiteral(
-        "Global keys cannot be read in this session (no X display): AltGr entry is not available.");
+    if (window != 0 && done)
+        QTimer::singleShot(0, [done] { done(false); });
 }
-
-unsigned UnavailableInputPlatform::asyncKeyState(int)
-{
-    return 0;
-}
-
-bool UnavailableInputPlatform::isOwnWindow(WindowId)
-{
-    return false;
-}
-
-bool UnavailableInputPlatform::attachInput(WindowId, bool)
-{
-    return false;
-}
-
-void UnavailableInputPlatform::setFocus(WindowId) {}
-
-WindowId UnavailableInputPlatform::setActiveWindow(WindowId)
-{
-    return 0;
-}
-
-std::optional<ScreenRect> UnavailableInputPlatform::windowRect(WindowId)
-{
-    return std::nullopt;
-}
-
-void UnavailableInputPlatform::setCursorPos(QPoint) {}
-
-void UnavailableInputPlatform::sendLeftButton(bool) {}
-
-void UnavailableInputPlatform::sendKey(int, bool) {}

@@ -1,7 +1,8 @@
 #include "settings/Settings.h"
 
-#include "common/Program.h"
 #include "common/UnicodeTextFile.h"
+#include "texts/Reporter.h"
+#include "texts/TextTables.h"
 
 #include <QLocale>
 
@@ -95,40 +96,40 @@ QString delaySeconds(int ticks)
     return text;
 }
 
-void applyLine(Program& program, QStringView line)
+void applyLine(Settings& settings, TextTables& texts, QStringView line)
 {
     if (line.startsWith(LanguageKey)) {
         const QString value = stripped(line.mid(LanguageKey.size()));
-        program.texts.InterfaceLanguage =
+        texts.InterfaceLanguage =
             value == QLatin1String("English") ? QStringLiteral("English") : QStringLiteral("German");
     } else if (line.startsWith(StartPositionKey)) {
         const QString value = stripped(line.mid(StartPositionKey.size()));
         const qsizetype comma = value.indexOf(QLatin1Char(','));
         if (comma < 0)
             return;
-        program.settings.SavedStartPosition =
+        settings.SavedStartPosition =
             QPoint(toClampedInt(stripped(QStringView(value).left(comma))),
                    toClampedInt(stripped(QStringView(value).mid(comma + 1))));
     } else if (line.startsWith(AltGrKey)) {
-        program.settings.AltGrOption = optionValue(stripped(line.mid(AltGrKey.size())));
+        settings.AltGrOption = optionValue(stripped(line.mid(AltGrKey.size())));
     } else if (line.startsWith(TopmostKey)) {
-        program.settings.TopmostOption = optionValue(stripped(line.mid(TopmostKey.size())));
+        settings.TopmostOption = optionValue(stripped(line.mid(TopmostKey.size())));
     } else if (line.startsWith(AltGrDelayKey)) {
         if (const auto ticks = delayTicks(stripped(line.mid(AltGrDelayKey.size()))))
-            program.settings.AltGrDelayTicks = *ticks;
+            settings.AltGrDelayTicks = *ticks;
     } else if (line.startsWith(WindowEntryDelayKey)) {
         if (const auto ticks = delayTicks(stripped(line.mid(WindowEntryDelayKey.size()))))
-            program.settings.WindowEntryDelayTicks = *ticks;
+            settings.WindowEntryDelayTicks = *ticks;
     }
 }
 
 } // namespace
 
-void ReadSettings(Program& program, const QString& path)
+void ReadSettings(Settings& settings, TextTables& texts, Reporter& reporter, const QString& path)
 {
     const TextFileRead read = readUnicodeTextFile(path);
     if (!read.result.ok) {
-        LimitedMessageBox(program, FileOpenErrorText(program, path, read.result.error));
+        reporter.reportFileError(path, read.result.error);
         return;
     }
 
@@ -143,16 +144,15 @@ void ReadSettings(Program& program, const QString& path)
         QStringView line = text.mid(start, end - start);
         if (end < text.size() && line.endsWith(QLatin1Char('\r')))
             line.chop(1);
-        applyLine(program, line);
+        applyLine(settings, texts, line);
         start = next;
     }
 }
 
-QString SettingsText(const Program& program, QPoint position)
+QString SettingsText(const Settings& s, const TextTables& texts, QPoint position)
 {
     const auto flag = [](bool on) { return on ? QStringLiteral("True") : QStringLiteral("False"); };
-    const Settings& s = program.settings;
-    QString text = LanguageKey + program.texts.InterfaceLanguage + QLatin1Char('\n') + StartPositionKey +
+    QString text = LanguageKey + texts.InterfaceLanguage + QLatin1Char('\n') + StartPositionKey +
                    QString::number(position.x()) + QLatin1Char(',') + QString::number(position.y()) +
                    QLatin1Char('\n') + AltGrKey + flag(s.AltGrOption) + QLatin1Char('\n') + TopmostKey +
                    flag(s.TopmostOption) + QLatin1Char('\n');
@@ -164,15 +164,16 @@ QString SettingsText(const Program& program, QPoint position)
     return text;
 }
 
-bool WriteSettings(Program& program, QPoint position)
+bool WriteSettings(const Settings& settings, const TextTables& texts, Reporter& reporter, const QString& path,
+                   QPoint position)
 {
-    return WriteWholeTextFile(program, program.folders.settingsFile(), SettingsText(program, position));
+    return WriteWholeTextFile(reporter, path, SettingsText(settings, texts, position));
 }
 
-bool WriteWholeTextFile(Program& program, const QString& path, const QString& text)
+bool WriteWholeTextFile(Reporter& reporter, const QString& path, const QString& text)
 {
     const FileResult result = writeUnicodeTextFile(path, text);
     if (!result.ok)
-        LimitedMessageBox(program, FileOpenErrorText(program, path, result.error));
+        reporter.reportFileError(path, result.error);
     return result.ok;
 }

@@ -3,7 +3,8 @@
 #include <QPoint>
 #include <QString>
 
-class Program;
+class Reporter;
+struct TextTables;
 
 // The length of one tick of the program's timer, in milliseconds.
 constexpr int TickMilliseconds = 500;
@@ -32,17 +33,18 @@ struct Settings {
 // least one tick, at most a day; a value that is no such number, or is negative, is ignored.
 // A file that cannot be opened is reported through LimitedMessageBox (FileOpenError with the
 // error number) and changes nothing.
-void ReadSettings(Program& program, const QString& path);
+void ReadSettings(Settings& settings, TextTables& texts, Reporter& reporter, const QString& path);
 
 // The four lines as WriteSettings writes them, each ended by LF; position from the save rectangle.
 // A delay that differs from its default follows as a fifth or sixth line, in seconds; a file of
 // default values therefore holds exactly the four lines.
-QString SettingsText(const Program& program, QPoint position);
+QString SettingsText(const Settings& settings, const TextTables& texts, QPoint position);
 
-// Writes the settings file (program.folders.settingsFile()) safely; false when it failed, which
-// is reported and leaves the old file as it was.
-bool WriteSettings(Program& program, QPoint position);
+// Writes the settings file safely; false when it failed, which is reported and leaves the old
+// file as it was.
+bool WriteSettings(const Settings& settings, const TextTables& texts, Reporter& reporter, const QString& path,
+                   QPoint position);
 
 // Writes one text as a whole file: FF FE, UTF-16LE, every LF as CR LF, replaced safely.
 // A failure is reported with FileOpenError and its error number and leaves the old file.
-bool WriteWholeTextFile(Program& program, const QString& path, const QString& text);
+bool WriteWholeTextFile(Reporter& reporter, const QString& path, const QString& text);

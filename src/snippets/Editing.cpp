@@ -1,10 +1,9 @@
 #include "snippets/Editing.h"
 
-#include "common/Program.h"
-#include "delivery/Clipboard.h"
-#include "settings/ToolTips.h"
+#include "platform/ClipboardService.h"
 #include "snippets/SnippetFile.h"
 #include "snippets/SnippetList.h"
+#include "snippets/SnippetModel.h"
 
 namespace {
 
@@ -36,17 +35,17 @@ int slotNumberFromText(const QString& text)
     return number;
 }
 
-int readNumberField(Program& program, bool moveField)
+int readNumberField(SnippetList& list, bool moveField)
 {
-    SnippetListView* view = program.snippetList;
+    SnippetListView* view = list.view();
     const QString text = view ? (moveField ? view->moveFieldText() : view->pasteFieldText()) : QString();
     const int number = slotNumberFromText(text);
     if (number >= 1 && number <= SlotCount)
         return number;
 
-    const SnippetSet& set = program.snippets;
+    const SnippetSet& set = list.model();
     const int fallback = moveField ? set.LastOccupiedSlot() : set.FirstEmptySlot();
-    (moveField ? program.MoveNumber : program.PasteNumber) = fallback;
+    (moveField ? list.MoveNumber : list.PasteNumber) = fallback;
     if (view) {
         if (moveField)
             view->showMoveField(fallback);
@@ -56,23 +55,11 @@ int readNumberField(Program& program, bool moveField)
     return fallback;
 }
 
-void showMoveField(Program& program, int number)
-{
-    if (program.snippetList)
-        program.snippetList->showMoveField(number);
-}
-
-void showPasteField(Program& program, int number)
-{
-    if (program.snippetList)
-        program.snippetList->showPasteField(number);
-}
-
 // After a move or an insert the next empty slot becomes the remembered Paste number.
-void rememberFirstEmptySlot(Program& program)
+void rememberFirstEmptySlot(SnippetList& list)
 {
-    program.PasteNumber = program.snippets.FirstEmptySlot();
-    showPasteField(program, program.PasteNumber);
+    list.PasteNumber = list.model().FirstEmptySlot();
+    list.showPasteField(list.PasteNumber);
 }
 
 void exchangeSlots(SnippetSet& set, int a, int b)
@@ -82,69 +69,81 @@ void exchangeSlots(SnippetSet& set, int a, int b)
 
 } // namespace
 
-int ReadMoveField(Program& program)
+int ReadMoveField(SnippetList& list)
 {
-    return readNumberField(program, true);
+    return readNumberField(list, true);
 }
 
-int ReadPasteField(Program& program)
+int ReadPasteField(SnippetList& list)
 {
-    return readNumberField(program, false);
+    return readNumberField(list, false);
 }
 
-void OnUpButton(Program& program)
+void OnUpButton(SnippetList& list)
 {
-    const int n = ReadMoveField(program);
+    const int n = ReadMoveField(list);
     if (n == 1)
         return;
-    program.snippets.SnippetsModified = true;
-    exchangeSlots(program.snippets, n - 1, n);
-    RebuildSnippetList(program);
-    RefreshSnippetToolTip(program, n - 1);
-    RefreshSnippetToolTip(program, n);
+    SnippetModel& set = list.model();
+    set.SnippetsModified = true;
+    exchangeSlots(set, n - 1, n);
+    list.RebuildSnippetList();
+    list.slotTextChanged(n - 1);
+    list.slotTextChanged(n);
     // The field follows the snippet so that repeated clicks keep moving it.
-    showMoveField(program, n - 1);
-    rememberFirstEmptySlot(program);
+    list.showMoveField(n - 1);
+    rememberFirstEmptySlot(list);
 }
 
-void OnDownButton(Program& program)
+void OnDownButton(SnippetList& list)
 {
-    const int n = ReadMoveField(program);
+    const int n = ReadMoveField(list);
     if (n == SlotCount)
         return;
-    program.snippets.SnippetsModified = true;
-    exchangeSlots(program.snippets, n, n + 1);
-    RebuildSnippetList(program);
-    RefreshSnippetToolTip(program, n + 1);
-    RefreshSnippetToolTip(program, n);
+    SnippetModel& set = list.model();
+    set.SnippetsModified = true;
+    exchangeSlots(set, n, n + 1);
+    list.RebuildSnippetList();
+    list.slotTextChanged(n + 1);
+    list.slotTextChanged(n);
     if (n < SlotCount - 1)
-        showMoveField(program, n + 1);
-    rememberFirstEmptySlot(program);
+        list.showMoveField(n + 1);
+    rememberFirstEmptySlot(list);
 }
 
-void OnInsertButton(Program& program)
+void OnInsertButton(SnippetList& list, ClipboardService& clipboard)
 {
-    const int i = program.snippets.FirstEmptySlot();
-    program.snippets.SnippetsModified = true;
-    program.snippets.setSlot(i, ReadTextFromClipboard(program));
-    RefreshSnippetToolTip(program, i);
-    RebuildSnippetList(program);
-    rememberFirstEmptySlot(program);
+    SnippetModel& set = list.model();
+    const int i = set.FirstEmptySlot();
+    set.SnippetsModified = true;
+    set.setSlot(i, ReadTextFromClipboard(clipboard));
+    list.slotTextChanged(i);
+    list.RebuildSnippetList();
+    rememberFirstEmptySlot(list);
 }
 
-void OnReplaceButton(Program& program)
+void OnReplaceButton(SnippetList& list, ClipboardService& clipboard)
 {
-    const int n = ReadPasteField(program);
-    program.snippets.SnippetsModified = true;
-    program.snippets.setSlot(n, ReadTextFromClipboard(program));
-    RefreshSnippetToolTip(program, n);
-    const int p = program.snippets.FirstEmptySlot();
-    RebuildSnippetList(program);
+    SnippetModel& set = list.model();
+    const int n = ReadPasteField(list);
+    set.SnippetsModified = true;
+    set.setSlot(n, ReadTextFromClipboard(clipboard));
+    list.slotTextChanged(n);
+    const int p = set.FirstEmptySlot();
+    list.RebuildSnippetList();
     // Shown only: the remembered Paste number stays as it was.
-    showPasteField(program, p);
+    list.showPasteField(p);
 }
 
-bool OnSaveButton(Program& program)
+bool OnSaveButton(const SnippetSet& set, Reporter& reporter)
 {
-    return WriteSnippetFile(program, program.snippets.ActiveFilePath);
+    return WriteSnippetFile(set, reporter, set.ActiveFilePath);
+}
+
+QString ReadTextFromClipboard(ClipboardService& clipboard)
+{
+    const std::optional<QString> text = clipboard.readText();
+    if (!text)
+        return EmptyMarker;
+    return *text; // possibly empty: the clipboard holds no text
 }

@@ -1,6 +1,11 @@
 #pragma once
 
-class Program;
+#include <QString>
+
+class ClipboardService;
+class Reporter;
+class SnippetList;
+struct SnippetSet;
 
 // The editing buttons under the snippet list: "up" (1104) and "down" (1105) move the snippet
 // named in the Move field, "insert" (1106) and "replc" (1107) take the clipboard's text,
@@ -12,37 +17,40 @@ class Program;
 // 0, 52 and above however many digits, a sign, a point, letters, a tab between digits) falls
 // back silently to LastOccupiedSlot (51 on an all-empty set): that becomes MoveNumber, is
 // shown in the field and returned. Without a snippet list the field counts as empty.
-int ReadMoveField(Program& program);
+int ReadMoveField(SnippetList& list);
 
 // The Paste field, by the same rules as ReadMoveField; the fallback is FirstEmptySlot (51 on
 // a full set) and becomes PasteNumber.
-int ReadPasteField(Program& program);
+int ReadPasteField(SnippetList& list);
 
 // "up": the snippet of slot n (ReadMoveField) changes place with slot n - 1, and the Move
 // field shows n - 1 so that the next click moves it further (MoveNumber stays). On slot 1
 // nothing changes, SnippetsModified included. Otherwise sets SnippetsModified, redraws the
 // list (no line selected), refreshes the tool tips of n - 1 and n, and makes FirstEmptySlot
 // the PasteNumber shown in the Paste field. An empty slot moves like any other.
-void OnUpButton(Program& program);
+void OnUpButton(SnippetList& list);
 
 // "down": the mirror of "up" with slot n + 1; on slot 51 nothing changes. Tool tips of n + 1,
 // then n. The Move field shows n + 1, except after moving slot 50, when it keeps its text
 // (the snippet is now in slot 51, which cannot move further down).
-void OnDownButton(Program& program);
+void OnDownButton(SnippetList& list);
 
 // "insert": stores the clipboard's text in FirstEmptySlot (slot 51, overwritten, on a full
 // set), whatever the Paste field says. Sets SnippetsModified, refreshes that slot's tool tip,
 // redraws the list and makes the new FirstEmptySlot the PasteNumber shown in the Paste field.
 // A clipboard that cannot be opened gives "empty" (the slot stays empty); one without text
 // gives the empty text (the slot becomes occupied).
-void OnInsertButton(Program& program);
+void OnInsertButton(SnippetList& list, ClipboardService& clipboard);
 
 // "replc": stores the clipboard's text in the slot of ReadPasteField, with the clipboard
 // rules of OnInsertButton. Sets SnippetsModified, refreshes that slot's tool tip, redraws the
 // list and shows FirstEmptySlot in the Paste field without making it the PasteNumber.
-void OnReplaceButton(Program& program);
+void OnReplaceButton(SnippetList& list, ClipboardService& clipboard);
 
 // "save": writes slots 1..51 to the active file and changes nothing else; SnippetsModified
 // stays set, so closing still asks whether to save. A failure shows the file-open error box
 // (through the error-box limit) and answers false; the old file stays as it was.
-bool OnSaveButton(Program& program);
+bool OnSaveButton(const SnippetSet& set, Reporter& reporter);
+
+// The clipboard's text; the empty text when it holds none; "empty" when it cannot be opened.
+QString ReadTextFromClipboard(ClipboardService& clipboard);

@@ -1,8 +1,8 @@
 #include "snippets/SnippetFile.h"
 
 #include "common/FormatZeroPadded.h"
-#include "common/Program.h"
 #include "snippets/SnippetSet.h"
+#include "texts/Reporter.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -416,13 +416,12 @@ int ParseSnippetEntries(QStringView text, SnippetSet& set)
     return storeEntries(builder, set);
 }
 
-bool WriteSnippetFile(Program& program, const QString& path)
+bool WriteSnippetFile(const SnippetSet& set, Reporter& reporter, const QString& path)
 {
-    const SnippetSet& set = program.snippets;
     const FileResult result = replaceFileSafelyPiecewise(
         path, [&set](const BytePieceWriter& write) { SnippetFileEncoder(write).encode(set); });
     if (!result.ok)
-        LimitedMessageBox(program, FileOpenErrorText(program, path, result.error));
+        reporter.reportFileError(path, result.error);
     return result.ok;
 }
 
@@ -450,12 +449,12 @@ FileResult ReadSnippetFileQuietly(SnippetSet& set, const QString& path, int& fou
     return {};
 }
 
-int ReadSnippetFile(Program& program, const QString& path)
+int ReadSnippetFile(SnippetSet& set, Reporter& reporter, const QString& path)
 {
     int found = 0;
-    const FileResult result = ReadSnippetFileQuietly(program.snippets, path, found);
+    const FileResult result = ReadSnippetFileQuietly(set, path, found);
     if (!result.ok) {
-        LimitedMessageBox(program, FileOpenErrorText(program, path, result.error));
+        reporter.reportFileError(path, result.error);
         return 0;
     }
     return found;

@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringView>
 
-class Program;
+class Reporter;
 struct SnippetSet;
 
 // The snippet file's bytes: FF FE, then for slots 1 to 51 "#NN: " + slot text + line end,
@@ -24,14 +24,14 @@ int ParseSnippetEntries(QStringView text, SnippetSet& set);
 // buffer at a time, so even a huge set needs no full copy in memory. A failure (at the open or later) is
 // reported with FileOpenError and its error number, leaves the old file and answers false.
 // Changes no slot, neither SnippetsModified nor LastReadCount.
-bool WriteSnippetFile(Program& program, const QString& path);
+bool WriteSnippetFile(const SnippetSet& set, Reporter& reporter, const QString& path);
 
 // Reads the file into slots 1..found (at most 51) and answers the number of entry lines
 // found; 0 when it cannot be read (reported, nothing changes, LastReadCount kept).
 // Encoding: FF FE is UTF-16LE, EF BB BF is UTF-8; without a mark the file is UTF-16LE unless
 // its first 4 KiB hold no NUL byte and all of it is valid UTF-8 (then it is UTF-8). The file
 // is read a buffer at a time straight into the slots: no whole copy of it is held.
-int ReadSnippetFile(Program& program, const QString& path);
+int ReadSnippetFile(SnippetSet& set, Reporter& reporter, const QString& path);
 
 // The read half without reporting, for callers that decide themselves what a failure means:
 // on success fills the slots, sets LastReadCount and found; on failure changes nothing.

@@ -1,14 +1,14 @@
 #include "snippets/SnippetFiles.h"
 
+#include "common/AppFolders.h"
 #include "common/FileNames.h"
 #include "common/HelpFiles.h"
-#include "common/Program.h"
-#include "platform/MessageBoxService.h"
-#include "settings/CommandsBox.h"
 #include "settings/Settings.h"
-#include "settings/ToolTips.h"
 #include "snippets/SnippetFile.h"
 #include "snippets/SnippetList.h"
+#include "snippets/SnippetModel.h"
+#include "texts/Reporter.h"
+#include "texts/TextTables.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -51,62 +51,66 @@ QStringList FindSnippetFiles(const QString& folder)
     return names;
 }
 
-void ReportSnippetFiles(Program& program, bool atStartup)
+SnippetModel& SnippetFiles::model()
+{
+    return m_list.model();
+}
+
+void SnippetFiles::ReportSnippetFiles(bool atStartup)
 {
     if (atStartup)
-        program.info.Clear();
+        m_reporter.info.Clear();
     else
-        program.info.AppendInfoLine(InformationSeparator());
-    program.info.AppendInfoLine(program.texts.message(Msg::FoundSnippetFiles));
+        m_reporter.AppendInfoLine(InformationSeparator());
+    m_reporter.AppendInfoLine(m_texts.message(Msg::FoundSnippetFiles));
     const QString folder = QLatin1Char('.') + AppFolders::snippetSub();
-    for (const QString& name : program.SnippetFileNames)
-        program.info.AppendInfoLine(folder + displayFileName(name));
+    for (const QString& name : model().SnippetFileNames)
+        m_reporter.AppendInfoLine(folder + displayFileName(name));
 }
 
-bool OfferToSaveModifiedSet(Program& program)
+bool SnippetFiles::OfferToSaveModifiedSet()
 {
-    const SnippetSet& set = program.snippets;
+    const SnippetSet& set = model();
     if (!set.SnippetsModified)
         return true;
-    const QString question = set.ActiveFileName + program.texts.message(Msg::FileModifiedQuestion);
-    return !program.services.boxes.askYesNo(question) || WriteSnippetFile(program, set.ActiveFilePath);
+    const QString question = set.ActiveFileName + m_texts.message(Msg::FileModifiedQuestion);
+    return !m_reporter.askYesNo(question) || WriteSnippetFile(set, m_reporter, set.ActiveFilePath);
 }
 
-bool LoadSnippetFile(Program& program, const QString& fileName)
+bool SnippetFiles::LoadSnippetFile(const QString& fileName)
 {
-    SnippetSet& set = program.snippets;
+    SnippetSet& set = model();
     // A save that fails keeps the set and its file: switching now would lose the changes.
-    if (!OfferToSaveModifiedSet(program))
+    if (!OfferToSaveModifiedSet())
         return false;
 
-    const QString path = program.folders.snippetFolder() + fileName;
+    const QString path = m_folders.snippetFolder() + fileName;
     int found = 0;
     const FileResult read = ReadSnippetFileQuietly(set, path, found);
     if (!read.ok) {
         // Nothing of the set changed; the previous file stays active.
-        LimitedMessageBox(program, FileOpenErrorText(program, path, read.error));
+        m_reporter.reportFileError(path, read.error);
         return false;
     }
 
     set.SnippetsModified = false;
     set.ActiveFilePath = path;
-    program.info.AppendInfoLine(displayFileName(path));
-    RefillSnippetList(program);
+    m_reporter.AppendInfoLine(displayFileName(path));
+    m_list.RefillSnippetList();
     for (int n = 1; n <= 50; ++n)
-        RefreshSnippetToolTip(program, n);
+        m_list.slotTextChanged(n);
     return true;
 }
 
-void RereadSnippetFiles(Program& program)
+void SnippetFiles::RereadSnippetFiles()
 {
-    program.SnippetFileNames = FindSnippetFiles(program.folders.snippetFolder());
-    ReportSnippetFiles(program, false);
-    FillCommandsBox(program);
+    model().SnippetFileNames = FindSnippetFiles(m_folders.snippetFolder());
+    ReportSnippetFiles(false);
 }
 
-void StartUpFiles(Program& program)
+void SnippetFiles::StartUpFiles(Settings& settings, TextTables& texts)
 {
-    const AppFolders& folders = program.folders;
+    const AppFolders& folders = m_folders;
     const QString subFolders[] = {AppFolders::snippetSub(), AppFolders::helpSub(), AppFolders::settingsSub(),
                                   AppFolders::userFilesSub()};
     for (const QString& sub : subFolders) {
@@ -123,27 +127,26 @@ void StartUpFiles(Program& program)
     const bool defaultExisted = QFileInfo::exists(defaultFile);
     const bool settingsExisted = QFileInfo::exists(settingsFile);
 
-    program.SnippetFileNames = FindSnippetFiles(folders.snippetFolder());
+    SnippetModel& set = model();
+    set.SnippetFileNames = FindSnippetFiles(folders.snippetFolder());
 
-    SnippetSet& set = program.snippets;
-    if (program.SnippetFileNames.isEmpty()) {
+    if (set.SnippetFileNames.isEmpty()) {
         for (int n = 1; n <= SlotCount; ++n)
             set.setSlot(n, EmptyMarker);
         set.setSlot(1, SampleSnippet());
-        WriteSnippetFile(program, defaultFile);
+        WriteSnippetFile(set, m_reporter, defaultFile);
         set.ActiveFilePath = defaultFile;
     } else if (defaultExisted) {
         set.ActiveFilePath = defaultFile;
     } else {
-        set.ActiveFilePath = folders.snippetFolder() + program.SnippetFileNames.first();
+        set.ActiveFilePath = folders.snippetFolder() + set.SnippetFileNames.first();
     }
 
     if (settingsExisted)
-        ReadSettings(program, settingsFile);
-    program.texts.ApplyLanguage();
+        ReadSettings(settings, texts, m_reporter, settingsFile);
+    texts.ApplyLanguage();
 
-    ReadSnippetFile(program, set.ActiveFilePath);
-    RefillSnippetList(program);
-    ReportSnippetFiles(program, true);
-    FillCommandsBox(program);
+    ReadSnippetFile(set, m_reporter, set.ActiveFilePath);
+    m_list.RefillSnippetList();
+    ReportSnippetFiles(true);
 }

@@ -2,7 +2,7 @@
 
 #include "common/DisplayText.h"
 #include "common/FormatZeroPadded.h"
-#include "common/Program.h"
+#include "snippets/SnippetModel.h"
 
 QString SnippetLine(const QString& slotText, int n)
 {
@@ -14,73 +14,95 @@ QString SnippetLine(const QString& slotText, int n)
     return line;
 }
 
-QString SnippetListHeader(const Program& program)
+QString SnippetList::SnippetListHeader() const
 {
-    return program.snippets.ActiveFileName + QLatin1Char(':');
+    return m_model.ActiveFileName + QLatin1Char(':');
 }
 
-QStringList SnippetListLines(const Program& program)
+QStringList SnippetList::SnippetListLines() const
 {
     QStringList lines;
     lines.reserve(SlotCount + 1);
-    lines.append(CutForDisplay(SnippetListHeader(program)));
+    lines.append(CutForDisplay(SnippetListHeader()));
     for (int n = 1; n <= SlotCount; ++n) {
-        const QString& text = program.snippets.slot(n);
+        const QString& text = m_model.slot(n);
         // Cut the slot before the prefix goes on, so no full copy of a huge snippet is made.
         lines.append(CutForDisplay(SnippetLine(CutForDisplay(text, DisplayLength + 1), n)));
     }
     return lines;
 }
 
-void RefillSnippetList(Program& program)
+void SnippetList::RefillSnippetList()
 {
-    SnippetSet& set = program.snippets;
-    set.FinishLoading();
+    m_model.FinishLoading();
     // Unlike LastOccupiedSlot and FirstEmptySlot, a search that finds nothing keeps the number.
     for (int n = SlotCount; n >= 1; --n) {
-        if (!set.IsEmptySlot(n)) {
-            program.MoveNumber = n;
+        if (!m_model.IsEmptySlot(n)) {
+            MoveNumber = n;
             break;
         }
     }
     for (int n = 1; n <= SlotCount; ++n) {
-        if (set.IsEmptySlot(n)) {
-            program.PasteNumber = n;
+        if (m_model.IsEmptySlot(n)) {
+            PasteNumber = n;
             break;
         }
     }
-    if (!program.snippetList)
+    if (!m_view)
         return;
-    program.snippetList->setLines(SnippetListLines(program));
-    program.snippetList->showMoveField(program.MoveNumber);
-    program.snippetList->showPasteField(program.PasteNumber);
+    m_view->setLines(SnippetListLines());
+    m_view->showMoveField(MoveNumber);
+    m_view->showPasteField(PasteNumber);
 }
 
-void RebuildSnippetList(Program& program)
+void SnippetList::RebuildSnippetList()
 {
-    if (program.snippetList)
-        program.snippetList->setLines(SnippetListLines(program));
+    if (m_view)
+        m_view->setLines(SnippetListLines());
 }
 
-void SnippetListSelectionChanged(Program& program, int line)
+void SnippetList::SnippetListSelectionChanged(int line)
 {
-    if (line < 0 || line > SlotCount || !program.snippetList)
+    if (line < 0 || line > SlotCount || !m_view)
         return;
-    if (program.snippets.IsEmptySlot(line))
-        program.snippetList->showPasteField(line);
+    if (m_model.IsEmptySlot(line))
+        m_view->showPasteField(line);
     else
-        program.snippetList->showMoveField(line);
+        m_view->showMoveField(line);
 }
 
-QString SnippetListLineText(const Program& program, int index)
+QString SnippetList::SnippetListLineText(int index) const
 {
     if (index == SelectedLine)
-        index = program.snippetList ? program.snippetList->selectedLine() : -1;
+        index = selectedLine();
     if (index < 0)
         index = 0;
     if (index == 0)
-        return SnippetListHeader(program);
+        return SnippetListHeader();
     if (index <= SlotCount)
-        return SnippetLine(program.snippets.slot(index), index);
+        return SnippetLine(m_model.slot(index), index);
     return QString();
+}
+
+int SnippetList::selectedLine() const
+{
+    return m_view ? m_view->selectedLine() : -1;
+}
+
+void SnippetList::showMoveField(int number)
+{
+    if (m_view)
+        m_view->showMoveField(number);
+}
+
+void SnippetList::showPasteField(int number)
+{
+    if (m_view)
+        m_view->showPasteField(number);
+}
+
+void SnippetList::slotTextChanged(int slot)
+{
+    if (m_slotObserver)
+        m_slotObserver->slotTextChanged(slot);
 }

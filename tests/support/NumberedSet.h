@@ -2,7 +2,7 @@
 
 // A set whose slot n holds "S<n> @@d.m.yyyy@@", shown in the list under "+Default.txt",
 // with "old" on the clipboard: every delivery shows which slot it took and whether it expanded.
-#include "platform/fake/FakeProgram.h"
+#include "program/fake/FakeProgram.h"
 #include "snippets/SnippetList.h"
 
 inline QString unexpanded(int n)
@@ -19,8 +19,8 @@ inline QString expanded(int n)
 inline void fillSet(FakeProgram& fp)
 {
     for (int n = 1; n <= SlotCount; ++n)
-        fp.program.snippets.setSlot(n, unexpanded(n));
-    fp.program.snippets.ActiveFileName = QStringLiteral("+Default.txt");
-    RebuildSnippetList(fp.program);
+        fp.parts.snippets.setSlot(n, unexpanded(n));
+    fp.parts.snippets.ActiveFileName = QStringLiteral("+Default.txt");
+    fp.parts.list.RebuildSnippetList();
     fp.clipboard.text = QStringLiteral("old");
 }

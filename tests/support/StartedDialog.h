@@ -3,7 +3,7 @@
 // A dialog started as the program starts it, in the fake program's fresh folder.
 #include "app/CQuillboxDlg.h"
 #include "common/UnicodeTextFile.h"
-#include "platform/fake/FakeProgram.h"
+#include "program/fake/FakeProgram.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -46,14 +46,14 @@ struct Started {
     {
         if (before)
             before(fake);
-        dialog = std::make_unique<CQuillboxDlg>(fake.program);
-        dialog->OnInitDialog(fake.dir.path());
+        dialog = std::make_unique<CQuillboxDlg>(fake.parts.dialogParts());
+        dialog->OnInitDialog();
         dialog->tickTimer()->stop(); // tests drive the ticks themselves
         dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
-        QTRY_VERIFY(fake.program.dialog.firstPaintDone);
+        QTRY_VERIFY(fake.parts.dialog.firstPaintDone);
     }
-    Program& program() { return fake.program; }
+    ProgramParts& parts() { return fake.parts; }
     QListWidget* list() { return qobject_cast<QListWidget*>(dialog->control(ctl::SnippetList)); }
     QComboBox* commands() { return qobject_cast<QComboBox*>(dialog->control(ctl::CommandsBox)); }
     QLineEdit* field(int id) { return qobject_cast<QLineEdit*>(dialog->control(id)); }

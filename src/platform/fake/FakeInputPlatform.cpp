@@ -1,14 +1,6 @@
 #include "platform/fake/FakeInputPlatform.h"
 
-#include "platform/VirtualKeys.h"
-
-unsigned FakeInputPlatform::asyncKeyState(int virtualKey)
-{
-    unsigned& bits = m_keys[virtualKey];
-    const unsigned answer = bits;
-    bits &= ~vk::PressedSinceLastQuery;
-    return answer;
-}
+#include <QTimer>
 
 std::vector<KeyEvent> FakeInputPlatform::takeKeyEvents()
 {
@@ -17,88 +9,101 @@ std::vector<KeyEvent> FakeInputPlatform::takeKeyEvents()
     return events;
 }
 
-bool FakeInputPlatform::attachInput(WindowId window, bool attach)
-{
-    calls << QStringLiteral("%1 %2").arg(attach ? "attach" : "detach").arg(window);
-    return attachSucceeds;
-}
-
-void FakeInputPlatform::setFocus(WindowId window)
-{
-    calls << QStringLiteral("focus %1").arg(window);
-}
-
-WindowId FakeInputPlatform::setActiveWindow(WindowId window)
+void FakeInputPlatform::activate(WindowId window, int timeoutMs, ActivationDone done)
 {
     calls << QStringLiteral("activate %1").arg(window);
-    const WindowId previous = active;
-    if (activationRefused)
-        return previous;
-    active = window;
-    foreground = window;
-    return previous;
+    if (window == 0)
+        return;
+    const int id = m_nextId++;
+    m_pending.push_back({id, window, std::move(done)});
+    if (!holdActivations && !activationRefused)
+        QTimer::singleShot(0, &m_context, [this, id] { grant(id); });
+    if (timeoutMs > 0)
+        QTimer::singleShot(timeoutMs, &m_context, [this, id] { end(id, false); });
 }
 
-std::optional<ScreenRect> FakeInputPlatform::windowRect(WindowId window)
+void FakeInputPlatform::grant(int id)
 {
-    const auto it = windows.constFind(window);
-    if (it == windows.constEnd())
-        return std::nullopt;
-    return *it;
+    for (const Pending& p : m_pending) {
+        if (p.id == id) {
+            if (windowExists(p.window))
+                foreground = p.window;
+            end(id, foreground == p.window);
+            return;
+        }
+    }
 }
 
-void FakeInputPlatform::setCursorPos(QPoint point)
+void FakeInputPlatform::end(int id, bool inFront)
 {
-    cursor = point;
-    calls << QStringLiteral("move %1,%2").arg(point.x()).arg(point.y());
+    for (auto it = m_pending.begin(); it != m_pending.end(); ++it) {
+        if (it->id == id) {
+            const ActivationDone done = std::move(it->done);
+            m_pending.erase(it);
+            if (done)
+                done(inFront);
+            return;
+        }
+    }
 }
 
-void FakeInputPlatform::sendLeftButton(bool down)
+void FakeInputPlatform::finishActivations()
 {
-    calls << QStringLiteral("button %1").arg(down ? "down" : "up");
+    std::vector<int> ids;
+    for (const Pending& p : m_pending)
+        ids.push_back(p.id);
+    for (int id : ids)
+        grant(id);
 }
 
-void FakeInputPlatform::sendKey(int virtualKey, bool down)
+void FakeInputPlatform::expireActivations()
 {
-    calls << QStringLiteral("key %1 %2").arg(down ? "down" : "up", keyName(virtualKey));
+    std::vector<int> ids;
+    for (const Pending& p : m_pending)
+        ids.push_back(p.id);
+    for (int id : ids)
+        end(id, false);
+}
+
+void FakeInputPlatform::closeWindow(WindowId window)
+{
+    windows.remove(window);
+    if (foreground == window)
+        foreground = 0;
+    // As a window manager's answer, the news that the window is gone comes from the event loop.
+    for (const Pending& p : m_pending) {
+        if (p.window == window)
+            QTimer::singleShot(0, &m_context, [this, id = p.id] { end(id, false); });
+    }
+}
+
+void FakeInputPlatform::clickAt(QPoint point)
+{
+    calls << QStringLiteral("click %1,%2").arg(point.x()).arg(point.y());
+}
+
+void FakeInputPlatform::sendPasteKeys()
+{
+    calls << QStringLiteral("paste keys");
 }
 
 void FakeInputPlatform::press(int virtualKey)
 {
-    m_keys[virtualKey] = vk::DownNow | vk::PressedSinceLastQuery;
     m_history.push_back({virtualKey, true, false, unsigned(virtualKey)});
 }
 
 void FakeInputPlatform::release(int virtualKey)
 {
-    m_keys[virtualKey] &= ~vk::DownNow;
     m_history.push_back({virtualKey, false, false, unsigned(virtualKey)});
 }
 
 void FakeInputPlatform::tap(int virtualKey)
 {
-    m_keys[virtualKey] = vk::PressedSinceLastQuery;
-    m_history.push_back({virtualKey, true, false, unsigned(virtualKey)});
-    m_history.push_back({virtualKey, false, false, unsigned(virtualKey)});
+    press(virtualKey);
+    release(virtualKey);
 }
 
 void FakeInputPlatform::repeat(int virtualKey)
 {
     m_history.push_back({virtualKey, true, true, unsigned(virtualKey)});
-}
-
-QString FakeInputPlatform::keyName(int virtualKey)
-{
-    switch (virtualKey) {
-    case vk::Shift:
-        return QStringLiteral("VK_SHIFT");
-    case vk::Control:
-        return QStringLiteral("VK_CONTROL");
-    case vk::Menu:
-        return QStringLiteral("VK_MENU");
-    case vk::Insert:
-        return QStringLiteral("VK_INSERT");
-    default:
-        return QStringLiteral("0x%1").arg(virtualKey, 2, 16, QLatin1Char('0'));
-    }
 }

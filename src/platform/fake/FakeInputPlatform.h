@@ -2,50 +2,64 @@
 
 #include "platform/InputPlatform.h"
 
-#include <QHash>
+#include <QObject>
+#include <QSet>
 #include <QStringList>
 
-// Scripted keys, windows and pointer. Every action is recorded as a readable line:
-// "move 401,301", "button down", "button up", "key down VK_SHIFT", "activate 7", "focus 7".
+// Scripted keys and windows. Every action is recorded as a readable line: "activate 7",
+// "click 401,301", "paste keys".
+//
+// Activation runs as a window manager runs it: asynchronously. A requested window comes to the
+// front on the next turn of the event loop, and its `done` follows; a test can hold the requests
+// back (holdActivations) and let them go (finishActivations), or have them refused
+// (activationRefused: the window never comes, and `done` learns so once its time is up).
 class FakeInputPlatform final : public InputPlatform {
 public:
     bool available() const override { return isAvailable; }
-    QString unavailableReason() const override { return isAvailable ? QString() : reason; }
+    UnavailableReason unavailableReason() const override { return isAvailable ? UnavailableReason{} : reason; }
 
-    unsigned asyncKeyState(int virtualKey) override;
     std::vector<KeyEvent> takeKeyEvents() override;
-    WindowId foregroundWindow() override { return foreground; }
+    WindowId focusedWindow() override { return foreground; }
     bool isOwnWindow(WindowId window) override { return window != 0 && window == ownWindow; }
-    bool attachInput(WindowId window, bool attach) override;
-    void setFocus(WindowId window) override;
-    WindowId setActiveWindow(WindowId window) override;
-    std::optional<ScreenRect> windowRect(WindowId window) override;
-    QPoint cursorPos() override { return cursor; }
-    void setCursorPos(QPoint point) override;
-    void sendLeftButton(bool down) override;
-    void sendKey(int virtualKey, bool down) override;
+    bool windowExists(WindowId window) override { return window != 0 && (windows.contains(window) || window == ownWindow); }
+    void activate(WindowId window, int timeoutMs = 0, ActivationDone done = {}) override;
+    void clickAt(QPoint point) override;
+    void sendPasteKeys() override;
 
-    // Test controls. Each also goes into the key history, with the virtual key as the physical key.
-    void press(int virtualKey);   // goes down now and counts as newly pressed
-    void release(int virtualKey); // up; a press not yet queried stays counted
-    void tap(int virtualKey);     // pressed and released between two queries
-    void repeat(int virtualKey);  // a held key's auto-repeat: history only, no new press
-    void setWindow(WindowId window, ScreenRect frame) { windows.insert(window, frame); }
-    void closeWindow(WindowId window) { windows.remove(window); }
-    static QString keyName(int virtualKey);
+    // Test controls. Each key goes into the key history, with the virtual key as the physical key.
+    void press(int virtualKey);   // goes down
+    void release(int virtualKey); // goes up
+    void tap(int virtualKey);     // pressed and released
+    void repeat(int virtualKey);  // a held key's auto-repeat: no new press
+    void addWindow(WindowId window) { windows.insert(window); }
+    void closeWindow(WindowId window);
+    // Brings every held request's window to the front now, each followed by its `done`.
+    void finishActivations();
+    // Ends every waiting request now as when its time is up: the window did not come.
+    void expireActivations();
+    // Requests not yet granted (held, refused, or not yet reached by the event loop).
+    int pendingActivations() const { return int(m_pending.size()); }
 
     bool isAvailable = true;
-    QString reason;
+    UnavailableReason reason{Unavailability::Unknown, {}};
     WindowId foreground = 0;
-    WindowId active = 0; // what setActiveWindow answers as previous
     WindowId ownWindow = 0;
-    bool attachSucceeds = true;
-    QPoint cursor;
-    QHash<WindowId, ScreenRect> windows;
-    bool activationRefused = false; // setActiveWindow is recorded but changes nothing
+    QSet<WindowId> windows;
+    bool holdActivations = false;
+    bool activationRefused = false;
     QStringList calls;
 
 private:
-    QHash<int, unsigned> m_keys; // bits as asyncKeyState answers them
+    struct Pending {
+        int id;
+        WindowId window;
+        ActivationDone done;
+    };
+    void grant(int id);
+    void end(int id, bool inFront);
+
     std::vector<KeyEvent> m_history;
+    std::vector<Pending> m_pending;
+    int m_nextId = 1;
+    QObject m_context; // the timers die with the fake
 };

@@ -3,6 +3,8 @@
 #include "platform/VirtualKeys.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QTimer>
 #include <QSocketNotifier>
 
 #include <array>
@@ -30,26 +32,8 @@ constexpr int FirstDigitBit = 4;
 constexpr int KeycodeCount = 256;
 // A history nobody asks for (the AltGr option off) keeps only its most recent events.
 constexpr size_t HistoryLimit = 512;
-
-// The bit of a virtual key, or -1 for a key this backend does not track.
-int keyBit(int virtualKey)
-{
-    switch (virtualKey) {
-    case vk::Shift:
-        return ShiftBit;
-    case vk::Control:
-        return ControlBit;
-    case vk::Menu:
-        return MenuBit;
-    case vk::Insert:
-        return InsertBit;
-    default:
-        break;
-    }
-    if (virtualKey >= vk::Digit0 && virtualKey <= vk::Digit9)
-        return FirstDigitBit + (virtualKey - vk::Digit0);
-    return -1;
-}
+// How often a requested activation is looked for.
+constexpr int ActivationPollMilliseconds = 20;
 
 KeyMask maskOf(int bit)
 {
@@ -118,26 +102,6 @@ int historyKeyFor(KeySym firstLevel, KeyMask counts)
     return vk::OtherKey;
 }
 
-// The keysym sendKey presses for a virtual key; NoSymbol for keys it does not send.
-KeySym keysymToSend(int virtualKey)
-{
-    switch (virtualKey) {
-    case vk::Shift:
-        return XK_Shift_L;
-    case vk::Control:
-        return XK_Control_L;
-    case vk::Menu:
-        return XK_Alt_L;
-    case vk::Insert:
-        return XK_Insert;
-    default:
-        break;
-    }
-    if (virtualKey >= vk::Digit0 && virtualKey <= vk::Digit9)
-        return XK_0 + static_cast<KeySym>(virtualKey - vk::Digit0);
-    return NoSymbol;
-}
-
 // Xlib reports protocol errors through one process-wide handler whose default ends the process.
 // Calls that may hit a vanished window run inside a trap that ignores errors, and each call's
 // return value says whether it worked. The trap syncs before it ends, so no error of ours
@@ -195,7 +159,6 @@ struct X11InputPlatform::State {
     int xiOpcode = -1;
     int xkbEventBase = -1;
     Atom netActiveWindow = 0;
-    Atom netFrameExtents = 0;
     Atom netWmPid = 0;
 
     // The keyboard mapping as last read, and what each keycode counts as.
@@ -208,17 +171,18 @@ struct X11InputPlatform::State {
     bool mappingStale = false;
 
     std::array<bool, KeycodeCount> down{}; // per keycode
-    KeyMask pressedSince = 0;              // per tracked key, cleared when that key is asked
     std::vector<KeyEvent> history;         // since the last takeKeyEvents
     Window timeWindow = 0;                 // ours, to learn the server's time
     Atom timeProperty = 0;
 
     std::vector<WindowId> ownWindows;
     std::unique_ptr<QSocketNotifier> notifier;
+    std::unique_ptr<QObject> watchers = std::make_unique<QObject>(); // owns the activation polls
 
     ~State()
     {
         notifier.reset();
+        watchers.reset();
         if (main != nullptr && timeWindow != 0)
             XDestroyWindow(main, timeWindow);
         if (events != nullptr)
@@ -287,8 +251,6 @@ struct X11InputPlatform::State {
                     // A held key's repeats are not new presses. Not every server flags them on
                     // raw events; a press of a key that is already down is one all the same.
                     const bool repeat = (raw->flags & XIKeyRepeat) || down[code];
-                    if (!repeat)
-                        pressedSince |= keysOf[code];
                     record(code, true, repeat);
                     down[code] = true;
                 } else if (event.xcookie.evtype == XI_RawKeyRelease) {
@@ -335,8 +297,6 @@ struct X11InputPlatform::State {
         XQueryKeymap(main, keymap);
         for (int code = 0; code < KeycodeCount; ++code) {
             const bool isDown = (static_cast<unsigned char>(keymap[code / 8]) >> (code % 8)) & 1u;
-            if (isDown && !down[code])
-                pressedSince |= keysOf[code];
             if (isDown != down[code])
                 record(code, isDown, false);
             down[code] = isDown;
@@ -348,14 +308,6 @@ struct X11InputPlatform::State {
         drainEvents();
         if (source == KeySource::PollKeymap)
             pollKeymap();
-    }
-
-    bool isDown(KeyMask key) const
-    {
-        for (int code = 0; code < KeycodeCount; ++code)
-            if (down[code] && (keysOf[code] & key))
-                return true;
-        return false;
     }
 
     // The server's time now, as a pager stamps its requests: a zero-length change of a property on
@@ -400,20 +352,15 @@ X11InputPlatform::OpenResult X11InputPlatform::open(KeySource preferred)
     OpenResult result;
     const QByteArray displayName = qgetenv("DISPLAY");
     if (displayName.isEmpty()) {
-        result.failure = qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
-                             ? QStringLiteral("Global keys cannot be read in this session (no X display): "
-                                              "AltGr entry is not available.")
-                             : QStringLiteral("Global keys cannot be read in this Wayland session without X "
-                                              "access: AltGr entry is not available.");
+        result.failure.why = qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ? Unavailability::NoX11Display
+                                                                              : Unavailability::WaylandWithoutX;
         return result;
     }
 
     auto state = std::make_unique<State>();
     state->main = XOpenDisplay(nullptr);
     if (state->main == nullptr) {
-        result.failure = QStringLiteral("Global keys cannot be read in this session (the X display %1 cannot "
-                                        "be opened): AltGr entry is not available.")
-                             .arg(QString::fromLocal8Bit(displayName));
+        result.failure = {Unavailability::DisplayCannotBeOpened, QString::fromLocal8Bit(displayName)};
         return result;
     }
     int eventBase = 0;
@@ -421,15 +368,12 @@ X11InputPlatform::OpenResult X11InputPlatform::open(KeySource preferred)
     int major = 0;
     int minor = 0;
     if (!XTestQueryExtension(state->main, &eventBase, &errorBase, &major, &minor)) {
-        result.failure = QStringLiteral("Keys cannot be sent to other programs in this session (the X "
-                                        "display lacks XTEST): AltGr entry is not available.");
+        result.failure = {Unavailability::DisplayLacksXTest, {}};
         return result;
     }
     state->events = XOpenDisplay(nullptr);
     if (state->events == nullptr) {
-        result.failure = QStringLiteral("Global keys cannot be read in this session (the X display %1 cannot "
-                                        "be opened): AltGr entry is not available.")
-                             .arg(QString::fromLocal8Bit(displayName));
+        result.failure = {Unavailability::DisplayCannotBeOpened, QString::fromLocal8Bit(displayName)};
         return result;
     }
 
@@ -437,7 +381,6 @@ X11InputPlatform::OpenResult X11InputPlatform::open(KeySource preferred)
     {
         ErrorTrap trap(s.main);
         s.netActiveWindow = XInternAtom(s.main, "_NET_ACTIVE_WINDOW", False);
-        s.netFrameExtents = XInternAtom(s.main, "_NET_FRAME_EXTENTS", False);
         s.netWmPid = XInternAtom(s.main, "_NET_WM_PID", False);
     }
 
@@ -518,24 +461,7 @@ std::vector<KeyEvent> X11InputPlatform::takeKeyEvents()
     return events;
 }
 
-unsigned X11InputPlatform::asyncKeyState(int virtualKey)
-{
-    const int bit = keyBit(virtualKey);
-    if (bit < 0)
-        return 0;
-    State& s = *m_state;
-    s.refreshKeys();
-    const KeyMask key = maskOf(bit);
-    unsigned answer = 0;
-    if (s.isDown(key))
-        answer |= vk::DownNow;
-    if (s.pressedSince & key)
-        answer |= vk::PressedSinceLastQuery;
-    s.pressedSince = static_cast<KeyMask>(s.pressedSince & ~key);
-    return answer;
-}
-
-WindowId X11InputPlatform::foregroundWindow()
+WindowId X11InputPlatform::focusedWindow()
 {
     State& s = *m_state;
     const auto values = readProperty32(s.main, DefaultRootWindow(s.main), s.netActiveWindow, XA_WINDOW);
@@ -561,118 +487,84 @@ bool X11InputPlatform::isOwnWindow(WindowId window)
     return !pid.empty() && pid.front() == static_cast<unsigned long>(getpid());
 }
 
-bool X11InputPlatform::attachInput(WindowId, bool)
+bool X11InputPlatform::windowExists(WindowId window)
 {
-    return true;
+    if (window == 0)
+        return false;
+    State& s = *m_state;
+    ErrorTrap trap(s.main);
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(s.main, window, &attributes) != 0;
 }
 
-void X11InputPlatform::setFocus(WindowId window)
+void X11InputPlatform::activate(WindowId window, int timeoutMs, ActivationDone done)
 {
     if (window == 0)
         return;
     State& s = *m_state;
-    ErrorTrap trap(s.main);
-    XSetInputFocus(s.main, window, RevertToParent, CurrentTime);
-}
-
-WindowId X11InputPlatform::setActiveWindow(WindowId window)
-{
-    const WindowId previous = foregroundWindow();
-    if (window == 0)
-        return previous;
-    State& s = *m_state;
     // A request stamped with the time it is made is honoured as the user's own; one without a
     // time may be taken for a stale one and refused.
+    const WindowId previous = focusedWindow();
     const Time now = s.serverTime();
-    ErrorTrap trap(s.main);
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.serial = 0;
-    event.xclient.send_event = True;
-    event.xclient.display = s.main;
-    event.xclient.window = window;
-    event.xclient.message_type = s.netActiveWindow;
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = 2; // source indication: a pager, whose requests are honoured
-    event.xclient.data.l[1] = static_cast<long>(now);
-    event.xclient.data.l[2] = static_cast<long>(previous);
-    XSendEvent(s.main, DefaultRootWindow(s.main), False, SubstructureRedirectMask | SubstructureNotifyMask,
-               &event);
-    XFlush(s.main);
-    return previous;
-}
-
-std::optional<ScreenRect> X11InputPlatform::windowRect(WindowId window)
-{
-    if (window == 0)
-        return std::nullopt;
-    State& s = *m_state;
-    XWindowAttributes attributes{};
-    int x = 0;
-    int y = 0;
     {
         ErrorTrap trap(s.main);
-        if (!XGetWindowAttributes(s.main, window, &attributes))
-            return std::nullopt;
-        Window child = 0;
-        if (!XTranslateCoordinates(s.main, window, attributes.root, 0, 0, &x, &y, &child))
-            return std::nullopt;
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.serial = 0;
+        event.xclient.send_event = True;
+        event.xclient.display = s.main;
+        event.xclient.window = window;
+        event.xclient.message_type = s.netActiveWindow;
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = 2; // source indication: a pager, whose requests are honoured
+        event.xclient.data.l[1] = static_cast<long>(now);
+        event.xclient.data.l[2] = static_cast<long>(previous);
+        XSendEvent(s.main, DefaultRootWindow(s.main), False, SubstructureRedirectMask | SubstructureNotifyMask,
+                   &event);
+        XFlush(s.main);
     }
-    // Decorations around the client: left, right, top, bottom. Missing: no decorations.
-    long extents[4] = {0, 0, 0, 0};
-    const auto values = readProperty32(s.main, window, s.netFrameExtents, XA_CARDINAL);
-    if (values.size() >= 4)
-        for (int i = 0; i < 4; ++i)
-            extents[i] = qBound(0L, static_cast<long>(values[i]), 100000L);
-    const int border = attributes.border_width;
-    ScreenRect frame;
-    frame.left = x - border - static_cast<int>(extents[0]);
-    frame.top = y - border - static_cast<int>(extents[2]);
-    frame.right = x + attributes.width + border + static_cast<int>(extents[1]);
-    frame.bottom = y + attributes.height + border + static_cast<int>(extents[3]);
-    return frame;
+    if (!done)
+        return;
+    // The window manager grants the request within milliseconds, by naming the window in
+    // _NET_ACTIVE_WINDOW: look that often, so whoever waits for it goes on at once.
+    auto* poll = new QTimer(s.watchers.get());
+    poll->setInterval(ActivationPollMilliseconds);
+    const QDeadlineTimer deadline(timeoutMs);
+    QObject::connect(poll, &QTimer::timeout, poll, [this, poll, window, deadline, done] {
+        const bool inFront = focusedWindow() == window;
+        if (!inFront && !deadline.hasExpired() && windowExists(window))
+            return;
+        poll->stop();
+        poll->deleteLater();
+        done(inFront);
+    });
+    poll->start();
 }
 
-QPoint X11InputPlatform::cursorPos()
-{
-    State& s = *m_state;
-    ErrorTrap trap(s.main);
-    Window root = 0;
-    Window child = 0;
-    int rootX = 0;
-    int rootY = 0;
-    int windowX = 0;
-    int windowY = 0;
-    unsigned mask = 0;
-    if (!XQueryPointer(s.main, DefaultRootWindow(s.main), &root, &child, &rootX, &rootY, &windowX, &windowY,
-                       &mask))
-        return {};
-    return {rootX, rootY};
-}
-
-void X11InputPlatform::setCursorPos(QPoint point)
+void X11InputPlatform::clickAt(QPoint point)
 {
     State& s = *m_state;
     ErrorTrap trap(s.main);
     XTestFakeMotionEvent(s.main, -1, point.x(), point.y(), CurrentTime);
+    XTestFakeButtonEvent(s.main, 1, True, CurrentTime);
+    XTestFakeButtonEvent(s.main, 1, False, CurrentTime);
+    XFlush(s.main);
 }
 
-void X11InputPlatform::sendLeftButton(bool down)
-{
-    State& s = *m_state;
-    ErrorTrap trap(s.main);
-    XTestFakeButtonEvent(s.main, 1, down ? True : False, CurrentTime);
-}
-
-void X11InputPlatform::sendKey(int virtualKey, bool down)
+void X11InputPlatform::sendPasteKeys()
 {
     State& s = *m_state;
     s.drainEvents(); // a layout switched a moment ago moves the keys
-    const KeyCode code = s.keycodeFor(keysymToSend(virtualKey));
-    if (code == 0)
+    const KeyCode shift = s.keycodeFor(XK_Shift_L);
+    const KeyCode insert = s.keycodeFor(XK_Insert);
+    if (shift == 0 || insert == 0)
         return;
     ErrorTrap trap(s.main);
-    XTestFakeKeyEvent(s.main, code, down ? True : False, CurrentTime);
+    XTestFakeKeyEvent(s.main, shift, True, CurrentTime);
+    XTestFakeKeyEvent(s.main, insert, True, CurrentTime);
+    XTestFakeKeyEvent(s.main, insert, False, CurrentTime);
+    XTestFakeKeyEvent(s.main, shift, False, CurrentTime);
+    XFlush(s.main);
 }
 
 void X11InputPlatform::addOwnWindow(WindowId window)

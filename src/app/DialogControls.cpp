@@ -1,0 +1,134 @@
+#include "app/DialogControls.h"
+
+#include "app/CColoredLabel.h"
+#include "app/DialogTemplate.h"
+#include "app/FaceButton.h"
+#include "app/FlatGroupBox.h"
+#include "app/LineBreakDelegate.h"
+#include "window/ButtonMap.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+
+namespace {
+
+// How far both lists scroll sideways: past the longest line shown (a line is cut for display
+// at some 3,600 pixels).
+constexpr int ListExtentPixels = 10000;
+
+} // namespace
+
+DialogControls CreateDialogControls(QDialog* dialog, QObject* enterWatcher)
+{
+    DialogControls c;
+    // Base units from the dialog font: average width of A-Z a-z, and the font's height.
+    const QFontMetrics metrics(dialog->font());
+    const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    DialogUnits units;
+    units.baseX = (metrics.horizontalAdvance(letters) / 26 + 1) / 2;
+    units.baseY = metrics.height();
+    dialog->setFixedSize(units.x(DialogWidthDlu), units.y(DialogHeightDlu));
+
+    QFont listFont(QStringLiteral("Tahoma"));
+    listFont.setPixelSize(12);
+
+    // Widgets are created in two passes so the group boxes lie under the buttons they frame,
+    // while the tab order follows the template.
+    QList<QWidget*> tabOrder;
+    for (const ControlSpec& entry : DialogTemplate()) {
+        if (entry.kind == ControlKind::GroupBox) {
+            auto* box = new FlatGroupBox(entry.caption, dialog);
+            box->setAlignment(Qt::AlignHCenter);
+            box->setGeometry(units.rect(entry.dlu));
+            box->lower();
+        }
+    }
+    for (const ControlSpec& entry : DialogTemplate()) {
+        QWidget* widget = nullptr;
+        switch (entry.kind) {
+        case ControlKind::Label: {
+            auto* label = new QLabel(entry.caption, dialog);
+            label->setTextFormat(Qt::PlainText);
+            widget = label;
+            break;
+        }
+        case ControlKind::GroupBox:
+            continue;
+        case ControlKind::ListBox: {
+            auto* list = new QListWidget(dialog);
+            list->setFont(listFont);
+            list->setSelectionMode(QAbstractItemView::SingleSelection);
+            list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            list->setUniformItemSizes(true);
+            list->setTextElideMode(Qt::ElideNone);
+            list->setItemDelegate(new LineBreakDelegate(ListExtentPixels, list));
+            widget = list;
+            (entry.id == ctl::SnippetList ? c.snippetList : c.infoList) = list;
+            break;
+        }
+        case ControlKind::PushButton:
+        case ControlKind::FunctionButton: {
+            widget = new FaceButton(entry.caption, entry.kind == ControlKind::FunctionButton, dialog);
+            break;
+        }
+        case ControlKind::ComboBox: {
+            c.commands = new QComboBox(dialog);
+            c.commands->setEditable(true);
+            c.commands->setInsertPolicy(QComboBox::NoInsert);
+            c.commands->setMaxVisibleItems(20);
+            // Only choosing an entry runs a command: text typed into the field runs nothing,
+            // whether it matches an entry on Enter, on leaving the field or by completion.
+            c.commands->setCompleter(nullptr);
+            QObject::disconnect(c.commands->lineEdit(), SIGNAL(returnPressed()), nullptr, nullptr);
+            QObject::disconnect(c.commands->lineEdit(), SIGNAL(editingFinished()), nullptr, nullptr);
+            widget = c.commands;
+            break;
+        }
+        case ControlKind::Edit: {
+            auto* edit = new QLineEdit(dialog);
+            (entry.id == ctl::MoveField ? c.moveField : c.pasteField) = edit;
+            widget = edit;
+            break;
+        }
+        case ControlKind::CheckBox: {
+            auto* box = new QCheckBox(entry.caption, dialog);
+            box->setLayoutDirection(Qt::RightToLeft); // text left of the box
+            if (entry.id == ctl::StopInfo)
+                c.stopInfo = box;
+            else if (entry.id == ctl::Top)
+                c.top = box;
+            else
+                c.altGr = box;
+            widget = box;
+            break;
+        }
+        case ControlKind::Lamp:
+            c.lamp = new CColoredLabel(dialog);
+            widget = c.lamp;
+            break;
+        }
+        QRect area = units.rect(entry.dlu);
+        if (entry.kind == ControlKind::ComboBox)
+            area.setHeight(units.y(13)); // the template's height is the dropped-down list's
+        if (entry.kind == ControlKind::CheckBox && widget->sizeHint().width() > area.width())
+            area.setLeft(area.right() + 1 - widget->sizeHint().width()); // box stays put, text fits
+        widget->setGeometry(area);
+        if (!entry.accessibleName.isEmpty())
+            widget->setAccessibleName(entry.accessibleName);
+        if (entry.id != 0) {
+            widget->setObjectName(QStringLiteral("ctl%1").arg(entry.id));
+            c.byId.insert(entry.id, widget);
+        }
+        widget->installEventFilter(enterWatcher);
+        if (widget->focusPolicy() != Qt::NoFocus)
+            tabOrder.append(widget);
+    }
+    for (int i = 1; i < tabOrder.size(); ++i)
+        QWidget::setTabOrder(tabOrder.at(i - 1), tabOrder.at(i));
+    return c;
+}

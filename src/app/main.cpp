@@ -1,7 +1,0 @@
-#include "app/CQuillboxApp.h"
-
-int main(int argc, char* argv[])
-{
-    CQuillboxApp app(argc, argv);
-    return app.InitInstance();
-}

@@ -1,0 +1,193 @@
+#include "program/CQuillboxApp.h"
+
+#include "app/CQuillboxDlg.h"
+#include "common/Version.h"
+#include "program/ProgramParts.h"
+#include "program/SingleInstance.h"
+#include "platform/Clock.h"
+#include "platform/UnavailableInputPlatform.h"
+#include "platform/qt/QtClipboardService.h"
+#include "platform/qt/QtDesktopService.h"
+#include "platform/qt/QtMessageBoxService.h"
+#include "platform/x11/PlatformFactory.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QLibraryInfo>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// Global keys and synthesised input need the program's own window on X11 too: a window shown
+// through another display system is not among the X server's windows.
+std::unique_ptr<InputPlatform> inputPlatformForThisSession()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        return std::make_unique<UnavailableInputPlatform>(
+            UnavailableReason{Unavailability::NotX11, QGuiApplication::platformName()});
+    }
+    return createInputPlatform();
+}
+
+void say(const QString& text)
+{
+    std::fputs((text + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
+    std::fflush(stderr);
+}
+
+// Qt falls back to X11 when its Wayland support is not installed, and then finds no X display.
+bool waylandSupportInstalled()
+{
+    QStringList folders = qEnvironmentVariable("QT_PLUGIN_PATH").split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    folders << QLibraryInfo::path(QLibraryInfo::PluginsPath);
+    for (const QString& folder : folders) {
+        if (!QDir(folder + QStringLiteral("/platforms"))
+                 .entryList({QStringLiteral("*qwayland*")}, QDir::Files)
+                 .isEmpty())
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+CQuillboxApp::CQuillboxApp(int& argc, char** argv) : m_argc(argc), m_argv(argv) {}
+
+CQuillboxApp::~CQuillboxApp() = default;
+
+int CQuillboxApp::InitInstance()
+{
+    const int early = prepare();
+    if (early >= 0)
+        return early;
+    return runDialog();
+}
+
+int CQuillboxApp::prepare()
+{
+    // A core application only: --help and --version answer, and a start without a display is told
+    // plainly, before anything connects to a display.
+    QCoreApplication core(m_argc, m_argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Quillbox"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(QUILLBOX_VERSION));
+
+    const SplitArguments split = SplitQtArguments(QCoreApplication::arguments());
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Numbered text snippets for the clipboard and any editor.\n\n"
+                       "Started in a folder of its own, Quillbox keeps its snippet sets and settings\n"
+                       "there. Started from the desktop menu, in the home folder or in /, it uses\n"
+                       "$QUILLBOX_HOME, else ~/Quillbox."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption folderOption(
+        {QStringLiteral("f"), QStringLiteral("folder")},
+        QStringLiteral("Keep the snippet sets and settings in <folder> (created when missing)."),
+        QStringLiteral("folder"));
+    const QCommandLineOption defaultFolderOption(
+        QStringLiteral("default-folder"),
+        QStringLiteral("Use $QUILLBOX_HOME, else ~/Quillbox, whatever the current folder is."));
+    parser.addOption(folderOption);
+    parser.addOption(defaultFolderOption);
+    parser.process(split.ours); // answers --help, --version and wrong options itself, and ends
+    if (!parser.positionalArguments().isEmpty()) {
+        say(QStringLiteral("quillbox: unexpected argument '%1' (a folder is given with --folder).")
+                .arg(parser.positionalArguments().constFirst()));
+        return 1;
+    }
+    m_request.folder = parser.value(folderOption);
+    m_request.defaultFolder = parser.isSet(defaultFolderOption);
+    m_request.displayArgument = split.displayArgument;
+    m_request.platformArgument = split.platformArgument;
+
+    SessionEnvironment session;
+    session.display = split.displayArgument.isEmpty() ? qEnvironmentVariable("DISPLAY") : split.displayArgument;
+    session.waylandDisplay = qEnvironmentVariable("WAYLAND_DISPLAY");
+    session.sessionType = qEnvironmentVariable("XDG_SESSION_TYPE");
+    session.qpaPlatform = qEnvironmentVariable("QT_QPA_PLATFORM");
+    session.platformArgument = split.platformArgument;
+    const SessionPlan plan = PlanDisplaySession(session);
+    const bool reachable = !plan.noDisplay &&
+                           (!plan.needsX11Display || canOpenX11Display(session.display.toLocal8Bit())) &&
+                           (!plan.nativeWayland || waylandSupportInstalled());
+    if (!reachable) {
+        say(NoDisplayMessage(session.display));
+        return 1;
+    }
+    if (!plan.forcePlatform.isEmpty())
+        qputenv("QT_QPA_PLATFORM", plan.forcePlatform.toLocal8Bit());
+    if (!split.displayArgument.isEmpty()) // global keys and the paste go to the same display
+        qputenv("DISPLAY", split.displayArgument.toLocal8Bit());
+    m_startUpInfoLine = plan.startUpInfoLine;
+    if (!m_startUpInfoLine.isEmpty())
+        say(m_startUpInfoLine);
+
+    FolderEnvironment folders;
+    folders.currentFolder = QDir::currentPath();
+    folders.homeFolder = QDir::homePath();
+    folders.quillboxHome = qEnvironmentVariable("QUILLBOX_HOME");
+    const QString chosen = ChooseAppFolder(folders, m_request);
+    if (!QDir().mkpath(chosen) || !QDir::setCurrent(chosen)) {
+        say(QStringLiteral("Quillbox cannot use the folder %1 for its snippet sets and settings: it cannot "
+                           "be created or entered.")
+                .arg(QDir::toNativeSeparators(chosen)));
+        return 1;
+    }
+    m_appFolder = QDir::currentPath();
+
+    m_instance = std::make_unique<SingleInstance>(m_appFolder);
+    switch (m_instance->claim()) {
+    case SingleInstance::Claim::First:
+        return -1;
+    case SingleInstance::Claim::HandedOver:
+        say(QStringLiteral("Quillbox already runs in %1: its window was brought to the front.")
+                .arg(QDir::toNativeSeparators(m_appFolder)));
+        m_instance.reset();
+        return 0;
+    case SingleInstance::Claim::Refused:
+        say(m_instance->message());
+        m_instance.reset();
+        return 1;
+    }
+    return 1;
+}
+
+int CQuillboxApp::runDialog()
+{
+    QApplication app(m_argc, m_argv);
+    QApplication::setApplicationName(QStringLiteral("Quillbox"));
+    QApplication::setApplicationVersion(QStringLiteral(QUILLBOX_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("io.github.quillbox.Quillbox"));
+    QApplication::setStyle(QStringLiteral("Fusion"));
+
+    SystemClock clock;
+    QtMessageBoxService boxes;
+    QtClipboardService clipboard;
+    QtDesktopService desktop;
+    const std::unique_ptr<InputPlatform> input = inputPlatformForThisSession();
+    ProgramParts parts(Services{clock, boxes, clipboard, desktop, *input}, m_appFolder);
+
+    CQuillboxDlg dialog(parts.dialogParts());
+    boxes.setParentWidget(&dialog);
+    // A later start in the same folder brings this window to the front instead of running twice.
+    QObject::connect(m_instance.get(), &SingleInstance::raiseRequested, &dialog, [&dialog, &input] {
+        dialog.setWindowState(dialog.windowState() & ~Qt::WindowMinimized);
+        dialog.show();
+        dialog.raise();
+        dialog.activateWindow();
+        // As a pager asks: the window manager grants it even though the user's last input went
+        // to another program.
+        if (input->available())
+            input->activate(WindowId(dialog.winId()));
+    });
+    m_instance->listen();
+
+    dialog.OnInitDialog();
+    if (!m_startUpInfoLine.isEmpty())
+        parts.reporter.AppendInfoLine(m_startUpInfoLine);
+    dialog.exec();
+    m_instance.reset();
+    return 0;
+}

@@ -1,0 +1,133 @@
+#include "program/StartUp.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+// QApplication's own options that take a value, and those that do not. Qt accepts them with one dash
+// or two.
+const QStringList QtValueOptions = {
+    QStringLiteral("platform"),   QStringLiteral("platformpluginpath"), QStringLiteral("platformtheme"),
+    QStringLiteral("plugin"),     QStringLiteral("qwindowgeometry"),    QStringLiteral("qwindowicon"),
+    QStringLiteral("qwindowtitle"), QStringLiteral("session"),          QStringLiteral("display"),
+    QStringLiteral("style"),      QStringLiteral("stylesheet"),
+};
+const QStringList QtFlagOptions = {
+    QStringLiteral("reverse"), QStringLiteral("nograb"), QStringLiteral("dograb"), QStringLiteral("sync"),
+    QStringLiteral("widgetcount"),
+};
+
+QString optionName(const QString& argument)
+{
+    if (argument.startsWith(QLatin1String("--")))
+        return argument.mid(2);
+    if (argument.startsWith(QLatin1Char('-')))
+        return argument.mid(1);
+    return {};
+}
+
+QString cleanAbsolute(const QString& base, const QString& path)
+{
+    return QDir::cleanPath(QDir(base).absoluteFilePath(path));
+}
+
+bool sameFolder(const QString& a, const QString& b)
+{
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    const QString cb = QFileInfo(b).canonicalFilePath();
+    if (!ca.isEmpty() && !cb.isEmpty())
+        return ca == cb;
+    return QDir::cleanPath(a) == QDir::cleanPath(b);
+}
+
+} // namespace
+
+SplitArguments SplitQtArguments(const QStringList& arguments)
+{
+    SplitArguments split;
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (argument == QLatin1String("--")) { // everything after it is the program's
+            split.ours << arguments.mid(i);
+            break;
+        }
+        if (i == 0) {
+            split.ours << argument;
+            continue;
+        }
+        const QString name = optionName(argument);
+        if (QtFlagOptions.contains(name))
+            continue;
+        if (QtValueOptions.contains(name) && i + 1 < arguments.size()) {
+            const QString value = arguments[++i];
+            if (name == QLatin1String("display"))
+                split.displayArgument = value;
+            else if (name == QLatin1String("platform"))
+                split.platformArgument = value;
+            continue;
+        }
+        split.ours << argument;
+    }
+    return split;
+}
+
+QString ChooseAppFolder(const FolderEnvironment& environment, const StartRequest& request)
+{
+    const QString current = environment.currentFolder;
+    if (!request.folder.isEmpty())
+        return cleanAbsolute(current.isEmpty() ? environment.homeFolder : current, request.folder);
+
+    const bool currentUsable = !current.isEmpty() && QFileInfo(current).isDir() &&
+                               !sameFolder(current, QDir::rootPath()) &&
+                               !sameFolder(current, environment.homeFolder);
+    if (!request.defaultFolder && currentUsable)
+        return QDir::cleanPath(current);
+
+    if (!environment.quillboxHome.isEmpty())
+        return cleanAbsolute(environment.homeFolder, environment.quillboxHome);
+    return cleanAbsolute(environment.homeFolder, QStringLiteral("Quillbox"));
+}
+
+SessionPlan PlanDisplaySession(const SessionEnvironment& environment)
+{
+    SessionPlan plan;
+    QString named = environment.platformArgument.isEmpty() ? environment.qpaPlatform : environment.platformArgument;
+    named = named.section(QLatin1Char(';'), 0, 0).section(QLatin1Char(':'), 0, 0).trimmed();
+    if (!named.isEmpty()) {
+        // The user chose; only an X11 choice is checked, so its failure is told plainly.
+        if (named == QLatin1String("xcb")) {
+            plan.needsX11Display = !environment.display.isEmpty();
+            plan.noDisplay = environment.display.isEmpty();
+        }
+        return plan;
+    }
+
+    const bool wayland = !environment.waylandDisplay.isEmpty() ||
+                         environment.sessionType.compare(QLatin1String("wayland"), Qt::CaseInsensitive) == 0;
+    if (environment.display.isEmpty()) {
+        // Native Wayland: the window opens, and AltGr entry says it cannot work here.
+        plan.noDisplay = environment.waylandDisplay.isEmpty();
+        plan.nativeWayland = !plan.noDisplay;
+        return plan;
+    }
+    plan.needsX11Display = true;
+    if (wayland) {
+        plan.forcePlatform = QStringLiteral("xcb");
+        plan.startUpInfoLine = QStringLiteral(
+            "Wayland session: Quillbox runs through XWayland. AltGr entry pastes into X11 programs only; "
+            "native Wayland windows cannot receive the paste.");
+    }
+    return plan;
+}
+
+QString NoDisplayMessage(const QString& display)
+{
+    const QString why = display.isEmpty()
+                            ? QStringLiteral("no display is set (DISPLAY is empty)")
+                            : QStringLiteral("the X display \"%1\" cannot be opened").arg(display);
+    return QStringLiteral("Quillbox needs an X11 display (or XWayland in a Wayland session), but %1.\n"
+                          "Start it from a graphical session, or on a virtual display (for example "
+                          "xvfb-run quillbox).")
+        .arg(why);
+}

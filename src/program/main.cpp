@@ -1,0 +1,7 @@
+#include "program/CQuillboxApp.h"
+
+int main(int argc, char* argv[])
+{
+    CQuillboxApp app(argc, argv);
+    return app.InitInstance();
+}

@@ -1,0 +1,195 @@
+#include "texts/TextTables.h"
+
+namespace {
+
+// The clipboard's refusals are fixed English in both languages, as they always were.
+QStringList clipboardRefusals()
+{
+    return {QStringLiteral("Cannot open the clipboard"), QStringLiteral("Cannot empty the clipboard"),
+            QStringLiteral("Unable to insert clipboard data")};
+}
+
+TextTableSet makeEnglish()
+{
+    // The separator lines of the commands box are the same in both languages.
+    const QString separator(100, QLatin1Char('-'));
+    TextTableSet t;
+    t.MessageTable = {
+        QStringLiteral("AltGr button pressing recognized: "),
+        QStringLiteral("Attention, the Quillbox window covers the editor window. Thus, snippet insertion is "
+                       "prevented. Please move one of the two windows accordingly."),
+        QStringLiteral("Found Snippet Files: "),
+        QStringLiteral("Wrong keyboard input. Only numbers from 1 to "),
+        QStringLiteral(" are allowed. The input number was : "),
+        QStringLiteral(" was modified. Would you like to save the changes?"),
+        QStringLiteral("Error in file opening. File name: "),
+        QStringLiteral(". Windows error code: "),
+        QStringLiteral("Error in ShellExecute: "),
+        QStringLiteral(
+            "The saved x start position of the Quillbox window was not plausible and was corrected."),
+        QStringLiteral(
+            "The saved y start position of the Quillbox window was not plausible and was corrected."),
+        QStringLiteral("You have selected a non-executable separator line. Plase select a command."),
+    };
+    t.CommandTable = {
+        QStringLiteral("Open Help.pdf"),
+        QStringLiteral("Open Hilfe.pdf"),
+        separator,
+        QStringLiteral("Open Application Directory in File Explorer"),
+        QStringLiteral("Open _Help Sub-Directory in File Explorer"),
+        QStringLiteral("Open _Settings Sub-Directory in File Explorer"),
+        QStringLiteral("Open _SnippetFiles Sub-Directory in File Explorer"),
+        QStringLiteral("Open _UserFiles Sub-Directory in File Explorer"),
+        separator,
+        QStringLiteral("Read the available Snippet Files again"),
+        QStringLiteral("Load Snippet File: "),
+    };
+    t.ToolTipTable = {
+        QStringLiteral("Copies snippet no. 1 to the Windows clipboard"),
+        QStringLiteral("Copies snippet no. 25 to the Windows clipboard"),
+        QStringLiteral("Copies snippet no. 26 to the Windows clipboard"),
+        QStringLiteral("Copies snippet no. 50 to the Windows clipboard"),
+        QStringLiteral("Moves the referenced snippet one up"),
+        QStringLiteral("Moves the referenced snippet one down"),
+        QStringLiteral("Insertes the clipboard content into the first empty position or position 51, if all "
+                       "positions are occupied"),
+        QStringLiteral("Overwrites the referenced snippet number with the clipboard content"),
+        QStringLiteral("Saves the current snippet contents into the active file"),
+        QStringLiteral("Stops entries into list-box 2 (information output)"),
+        QStringLiteral("Sets the application window to top-most layer of Windows Z-Order, i.e. it will not "
+                       "be covered by other windows"),
+        QStringLiteral(
+            "Copies the selected line within list-box 1 (snippet window) to the Windows clipboard"),
+        QStringLiteral("Clears the content of list-box 2 (information output)"),
+        QStringLiteral("Toggles the tool-tip language between English and German"),
+        QStringLiteral("Takes control when AltGr (Alt Control) button is pressed and checked"),
+    };
+    t.CaptionTable = {
+        QStringLiteral("up"),   QStringLiteral("down"),  QStringLiteral("insert"),  QStringLiteral("repl"),
+        QStringLiteral("save"), QStringLiteral("Sel>>"), QStringLiteral("ClearLB"), QStringLiteral("E/D"),
+    };
+    t.NoticeTable = {
+        QStringLiteral("The snippet was not pasted: the editor window is gone."),
+        QStringLiteral("The snippet was not pasted: the editor window did not come to the front."),
+        QStringLiteral("AltGr entry is not available in this session: global keys cannot be read."),
+        QStringLiteral("Global keys cannot be read in this session (no X display): AltGr entry is not available."),
+        QStringLiteral("Global keys cannot be read in this Wayland session without X access: AltGr entry is not "
+                       "available."),
+        QStringLiteral("Global keys cannot be read in this session (the X display %1 cannot be opened): AltGr "
+                       "entry is not available."),
+        QStringLiteral("Keys cannot be sent to other programs in this session (the X display lacks XTEST): AltGr "
+                       "entry is not available."),
+        QStringLiteral("AltGr entry is not available in this session: global keys cannot be read outside X11 "
+                       "(display system: %1)."),
+    };
+    t.NoticeTable += clipboardRefusals();
+    return t;
+}
+
+TextTableSet makeGerman()
+{
+    // The separator lines of the commands box are the same in both languages.
+    const QString separator(100, QLatin1Char('-'));
+    TextTableSet t;
+    t.MessageTable = {
+        QStringLiteral("Drücken des AltGr Buttons erkannt: "),
+        QStringLiteral(
+            "Achtung, das Quillbox Fenster überdeckt das Editor Fenster. Dadurch wird das Einfügen von "
+            "Textausschnitten verhindert. Bitte eines der beiden Fenster entsprechend verschieben."),
+        QStringLiteral("Gefundene Textausschnitt Dateien: "),
+        QStringLiteral("Falsche Tastatureingabe. Es sind nur Zahlen von 1 bis "),
+        QStringLiteral(" erlaubt. Die eingegebene Zahl war: "),
+        QStringLiteral(" wurde geändert. Möchten Sie die Änderungen speichern?"),
+        QStringLiteral("Fehler beim Öffnen der Datei. Dateiname: "),
+        QStringLiteral(". Windows Fehlercode: "),
+        QStringLiteral("Fehler in ShellExecute: "),
+        QStringLiteral("Die gepeicherte x Startposition des Quillbox Fensters war nicht plausibel und wurde "
+                       "korrigiert."),
+        QStringLiteral("Die gepeicherte y Startposition des Quillbox Fensters war nicht plausibel und wurde "
+                       "korrigiert."),
+        QStringLiteral(
+            "Sie haben eine nicht ausführbare Separatorzeile ausgewählt. Bitte wählen Sie einen Befehl."),
+    };
+    t.CommandTable = {
+        QStringLiteral("Öffne Help.pdf"),
+        QStringLiteral("Öffne Hilfe.pdf"),
+        separator,
+        QStringLiteral("Öffne das Anwendungs-Verzeichnis im Datei-Explorer"),
+        QStringLiteral("Öffne das _Help Unterverzeichnis im Datei-Explorer"),
+        QStringLiteral("Öffne das _Settings Unterverzeichnis im Datei-Explorer"),
+        QStringLiteral("Öffne das _SnippetFiles Unterverzeichnis im Datei-Explorer"),
+        QStringLiteral("Öffne das _UserFiles Unterverzeichnis im Datei-Explorer"),
+        separator,
+        QStringLiteral("Lese die vorhandenen Textausschnitt Dateien erneut ein"),
+        QStringLiteral("Lade die Textausschnitt Datei: "),
+    };
+    t.ToolTipTable = {
+        QStringLiteral("Kopiert den Textausschnitt 1 in die Windows Zwischenablage"),
+        QStringLiteral("Kopiert den Textausschnitt 25 in die Windows Zwischenablage"),
+        QStringLiteral("Kopiert den Textausschnitt 26 in die Windows Zwischenablage"),
+        QStringLiteral("Kopiert den Textausschnitt 50 in die Windows Zwischenablage"),
+        QStringLiteral("Verschiebt den referenzierten Textausschnitt um eins nach oben"),
+        QStringLiteral("Verschiebt den referenzierten Textausschnitt um eins nach unten"),
+        QStringLiteral("Fügt den Inhalt der Windows Zwischenablage in der ersten, leeren Position oder der "
+                       "Position 51 eine, falls alle anderen Positionen besetzt sind"),
+        QStringLiteral(
+            "Ersetzt den referenzierten Textausschnitt durch den Inhalt der Windows Zwischenablage"),
+        QStringLiteral("Speichert die aktuellen Textausschnitt-Inhalt in der aktiven Datei"),
+        QStringLiteral("Stoppt weitere Einträge in die List-box 2 (information output)"),
+        QStringLiteral("Setzt das Anwendungsfenster als den Top-most Layer in der Windows Z-Anordnung, d.h. "
+                       "es wird nicht mehr von anderen Fenstern verdeckt"),
+        QStringLiteral(
+            "Kopiert die markierte Zeile in der List-box 1 (Snippet Window) in die Windows Zwischenablage"),
+        QStringLiteral("Löscht den Inhalt der List-box 2 (Information Output)"),
+        QStringLiteral("Schaltet die Tooltipp Sprache abwechselnd zwischen Englisch und Deutsch um"),
+        QStringLiteral("Übernimmt die Kontrolle, wenn der AltGr Button (Alt Steuerung) gedrückt wird und das "
+                       "Häkchen gesetzt ist"),
+    };
+    t.CaptionTable = {
+        QStringLiteral("auf"),  QStringLiteral("ab"),    QStringLiteral("einfn"),  QStringLiteral("ersn"),
+        QStringLiteral("sprn"), QStringLiteral("Sel>>"), QStringLiteral("LschLB"), QStringLiteral("D/E"),
+    };
+    t.NoticeTable = {
+        QStringLiteral("Der Textausschnitt wurde nicht eingefügt: das Editor Fenster ist nicht mehr da."),
+        QStringLiteral("Der Textausschnitt wurde nicht eingefügt: das Editor Fenster kam nicht nach vorne."),
+        QStringLiteral("Die AltGr Eingabe ist in dieser Sitzung nicht verfügbar: globale Tasten können nicht "
+                       "gelesen werden."),
+        QStringLiteral("Globale Tasten können in dieser Sitzung nicht gelesen werden (kein X Display): die AltGr "
+                       "Eingabe ist nicht verfügbar."),
+        QStringLiteral("Globale Tasten können in dieser Wayland Sitzung ohne X Zugang nicht gelesen werden: die "
+                       "AltGr Eingabe ist nicht verfügbar."),
+        QStringLiteral("Globale Tasten können in dieser Sitzung nicht gelesen werden (das X Display %1 lässt sich "
+                       "nicht öffnen): die AltGr Eingabe ist nicht verfügbar."),
+        QStringLiteral("Tasten können in dieser Sitzung nicht an andere Programme gesendet werden (dem X Display "
+                       "fehlt XTEST): die AltGr Eingabe ist nicht verfügbar."),
+        QStringLiteral("Die AltGr Eingabe ist in dieser Sitzung nicht verfügbar: außerhalb von X11 können globale "
+                       "Tasten nicht gelesen werden (Anzeigesystem: %1)."),
+    };
+    t.NoticeTable += clipboardRefusals();
+    return t;
+}
+
+} // namespace
+
+const TextTableSet& EnglishTables()
+{
+    static const TextTableSet tables = makeEnglish();
+    return tables;
+}
+
+const TextTableSet& GermanTables()
+{
+    static const TextTableSet tables = makeGerman();
+    return tables;
+}
+
+void TextTables::ApplyLanguage()
+{
+    active = isEnglish() ? EnglishTables() : GermanTables();
+}
+
+void TextTables::ToggleLanguage()
+{
+    InterfaceLanguage = isEnglish() ? QStringLiteral("German") : QStringLiteral("English");
+    ApplyLanguage();
+}

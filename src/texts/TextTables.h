@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Keys of the message table, in table order.
+enum class Msg {
+    AltGrRecognized,
+    WindowCoversEditor,
+    FoundSnippetFiles,
+    WrongInputHead,
+    WrongInputTail,
+    FileModifiedQuestion,
+    FileOpenError,
+    WindowsErrorCode,
+    ShellExecuteError,
+    StartXCorrected,
+    StartYCorrected,
+    SeparatorSelected,
+};
+
+// Keys of the command table: the ten fixed entries of the commands box, then the load prefix.
+enum class Cmd {
+    OpenHelpPdf,
+    OpenHilfePdf,
+    CommandSeparator,
+    OpenAppFolder,
+    OpenHelpFolder,
+    OpenSettingsFolder,
+    OpenSnippetFilesFolder,
+    OpenUserFilesFolder,
+    CommandSeparator2,
+    RereadSnippetFiles,
+    LoadSnippetFilePrefix,
+};
+
+// Keys of the notice table: the program's own lines and boxes beyond the message table.
+enum class Notice {
+    NotPastedEditorGone,
+    NotPastedEditorNotInFront,
+    AltGrUnavailable,
+    NoX11Display,
+    WaylandWithoutX,
+    DisplayCannotBeOpened, // %1: the display's name
+    DisplayLacksXTest,
+    NotX11,                // %1: the display system
+    ClipboardCannotOpen,
+    ClipboardCannotEmpty,
+    ClipboardCannotSet,
+};
+
+constexpr int MessageTableSize = 12;
+constexpr int CommandTableSize = 11;
+constexpr int FixedCommandCount = 10;
+constexpr int ToolTipTableSize = 15;
+constexpr int CaptionTableSize = 8;
+constexpr int NoticeTableSize = 11;
+
+// One language's version of the tables.
+struct TextTableSet {
+    QStringList MessageTable;
+    QStringList CommandTable;
+    QStringList ToolTipTable;
+    QStringList CaptionTable;
+    QStringList NoticeTable;
+};
+
+const TextTableSet& EnglishTables();
+const TextTableSet& GermanTables();
+
+// The interface language and the active copies of the tables.
+struct TextTables {
+    QString InterfaceLanguage = QStringLiteral("English");
+    // English from the first moment: a file error at start-up comes before the language
+    // is applied and must still be shown.
+    TextTableSet active = EnglishTables();
+
+    bool isEnglish() const { return InterfaceLanguage == QLatin1String("English"); }
+    const QString& message(Msg key) const { return active.MessageTable.at(int(key)); }
+    const QString& command(Cmd key) const { return active.CommandTable.at(int(key)); }
+    const QString& toolTip(int k) const { return active.ToolTipTable.at(k); }
+    const QString& caption(int k) const { return active.CaptionTable.at(k); }
+    const QString& notice(Notice key) const { return active.NoticeTable.at(int(key)); }
+
+    // Copies the English tables into the active ones when the language is exactly
+    // "English", the German ones otherwise. Button captions are the window's part.
+    void ApplyLanguage();
+    // "German" if it was exactly "English", else "English"; then ApplyLanguage.
+    void ToggleLanguage();
+};

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class DesktopService;
+class Reporter;
+class SnippetFiles;
+struct AppFolders;
+struct SnippetModel;
+struct TextTables;
+
+// Where the commands box shows its entries (the window's combo box).
+class CommandsBoxView {
+public:
+    virtual ~CommandsBoxView() = default;
+    // Replaces the entries and selects the first without running it.
+    virtual void setEntries(const QStringList& entries) = 0;
+};
+
+// The commands box: its entries and what choosing one does.
+class CommandsBox {
+public:
+    CommandsBox(const AppFolders& folders, const TextTables& texts, Reporter& reporter, DesktopService& desktop,
+                SnippetFiles& files, const SnippetModel& snippets)
+        : m_folders(folders), m_texts(texts), m_reporter(reporter), m_desktop(desktop), m_files(files),
+          m_snippets(snippets)
+    {
+    }
+
+    void attach(CommandsBoxView* view) { m_view = view; }
+
+    // The entries of the commands box: the ten fixed entries of the active command table in table
+    // order, then LoadSnippetFilePrefix + name for each found snippet file, in list order, the
+    // name as the system shows it.
+    QStringList CommandsBoxEntries() const;
+
+    // Rebuilds the commands box from CommandsBoxEntries; the view selects entry 0 without
+    // running it. Without a view nothing happens.
+    void FillCommandsBox();
+
+    // Runs the chosen entry. Compared exactly with the active command table, in this order: a
+    // separator adds SeparatorSelected to the information list; the two help documents and the
+    // five folders are opened through the desktop, and a result of 32 or less adds
+    // ShellExecuteError + ShellExecuteErrorText(result) to the information list; the re-read
+    // entry finds the snippet files again and refills the box. Otherwise, when the text contains
+    // the load prefix, its last (length - prefix length) characters name the snippet file to load
+    // (a found name that is not valid UTF-8 is matched as it shows, entryIndex telling apart names
+    // that show alike). Anything else, the empty text included, does nothing.
+    void RunSelectedCommand(const QString& entryText, int entryIndex = -1);
+
+private:
+    void openPath(const QString& path);
+    void reportOpenFailure(int result);
+    QString snippetFileOfEntry(const QString& shown, int entryIndex) const;
+
+    const AppFolders& m_folders;
+    const TextTables& m_texts;
+    Reporter& m_reporter;
+    DesktopService& m_desktop;
+    SnippetFiles& m_files;
+    const SnippetModel& m_snippets;
+    CommandsBoxView* m_view = nullptr;
+};
+
+// The English text for a desktop-open result code: a fixed text for 0, 2, 3, 5, 8, 11 and
+// 26 to 32, "OK" above 32, "The return value is unknown" for any other value.
+QString ShellExecuteErrorText(int code);

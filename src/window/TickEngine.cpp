@@ -1,0 +1,81 @@
+#include "window/TickEngine.h"
+
+#include "delivery/AltGrEntry.h"
+#include "delivery/WindowEntry.h"
+#include "settings/Settings.h"
+#include "texts/Reporter.h"
+#include "texts/TextTables.h"
+#include "window/DialogState.h"
+#include "window/Hover.h"
+
+namespace {
+
+constexpr Rgb LampActive{0, 255, 0};
+constexpr Rgb LampIdle{229, 229, 229};
+
+} // namespace
+
+// The lamp changes colour only after the new situation has held on two consecutive ticks.
+void TickEngine::updateLamp()
+{
+    DialogView* view = m_dialog.view;
+    const bool inFront = view && view->isActiveWindow();
+    switch (m_lamp) {
+    case LampState::Idle:
+        if (inFront)
+            m_lamp = LampState::TurningActive;
+        break;
+    case LampState::TurningActive:
+        if (inFront && view)
+            view->paintLamp(LampActive);
+        m_lamp = inFront ? LampState::Active : LampState::Idle;
+        break;
+    case LampState::TurningIdle:
+        if (!inFront && view)
+            view->paintLamp(LampIdle);
+        m_lamp = inFront ? LampState::Active : LampState::Idle;
+        break;
+    case LampState::Active:
+        if (!inFront)
+            m_lamp = LampState::TurningIdle;
+        break;
+    }
+}
+
+void TickEngine::firstTick()
+{
+    const int code = m_dialog.startPositionCode;
+    if (code == 1 || code == 2)
+        m_reporter.showOk(m_texts.message(Msg::StartXCorrected));
+    else if (code == 3 || code == 4)
+        m_reporter.showOk(m_texts.message(Msg::StartYCorrected));
+    // Ticks that ran while the box was open saw a count above 1 and installed nothing.
+    if (m_dialog.view && !m_mouseHookInstalled) {
+        m_dialog.view->installMouseHook();
+        m_mouseHookInstalled = true;
+    }
+}
+
+void TickEngine::RunTick()
+{
+    ++m_tickCount;
+    // A box opened below runs further ticks before it returns; this tick keeps its own number.
+    const quint64 tick = m_tickCount;
+    updateLamp();
+    if (tick == 1)
+        firstTick();
+    // Asking where the pointer is costs a round trip to the display: skip it once tracking
+    // has stopped, which is where an idle program spends its ticks.
+    if (m_dialog.view && m_dialog.pointerOverButton > -2)
+        HoverCleanUp(m_dialog, m_dialog.view->cursorPos());
+    if (m_settings.AltGrOption) {
+        const EntryWindow own{m_dialog.mainWindow, QPoint(m_dialog.infoListRect.left, m_dialog.infoListRect.top)};
+        m_altGrEntry.RunAltGrSteps(tick, own);
+    }
+    m_windowEntry.RunDeadline(m_tickCount);
+}
+
+void TickEngine::WindowEntryKeyDown(int virtualKey)
+{
+    m_windowEntry.WindowEntryKeyDown(virtualKey, m_tickCount);
+}
