@@ -7,3 +7,6 @@ quill_test(test_x11_start X11 SOURCES test_x11_start.cpp support/X11Session.cpp 
 add_dependencies(test_x11_start quillbox paste_editor)
 target_compile_definitions(test_x11_start PRIVATE QUILLBOX_BINARY="$<TARGET_FILE:quillbox>"
   PASTE_EDITOR_PATH="$<TARGET_FILE:paste_editor>")
+
+# One copy per folder: leftover locks, the starts the first copy serves, the private runtime folder.
+quill_test(test_single_instance SOURCES test_single_instance.cpp)

@@ -1,7 +1,9 @@
 // Saving a file safely and reading one without waiting: what ends up on disk, seen from the
 // file system (bytes, links, modes, owners, leftovers).
 #include "common/UnicodeTextFile.h"
+#include "program/fake/FakeProgram.h"
 #include "snippet_test_support.h"
+#include "snippets/SnippetFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -23,16 +25,22 @@ struct FsyncRecord {
     bool folder;
 };
 std::vector<FsyncRecord> fsyncs;
+int folderFsyncError = 0; // when set, flushing a folder fails with it
 
 } // namespace
 
 // Every fsync of the program in this test passes here first: it notes what was flushed,
-// then flushes it.
+// then flushes it (or fails, for a folder, as told).
 extern "C" int fsync(int fd)
 {
     struct stat st {};
-    if (::fstat(fd, &st) == 0)
+    if (::fstat(fd, &st) == 0) {
         fsyncs.push_back({st.st_dev, st.st_ino, S_ISDIR(st.st_mode)});
+        if (S_ISDIR(st.st_mode) && folderFsyncError != 0) {
+            errno = folderFsyncError;
+            return -1;
+        }
+    }
     return int(::syscall(SYS_fsync, fd));
 }
 
@@ -96,6 +104,7 @@ private slots:
     void modeIsKept();
     void ownerIsKept();
     void folderIsFlushedAfterTheRename();
+    void unflushedFolderStillSaves();
     void readOnlyFolder_data();
     void readOnlyFolder();
     void readRefusesWhatIsNotARegularFile_data();
@@ -246,6 +255,35 @@ void TestSafeReplace::folderIsFlushedAfterTheRename()
     QVERIFY(!first.folder && first.ino == file.st_ino && first.dev == file.st_dev);
     QVERIFY2(last.folder && last.ino == folder.st_ino && last.dev == folder.st_dev,
              "the folder was not flushed after the rename");
+}
+
+void TestSafeReplace::unflushedFolderStillSaves()
+{
+    QTemporaryDir dir;
+    const QString saved = dir.filePath(QStringLiteral("set.txt"));
+    QVERIFY(writeBytes(saved, "old content"));
+    folderFsyncError = EIO;
+    const auto restore = qScopeGuard([] { folderFsyncError = 0; });
+
+    // The new file is in place: that is a save, with a word about the folder.
+    const FileResult result = replaceFileSafely(saved, NewBytes);
+    QVERIFY(result.ok);
+    QCOMPARE(result.folderSyncError, EIO);
+    QCOMPARE(fileBytes(saved), NewBytes);
+
+    // The writer says so in one line and shows no error box.
+    FakeProgram fake;
+    fake.parts.snippets.setSlot(1, QStringLiteral("kept"));
+    QVERIFY(WriteSnippetFile(fake.parts.snippets, fake.parts.reporter, saved));
+    QVERIFY(fake.boxes.boxes().isEmpty());
+    QCOMPARE(fake.parts.reporter.info.lines(),
+             QStringList{saved + QStringLiteral(" was saved, but its folder could not be flushed to disk (error 5): "
+                                                "should the computer lose power soon, the previous version may "
+                                                "come back.")});
+    int found = 0;
+    SnippetSet back;
+    QVERIFY(ReadSnippetFileQuietly(back, saved, found).ok);
+    QCOMPARE(back.slot(1), QStringLiteral("kept"));
 }
 
 void TestSafeReplace::readOnlyFolder_data()

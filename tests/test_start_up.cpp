@@ -98,25 +98,26 @@ void TestStartUp::displaySession_data()
     QTest::addColumn<bool>("noDisplay");
     QTest::addColumn<bool>("nativeWayland");
     QTest::addColumn<bool>("infoLine");
+    QTest::addColumn<QString>("named"); // a display system whose Qt support must be there
 
-    QTest::newRow("X11 session") << ":0" << "" << "x11" << "" << "" << "" << true << false << false << false;
-    QTest::newRow("no display at all") << "" << "" << "" << "" << "" << "" << false << true << false << false;
+    QTest::newRow("X11 session") << ":0" << "" << "x11" << "" << "" << "" << true << false << false << false << "";
+    QTest::newRow("no display at all") << "" << "" << "" << "" << "" << "" << false << true << false << false << "";
     QTest::newRow("tty session, no display") << "" << "" << "tty" << "" << "" << "" << false << true << false
-                                             << false;
+                                             << false << "";
     QTest::newRow("Wayland with XWayland") << ":0" << "wayland-0" << "wayland" << "" << "" << "xcb" << true
-                                           << false << false << true;
+                                           << false << false << true << "";
     QTest::newRow("Wayland session type only") << ":1" << "" << "wayland" << "" << "" << "xcb" << true << false
-                                               << false << true;
+                                               << false << true << "";
     QTest::newRow("Wayland without XWayland") << "" << "wayland-0" << "wayland" << "" << "" << "" << false
-                                              << false << true << false;
+                                              << false << true << false << "";
     QTest::newRow("Wayland chosen by the user") << ":0" << "wayland-0" << "wayland" << "wayland" << "" << ""
-                                                << false << false << false << false;
+                                                << false << false << false << false << "wayland";
     QTest::newRow("offscreen chosen, no display") << "" << "" << "" << "offscreen" << "" << "" << false << false
-                                                  << false << false;
+                                                  << false << false << "offscreen";
     QTest::newRow("-platform xcb without a display") << "" << "wayland-0" << "wayland" << "" << "xcb" << ""
-                                                     << false << true << false << false;
+                                                     << false << true << false << false << "";
     QTest::newRow("-platform beats QT_QPA_PLATFORM") << ":0" << "" << "" << "offscreen" << "xcb" << "" << true
-                                                     << false << false << false;
+                                                     << false << false << false << "";
 }
 
 void TestStartUp::displaySession()
@@ -131,6 +132,7 @@ void TestStartUp::displaySession()
     QFETCH(bool, noDisplay);
     QFETCH(bool, nativeWayland);
     QFETCH(bool, infoLine);
+    QFETCH(QString, named);
 
     const SessionPlan plan =
         PlanDisplaySession(SessionEnvironment{display, waylandDisplay, sessionType, qpaPlatform, platformArgument});
@@ -140,6 +142,7 @@ void TestStartUp::displaySession()
     QCOMPARE(plan.nativeWayland, nativeWayland);
     QCOMPARE(plan.startUpInfoLine.contains(QLatin1String("native Wayland windows cannot receive the paste")),
              infoLine);
+    QCOMPARE(plan.namedPlatform, named);
 }
 
 void TestStartUp::qtOptionsAreNotTheProgramsOptions_data()

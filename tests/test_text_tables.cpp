@@ -36,6 +36,7 @@ void TestTextTables::tableLengths()
         QCOMPARE(set->CommandTable.size(), CommandTableSize);
         QCOMPARE(set->ToolTipTable.size(), ToolTipTableSize);
         QCOMPARE(set->CaptionTable.size(), CaptionTableSize);
+        QCOMPARE(set->NoticeTable.size(), NoticeTableSize);
     }
     QCOMPARE(MessageTableSize, 12);
     QCOMPARE(CommandTableSize, 11);

@@ -93,6 +93,7 @@ private slots:
     void folderChoice();
     void noDisplayIsSaidPlainly_data();
     void noDisplayIsSaidPlainly();
+    void missingDisplaySystemIsSaidPlainly();
     void helpAndVersionNeedNoDisplay_data();
     void helpAndVersionNeedNoDisplay();
     void waylandSessionRunsThroughXWayland();
@@ -241,6 +242,19 @@ void TestX11Start::noDisplayIsSaidPlainly()
     const QString said = quillbox.errorOutput();
     QVERIFY2(said.contains(QLatin1String("Quillbox needs an X11 display")), qPrintable(said));
     QVERIFY2(!said.contains(QLatin1String("could not connect to display")), qPrintable(said));
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("_SnippetFiles"))));
+}
+
+void TestX11Start::missingDisplaySystemIsSaidPlainly()
+{
+    // Qt itself would end the process with an abort for a display system it has no support for.
+    QTemporaryDir dir;
+    Started quillbox(dir.path(), {}, {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("nosuchsystem")}});
+    QVERIFY(quillbox.ended());
+    QCOMPARE(quillbox.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(quillbox.process.exitCode(), 1);
+    const QString said = quillbox.errorOutput();
+    QVERIFY2(said.contains(QLatin1String("Qt's support for the display system \"nosuchsystem\"")), qPrintable(said));
     QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("_SnippetFiles"))));
 }
 

@@ -311,6 +311,10 @@ FileResult replaceFileSafelyPiecewise(const QString& path,
         return FileResult::failure(failure);
     }
     // The rename lives in the folder: only once the folder is on disk too can a power loss
-    // no longer bring the old file back.
-    return syncFolderOf(target);
+    // no longer bring the old file back. The new file is in place either way: saved.
+    FileResult saved;
+    const FileResult synced = syncFolderOf(target);
+    if (!synced.ok)
+        saved.folderSyncError = synced.error;
+    return saved;
 }

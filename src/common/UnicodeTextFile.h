@@ -9,7 +9,10 @@
 struct FileResult {
     bool ok = true;
     int error = 0; // errno: 2 when the file does not exist, 13 when access is denied
-    static FileResult failure(int errorNumber) { return {false, errorNumber}; }
+    // A replace that put the new file in place but could not flush its folder: the file is
+    // saved, though a power loss soon after might still bring the old one back. 0 when flushed.
+    int folderSyncError = 0;
+    static FileResult failure(int errorNumber) { return {false, errorNumber, 0}; }
 };
 
 struct TextFileRead {
@@ -37,7 +40,8 @@ FileResult readWholeFile(const QString& path, QByteArray& bytes);
 // Replaces the file safely: writes "<file>.new~" beside it (created exclusively, after a
 // leftover of that name is removed; a link there is never followed), flushes it, gives it
 // the old file's mode and, where the process may, its owner, renames it over the old file
-// and flushes the folder. A symbolic link is followed to its target, which is replaced
+// and flushes the folder (a folder that cannot be flushed leaves the save done, with
+// folderSyncError set). A symbolic link is followed to its target, which is replaced
 // there, and the link stays. A failure leaves the old file untouched and answers the errno
 // of the step that failed; a read-only file is not written (EACCES).
 // A writable file in a folder that takes no new file is written in place instead.

@@ -37,14 +37,15 @@ void say(const QString& text)
     std::fflush(stderr);
 }
 
-// Qt falls back to X11 when its Wayland support is not installed, and then finds no X display.
-bool waylandSupportInstalled()
+// Whether Qt's plug-in for a display system is installed where Qt looks for it ("wayland" also
+// finds "wayland-egl"). Without it Qt ends the process, or falls back to X11 and finds no display.
+bool platformSupportInstalled(const QString& platform)
 {
     QStringList folders = qEnvironmentVariable("QT_PLUGIN_PATH").split(QLatin1Char(':'), Qt::SkipEmptyParts);
     folders << QLibraryInfo::path(QLibraryInfo::PluginsPath);
     for (const QString& folder : folders) {
         if (!QDir(folder + QStringLiteral("/platforms"))
-                 .entryList({QStringLiteral("*qwayland*")}, QDir::Files)
+                 .entryList({QStringLiteral("*q") + platform + QLatin1Char('*')}, QDir::Files)
                  .isEmpty())
             return true;
     }
@@ -109,9 +110,13 @@ int CQuillboxApp::prepare()
     session.qpaPlatform = qEnvironmentVariable("QT_QPA_PLATFORM");
     session.platformArgument = split.platformArgument;
     const SessionPlan plan = PlanDisplaySession(session);
+    if (!plan.namedPlatform.isEmpty() && !platformSupportInstalled(plan.namedPlatform)) {
+        say(MissingPlatformMessage(plan.namedPlatform));
+        return 1;
+    }
     const bool reachable = !plan.noDisplay &&
                            (!plan.needsX11Display || canOpenX11Display(session.display.toLocal8Bit())) &&
-                           (!plan.nativeWayland || waylandSupportInstalled());
+                           (!plan.nativeWayland || platformSupportInstalled(QStringLiteral("wayland")));
     if (!reachable) {
         say(NoDisplayMessage(session.display));
         return 1;

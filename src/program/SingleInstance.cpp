@@ -1,16 +1,22 @@
 #include "program/SingleInstance.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSocketNotifier>
+#include <QSysInfo>
 #include <QThread>
+#include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <poll.h>
+#include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -21,12 +27,41 @@ namespace {
 const QByteArray RaiseRequest = "raise\n";
 const QByteArray RaiseAnswer = "raised\n";
 
+// How long a lock file may stand unreadable: its copy writes it right after creating it.
+constexpr qint64 LockBeingWrittenMs = 1000;
+// How long accepting pauses when no descriptor is left for a new start.
+constexpr int AcceptPauseMs = 1000;
+
+// Makes `path` a folder of this user's that nobody else may enter, or answers false: it must be a
+// real folder (no link), owned by this user; one of ours that others may enter is closed to them.
+bool makePrivateFolder(const QString& path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
+        return false;
+    const int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid();
+    if (ok && (st.st_mode & 077) != 0)
+        ok = ::fchmod(fd, 0700) == 0;
+    ::close(fd);
+    return ok;
+}
+
+QString userName()
+{
+    const passwd* entry = ::getpwuid(::getuid());
+    return entry && entry->pw_name ? QString::fromLocal8Bit(entry->pw_name) : QString::number(::getuid());
+}
+
 QString runtimeFolder()
 {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty() && QFileInfo(runtime).isDir() && QFileInfo(runtime).isWritable())
         return runtime;
-    return QDir::tempPath();
+    return SingleInstance::PrivateRuntimeFolder();
 }
 
 // A non-blocking local stream socket and the address of `path` for it; -1 when the path is too
@@ -92,13 +127,27 @@ SingleInstance::SingleInstance(QString appFolder, QObject* parent)
 
 SingleInstance::~SingleInstance()
 {
+    while (!m_clients.empty())
+        dropClient(m_clients.back().fd);
     if (m_listener >= 0) {
-        qDeleteAll(findChildren<QSocketNotifier*>()); // none may watch a closed socket
+        delete m_listenerNotifier; // none may watch a closed socket
         ::close(m_listener);
         QFile::remove(m_listening);
     }
     if (m_lock)
         m_lock->unlock();
+}
+
+QString SingleInstance::PrivateRuntimeFolder()
+{
+    const QString inTemp = QDir::tempPath() + QStringLiteral("/runtime-") + userName();
+    if (makePrivateFolder(inTemp))
+        return inTemp;
+    // The name in the shared temporary folder is taken by someone else: one in the home folder.
+    const QString cache = QDir::homePath() + QStringLiteral("/.cache");
+    QDir().mkpath(cache);
+    const QString inHome = cache + QStringLiteral("/quillbox-runtime");
+    return makePrivateFolder(inHome) ? inHome : QString();
 }
 
 QString SingleInstance::baseName(const QString& appFolder)
@@ -113,17 +162,38 @@ QString SingleInstance::baseName(const QString& appFolder)
 
 QString SingleInstance::lockFilePath(const QString& appFolder)
 {
-    return runtimeFolder() + QLatin1Char('/') + baseName(appFolder) + QStringLiteral(".lock");
+    const QString folder = runtimeFolder();
+    return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + baseName(appFolder) + QStringLiteral(".lock");
 }
 
 QString SingleInstance::socketPath(const QString& appFolder)
 {
-    return runtimeFolder() + QLatin1Char('/') + baseName(appFolder) + QStringLiteral(".socket");
+    const QString folder = runtimeFolder();
+    return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + baseName(appFolder) + QStringLiteral(".socket");
+}
+
+// The lock names no live copy of the program. The lock file itself has already decided about a
+// process of this host (gone, or running another program: stale). Left to decide: a file that
+// cannot be read (empty or damaged; unless it is being written this very moment), and one written
+// under another host name, which in this machine's own runtime folder can only be a leftover.
+bool SingleInstance::lockIsStale() const
+{
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    if (!m_lock->getLockInfo(&pid, &host, &application)) {
+        const QFileInfo file(lockFilePath(m_folder));
+        return file.exists() && qAbs(file.lastModified().msecsTo(QDateTime::currentDateTime())) > LockBeingWrittenMs;
+    }
+    return pid <= 0 || host != QSysInfo::machineHostName();
 }
 
 SingleInstance::Claim SingleInstance::claim(int waitMs)
 {
-    m_lock = std::make_unique<QLockFile>(lockFilePath(m_folder));
+    const QString lockPath = lockFilePath(m_folder);
+    if (lockPath.isEmpty())
+        return Claim::First; // no folder of our own for a lock: better to run than to refuse
+    m_lock = std::make_unique<QLockFile>(lockPath);
     // Only a lock whose process is gone is stale, however long the first copy has been running.
     m_lock->setStaleLockTime(0);
     if (m_lock->tryLock(0))
@@ -133,6 +203,8 @@ SingleInstance::Claim SingleInstance::claim(int waitMs)
         m_lock.reset();
         return Claim::First;
     }
+    if (lockIsStale() && m_lock->removeStaleLockFile() && m_lock->tryLock(0))
+        return Claim::First;
 
     // The first copy may be starting and not yet listening: try again for a while.
     const QDeadlineTimer deadline(waitMs);
@@ -154,10 +226,11 @@ SingleInstance::Claim SingleInstance::claim(int waitMs)
     return Claim::Refused;
 }
 
-bool SingleInstance::listen()
+bool SingleInstance::listen(int clientTimeoutMs)
 {
     if (!m_lock || !m_lock->isLocked() || m_listener >= 0)
         return false;
+    m_clientTimeoutMs = clientTimeoutMs;
     const QString path = socketPath(m_folder);
     sockaddr_un address;
     const int fd = localSocket(path, address);
@@ -165,18 +238,21 @@ bool SingleInstance::listen()
         return false;
     // A socket file left by a copy that crashed: we hold the lock, so nobody listens on it.
     ::unlink(address.sun_path);
-    // Made with no access for other users, so only this user's starts can reach it.
-    const mode_t oldMask = ::umask(0077);
-    const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    ::umask(oldMask);
-    if (!bound || ::listen(fd, 8) != 0) {
+    // The folder is this user's alone, so only this user's starts can reach the socket; the
+    // socket itself is closed to others as well.
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        ::chmod(address.sun_path, 0600) != 0 || ::listen(fd, 8) != 0) {
         ::close(fd);
         return false;
     }
     m_listener = fd;
     m_listening = path;
-    auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
-    connect(notifier, &QSocketNotifier::activated, this, &SingleInstance::acceptStarts);
+    m_listenerNotifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(m_listenerNotifier, &QSocketNotifier::activated, this, &SingleInstance::acceptStarts);
+    m_acceptPause = new QTimer(this);
+    m_acceptPause->setSingleShot(true);
+    m_acceptPause->setInterval(AcceptPauseMs);
+    connect(m_acceptPause, &QTimer::timeout, this, [this] { m_listenerNotifier->setEnabled(true); });
     return true;
 }
 
@@ -184,27 +260,61 @@ void SingleInstance::acceptStarts()
 {
     for (;;) {
         const int client = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-        if (client < 0)
-            return; // every waiting start taken
+        if (client < 0) {
+            // Out of descriptors: the waiting start stays queued, and asking again at once would
+            // only spin. Look again in a while.
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                m_listenerNotifier->setEnabled(false);
+                m_acceptPause->start();
+            }
+            return; // otherwise every waiting start is taken
+        }
+        if (int(m_clients.size()) >= MaxClients) {
+            ::close(client); // busy: turned away at once, and it hears so
+            continue;
+        }
         auto* notifier = new QSocketNotifier(client, QSocketNotifier::Read, this);
-        connect(notifier, &QSocketNotifier::activated, this,
-                [this, notifier, client, received = QByteArray()]() mutable {
-                    char buffer[64];
-                    const ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
-                    if (n < 0 && (errno == EAGAIN || errno == EINTR))
-                        return;
-                    if (n > 0) {
-                        received.append(buffer, qsizetype(n));
-                        if (!received.endsWith('\n') && received.size() < RaiseRequest.size())
-                            return; // the rest of the line is still on its way
-                    }
-                    if (received == RaiseRequest) {
-                        emit raiseRequested();
-                        ::send(client, RaiseAnswer.constData(), size_t(RaiseAnswer.size()), MSG_NOSIGNAL);
-                    }
-                    notifier->setEnabled(false);
-                    notifier->deleteLater();
-                    ::close(client);
-                });
+        connect(notifier, &QSocketNotifier::activated, this, [this, client] { readClient(client); });
+        auto* timer = new QTimer(this);
+        timer->setSingleShot(true);
+        connect(timer, &QTimer::timeout, this, [this, client] { dropClient(client); });
+        timer->start(m_clientTimeoutMs);
+        m_clients.push_back({client, notifier, timer, {}});
     }
+}
+
+void SingleInstance::readClient(int fd)
+{
+    const auto it = std::find_if(m_clients.begin(), m_clients.end(), [fd](const Client& c) { return c.fd == fd; });
+    if (it == m_clients.end())
+        return;
+    char buffer[64];
+    const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+    if (n < 0 && (errno == EAGAIN || errno == EINTR))
+        return;
+    if (n > 0) {
+        it->received.append(buffer, qsizetype(n));
+        if (!it->received.endsWith('\n') && it->received.size() < RaiseRequest.size())
+            return; // the rest of the line is still on its way
+    }
+    if (it->received == RaiseRequest) {
+        emit raiseRequested();
+        ::send(fd, RaiseAnswer.constData(), size_t(RaiseAnswer.size()), MSG_NOSIGNAL);
+    }
+    dropClient(fd);
+}
+
+void SingleInstance::dropClient(int fd)
+{
+    const auto it = std::find_if(m_clients.begin(), m_clients.end(), [fd](const Client& c) { return c.fd == fd; });
+    if (it == m_clients.end())
+        return;
+    // Nothing may watch the descriptor once it is closed (a new one may get its number). The
+    // notifier may be the one whose signal runs now: it goes once that is over.
+    it->notifier->setEnabled(false);
+    it->notifier->deleteLater();
+    it->timer->stop();
+    it->timer->deleteLater();
+    ::close(fd);
+    m_clients.erase(it);
 }

@@ -6,11 +6,16 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
+
+class QSocketNotifier;
+class QTimer;
 
 // One running copy per application folder: two copies in one folder would save over each other's
 // snippet sets and settings. The first copy holds a lock file and listens on a local socket, both
-// named after the folder; a later start in the same folder asks the first to come to the front and
-// ends. A lock left by a copy that crashed names a process that is gone, so it never blocks a start.
+// named after the folder in a folder only this user may enter; a later start in the same folder
+// asks the first to come to the front and ends. A lock that names no live copy of the program (a
+// crash's leftover, an empty or damaged file) never blocks a start.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -19,6 +24,11 @@ public:
         HandedOver, // another copy holds the folder and was asked to come to the front
         Refused,    // another copy holds the folder but did not answer; `message()` says so
     };
+
+    // How many starts are served at once; more are turned away at once.
+    static constexpr int MaxClients = 4;
+    // How long a start may take to say what it wants before it is dropped.
+    static constexpr int ClientTimeoutMs = 3000;
 
     explicit SingleInstance(QString appFolder, QObject* parent = nullptr);
     ~SingleInstance() override;
@@ -29,24 +39,44 @@ public:
     // After `claim()` answered First: listens for later starts; each one emits raiseRequested.
     // Needs the application's event loop; answers false when the socket could not be opened
     // (the copy then runs on, it only cannot be raised).
-    bool listen();
+    bool listen(int clientTimeoutMs = ClientTimeoutMs);
     QString message() const { return m_message; }
+    // Starts being served now (connected, not yet answered and closed).
+    int clientCount() const { return int(m_clients.size()); }
 
     // Where the lock file and the socket of a folder live: the user's runtime folder
-    // (XDG_RUNTIME_DIR, else the temporary folder), named after the folder's canonical path.
+    // (XDG_RUNTIME_DIR; else a folder of this user's with no access for others, see
+    // PrivateRuntimeFolder), named after the folder's canonical path.
     static QString lockFilePath(const QString& appFolder);
     static QString socketPath(const QString& appFolder);
+    // The folder without XDG_RUNTIME_DIR: "runtime-<user>" in the temporary folder, as Qt names
+    // it, if it is (or can be made) a folder of this user's that nobody else may enter; otherwise
+    // one below the user's home. Empty when neither can be had.
+    static QString PrivateRuntimeFolder();
 
 signals:
     void raiseRequested();
 
 private:
+    struct Client {
+        int fd;
+        QSocketNotifier* notifier;
+        QTimer* timer;
+        QByteArray received;
+    };
     static QString baseName(const QString& appFolder);
+    bool lockIsStale() const;
     void acceptStarts();
+    void readClient(int fd);
+    void dropClient(int fd);
 
     QString m_folder;
     QString m_message;
     std::unique_ptr<QLockFile> m_lock;
     int m_listener = -1; // a plain Unix socket: Qt's own would load the network module at start
-    QString m_listening; // the socket's path while listening
+    QSocketNotifier* m_listenerNotifier = nullptr;
+    QTimer* m_acceptPause = nullptr; // while no descriptor is left for a new start
+    QString m_listening;             // the socket's path while listening
+    int m_clientTimeoutMs = ClientTimeoutMs;
+    std::vector<Client> m_clients;
 };

@@ -95,10 +95,13 @@ SessionPlan PlanDisplaySession(const SessionEnvironment& environment)
     QString named = environment.platformArgument.isEmpty() ? environment.qpaPlatform : environment.platformArgument;
     named = named.section(QLatin1Char(';'), 0, 0).section(QLatin1Char(':'), 0, 0).trimmed();
     if (!named.isEmpty()) {
-        // The user chose; only an X11 choice is checked, so its failure is told plainly.
+        // The user chose: an X11 choice needs its display, any other its Qt support, so that a
+        // failure is told plainly rather than by Qt ending the process.
         if (named == QLatin1String("xcb")) {
             plan.needsX11Display = !environment.display.isEmpty();
             plan.noDisplay = environment.display.isEmpty();
+        } else {
+            plan.namedPlatform = named;
         }
         return plan;
     }
@@ -130,4 +133,13 @@ QString NoDisplayMessage(const QString& display)
                           "Start it from a graphical session, or on a virtual display (for example "
                           "xvfb-run quillbox).")
         .arg(why);
+}
+
+QString MissingPlatformMessage(const QString& platform)
+{
+    return QStringLiteral("Quillbox cannot start: Qt's support for the display system \"%1\" (named by "
+                          "QT_QPA_PLATFORM or -platform) is not installed.\n"
+                          "Install it (for Wayland: the package qt6-wayland), or start Quillbox without naming a "
+                          "display system.")
+        .arg(platform);
 }

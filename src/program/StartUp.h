@@ -55,6 +55,7 @@ struct SessionPlan {
     bool needsX11Display = false; // Qt will connect to the X display `display`: check it can be opened first
     bool noDisplay = false;      // there is no display at all: say so and end
     bool nativeWayland = false;  // no X display but a Wayland one: Qt's Wayland support must be installed
+    QString namedPlatform;       // a display system the user named other than X11: its Qt support must be installed
     QString startUpInfoLine;     // a line for the information list at start-up; empty: none
 };
 
@@ -65,3 +66,6 @@ SessionPlan PlanDisplaySession(const SessionEnvironment& environment);
 
 // Said on standard error when no X11 display can be reached; `display` is the name tried (may be empty).
 QString NoDisplayMessage(const QString& display);
+
+// Said on standard error when Qt's support for the display system the user named is not installed.
+QString MissingPlatformMessage(const QString& platform);

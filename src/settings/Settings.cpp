@@ -172,8 +172,5 @@ bool WriteSettings(const Settings& settings, const TextTables& texts, Reporter& 
 
 bool WriteWholeTextFile(Reporter& reporter, const QString& path, const QString& text)
 {
-    const FileResult result = writeUnicodeTextFile(path, text);
-    if (!result.ok)
-        reporter.reportFileError(path, result.error);
-    return result.ok;
+    return reporter.reportWrite(path, writeUnicodeTextFile(path, text));
 }

@@ -420,9 +420,7 @@ bool WriteSnippetFile(const SnippetSet& set, Reporter& reporter, const QString& 
 {
     const FileResult result = replaceFileSafelyPiecewise(
         path, [&set](const BytePieceWriter& write) { SnippetFileEncoder(write).encode(set); });
-    if (!result.ok)
-        reporter.reportFileError(path, result.error);
-    return result.ok;
+    return reporter.reportWrite(path, result);
 }
 
 FileResult ReadSnippetFileQuietly(SnippetSet& set, const QString& path, int& found)

@@ -24,6 +24,17 @@ void Reporter::reportFileError(const QString& path, int errorNumber)
     LimitedMessageBox(FileOpenErrorText(path, errorNumber));
 }
 
+bool Reporter::reportWrite(const QString& path, const FileResult& result)
+{
+    if (!result.ok)
+        reportFileError(path, result.error);
+    else if (result.folderSyncError != 0)
+        AppendInfoLine(m_texts.notice(Notice::FolderNotSynced)
+                           .arg(displayFileName(path))
+                           .arg(result.folderSyncError));
+    return result.ok;
+}
+
 void Reporter::showOk(const QString& text)
 {
     m_boxes.showOk(text);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/UnicodeTextFile.h"
 #include "texts/InfoList.h"
 
 #include <QString>
@@ -25,6 +26,9 @@ public:
     QString FileOpenErrorText(const QString& path, int errorNumber) const;
     // LimitedMessageBox with FileOpenErrorText.
     void reportFileError(const QString& path, int errorNumber);
+    // The outcome of writing a file: a failure as reportFileError, a save whose folder could not
+    // be flushed as one information line. Answers whether the file was saved.
+    bool reportWrite(const QString& path, const FileResult& result);
 
     // An OK box outside the error-box limit, for what must never pass in silence.
     void showOk(const QString& text);

@@ -83,6 +83,8 @@ TextTableSet makeEnglish()
                        "(display system: %1)."),
     };
     t.NoticeTable += clipboardRefusals();
+    t.NoticeTable << QStringLiteral("%1 was saved, but its folder could not be flushed to disk (error %2): should "
+                                    "the computer lose power soon, the previous version may come back.");
     return t;
 }
 
@@ -166,6 +168,9 @@ TextTableSet makeGerman()
                        "Tasten nicht gelesen werden (Anzeigesystem: %1)."),
     };
     t.NoticeTable += clipboardRefusals();
+    t.NoticeTable << QStringLiteral("%1 wurde gespeichert, aber sein Ordner ließ sich nicht auf die Platte "
+                                    "schreiben (Fehler %2): fällt bald der Strom aus, kann die vorige Fassung "
+                                    "zurückkehren.");
     return t;
 }
 

@@ -47,6 +47,7 @@ enum class Notice {
     ClipboardCannotOpen,
     ClipboardCannotEmpty,
     ClipboardCannotSet,
+    FolderNotSynced, // %1: the file, %2: the error number
 };
 
 constexpr int MessageTableSize = 12;
@@ -54,7 +55,7 @@ constexpr int CommandTableSize = 11;
 constexpr int FixedCommandCount = 10;
 constexpr int ToolTipTableSize = 15;
 constexpr int CaptionTableSize = 8;
-constexpr int NoticeTableSize = 11;
+constexpr int NoticeTableSize = 12;
 
 // One language's version of the tables.
 struct TextTableSet {
