@@ -104,7 +104,8 @@ CQuillboxDlg::CQuillboxDlg(DialogParts parts, QWidget* parent) : QDialog(parent)
     m_timer->setInterval(TickMilliseconds);
     connect(m_timer, &QTimer::timeout, this, &CQuillboxDlg::OnTimer);
 
-    m_keyFilter = new KeyEntryFilter(this, [this](int virtualKey) { m_parts.tick.WindowEntryKeyDown(virtualKey); });
+    m_keyFilter =
+        new KeyEntryFilter(this, [this](int virtualKey) { m_parts.tick.WindowEntryKeyDown(virtualKey); });
     qApp->installEventFilter(m_keyFilter);
 
     m_parts.dialog.view = this;
@@ -132,19 +133,25 @@ void CQuillboxDlg::connectHandlers()
     Delivery& delivery = m_parts.delivery;
     SnippetList& list = m_parts.list;
     for (int slot = 1; slot <= 50; ++slot)
-        connect(button(ArrowButtonId(slot)), &QPushButton::clicked, this, [&delivery, slot] { delivery.DeliverSlot(slot); });
+        connect(button(ArrowButtonId(slot)), &QPushButton::clicked, this,
+                [&delivery, slot] { delivery.DeliverSlot(slot); });
     connect(button(ctl::Up), &QPushButton::clicked, this, [&list] { OnUpButton(list); });
     connect(button(ctl::Down), &QPushButton::clicked, this, [&list] { OnDownButton(list); });
-    connect(button(ctl::Insert), &QPushButton::clicked, this, [this] { OnInsertButton(m_parts.list, m_parts.clipboard); });
-    connect(button(ctl::Replace), &QPushButton::clicked, this, [this] { OnReplaceButton(m_parts.list, m_parts.clipboard); });
-    connect(button(ctl::Save), &QPushButton::clicked, this, [this] { OnSaveButton(m_parts.list.model(), m_parts.reporter); });
-    connect(button(ctl::Select), &QPushButton::clicked, this, [&delivery] { delivery.DeliverSelectedLine(); });
+    connect(button(ctl::Insert), &QPushButton::clicked, this,
+            [this] { OnInsertButton(m_parts.list, m_parts.clipboard); });
+    connect(button(ctl::Replace), &QPushButton::clicked, this,
+            [this] { OnReplaceButton(m_parts.list, m_parts.clipboard); });
+    connect(button(ctl::Save), &QPushButton::clicked, this,
+            [this] { OnSaveButton(m_parts.list.model(), m_parts.reporter); });
+    connect(button(ctl::Select), &QPushButton::clicked, this,
+            [&delivery] { delivery.DeliverSelectedLine(); });
     connect(button(ctl::Language), &QPushButton::clicked, this, &CQuillboxDlg::ToggleLanguage);
     connect(button(ctl::ClearInfo), &QPushButton::clicked, this, [this] {
         m_parts.reporter.info.Clear();
         ColourReset();
     });
-    connect(m_controls.stopInfo, &QCheckBox::toggled, this, [this](bool on) { m_parts.reporter.info.InfoListStopped = on; });
+    connect(m_controls.stopInfo, &QCheckBox::toggled, this,
+            [this](bool on) { m_parts.reporter.info.InfoListStopped = on; });
     // The options follow the check mark however it changes: a click, Space, or an
     // assistive technology's toggle.
     connect(m_controls.top, &QCheckBox::toggled, this, [this](bool on) {
@@ -161,8 +168,9 @@ void CQuillboxDlg::connectHandlers()
         if (line >= 0)
             m_parts.list.SnippetListSelectionChanged(line);
     });
-    connect(m_controls.commands, qOverload<int>(&QComboBox::activated), this,
-            [this](int index) { m_parts.commands.RunSelectedCommand(m_controls.commands->itemText(index), index); });
+    connect(m_controls.commands, qOverload<int>(&QComboBox::activated), this, [this](int index) {
+        m_parts.commands.RunSelectedCommand(m_controls.commands->itemText(index), index);
+    });
 }
 
 QPushButton* CQuillboxDlg::button(int id) const

@@ -28,8 +28,8 @@ bool belongsTo(const QObject* object, const QWidget* dialog)
 
 bool PropagationGuard::isRepeat(QObject* receiver, const QEvent* event)
 {
-    const bool repeat =
-        event == m_event && int(event->type()) == m_type && m_receiver && isAncestorOf(receiver, m_receiver.data());
+    const bool repeat = event == m_event && int(event->type()) == m_type && m_receiver &&
+                        isAncestorOf(receiver, m_receiver.data());
     m_event = event;
     m_type = int(event->type());
     m_receiver = receiver;
@@ -43,10 +43,12 @@ KeyEntryFilter::KeyEntryFilter(QWidget* dialog, std::function<void(int)> keyDown
 
 bool KeyEntryFilter::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::KeyPress || !belongsTo(watched, m_dialog) || m_guard.isRepeat(watched, event))
+    if (event->type() != QEvent::KeyPress || !belongsTo(watched, m_dialog) ||
+        m_guard.isRepeat(watched, event))
         return false;
     const auto* key = static_cast<QKeyEvent*>(event);
-    if (IsSystemKeyPress(key->key(), key->modifiers() & Qt::AltModifier, key->modifiers() & Qt::ControlModifier))
+    if (IsSystemKeyPress(key->key(), key->modifiers() & Qt::AltModifier,
+                         key->modifiers() & Qt::ControlModifier))
         return false;
     const bool onX11 = QGuiApplication::platformName() == QLatin1String("xcb");
     m_keyDown(VirtualKeyForKeyPress(key->key(), key->modifiers() & Qt::KeypadModifier,

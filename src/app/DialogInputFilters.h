@@ -37,7 +37,8 @@ private:
 // its screen point. Every event goes on unchanged.
 class MouseHook : public QObject {
 public:
-    MouseHook(QWidget* dialog, const QListWidget* snippetList, std::function<void(QPoint screenPos)> doubleClick);
+    MouseHook(QWidget* dialog, const QListWidget* snippetList,
+              std::function<void(QPoint screenPos)> doubleClick);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -32,4 +32,3 @@ struct DialogParts {
     CommandsBox& commands;
     TickEngine& tick;
 };
-

@@ -11,7 +11,8 @@ constexpr int PlacementChecks = 60;
 
 } // namespace
 
-DialogPlacement::DialogPlacement(QWidget* window) : QObject(window), m_window(window), m_timer(new QTimer(this))
+DialogPlacement::DialogPlacement(QWidget* window)
+    : QObject(window), m_window(window), m_timer(new QTimer(this))
 {
     m_timer->setInterval(PlacementCheckMilliseconds);
     connect(m_timer, &QTimer::timeout, this, &DialogPlacement::check);

@@ -1,7 +1,7 @@
 #include "app/DialogTemplate.h"
 
-#include "window/ButtonMap.h"
 #include "common/FormatZeroPadded.h"
+#include "window/ButtonMap.h"
 
 #include <cmath>
 

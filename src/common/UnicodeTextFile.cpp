@@ -108,8 +108,7 @@ FileResult syncFolderOf(const QByteArray& path)
 // Replaces the content of an existing regular file in place: the new bytes from the start,
 // then the file cut to their length and flushed. Only for a file whose folder takes no new
 // file; a failure half-way leaves a mixed file, which is why this is the last resort.
-FileResult writeInPlace(const QByteArray& target,
-                        const std::function<void(const BytePieceWriter&)>& produce)
+FileResult writeInPlace(const QByteArray& target, const std::function<void(const BytePieceWriter&)>& produce)
 {
     const int fd = ::open(target.constData(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)

@@ -18,7 +18,8 @@ bool isModifier(int virtualKey)
 
 bool isDigitPress(const KeyEvent& event)
 {
-    return event.down && !event.autoRepeat && event.virtualKey >= vk::Digit0 && event.virtualKey <= vk::Digit9;
+    return event.down && !event.autoRepeat && event.virtualKey >= vk::Digit0 &&
+           event.virtualKey <= vk::Digit9;
 }
 
 // Follows Ctrl, Alt and AltGr through one key event; true when this event ends a tap: AltGr, or
@@ -71,8 +72,8 @@ void AltGrEntry::startEntry(quint64 tick, const EntryWindow& own)
         return;
 
     m_reporter.AppendInfoLine(m_texts.message(Msg::AltGrRecognized) +
-                              MakeTimestamp(QStringLiteral("datetime"), QStringLiteral(" "), QStringLiteral("-"),
-                                            QStringLiteral("."), m_clock));
+                              MakeTimestamp(QStringLiteral("datetime"), QStringLiteral(" "),
+                                            QStringLiteral("-"), QStringLiteral("."), m_clock));
     m_focusTaken = true;
     // A click on our own information list brings the window to the front, so the digits the
     // user types next land here and not in the editor.

@@ -3,11 +3,12 @@
 #include "texts/Reporter.h"
 #include "texts/TextTables.h"
 
-void PutTextOnClipboard(ClipboardService& clipboard, Reporter& reporter, const TextTables& texts, const QString& text,
-                        ClipboardTarget target)
+void PutTextOnClipboard(ClipboardService& clipboard, Reporter& reporter, const TextTables& texts,
+                        const QString& text, ClipboardTarget target)
 {
-    const ClipboardPut put = target == ClipboardTarget::ClipboardAndSelection ? clipboard.putTextAndSelection(text)
-                                                                              : clipboard.putText(text);
+    const ClipboardPut put = target == ClipboardTarget::ClipboardAndSelection
+                                 ? clipboard.putTextAndSelection(text)
+                                 : clipboard.putText(text);
     // The three texts are fixed English whatever the interface language, and they are not
     // counted against the error-box limit: a refused clipboard must never pass in silence.
     switch (put) {

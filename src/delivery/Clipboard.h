@@ -11,5 +11,5 @@ struct TextTables;
 // boxes "Cannot open the clipboard", "Cannot empty the clipboard", "Unable to insert clipboard
 // data" (outside the error-box limit) and is not passed on: callers go on as after success.
 // ClipboardAndSelection offers the text as the PRIMARY selection too.
-void PutTextOnClipboard(ClipboardService& clipboard, Reporter& reporter, const TextTables& texts, const QString& text,
-                        ClipboardTarget target = ClipboardTarget::Clipboard);
+void PutTextOnClipboard(ClipboardService& clipboard, Reporter& reporter, const TextTables& texts,
+                        const QString& text, ClipboardTarget target = ClipboardTarget::Clipboard);

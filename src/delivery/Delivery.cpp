@@ -75,7 +75,8 @@ void Delivery::DeliverEnteredNumber(EntryPhase phase, int firstDigit, int second
         else if (n >= 1 && n <= HighestEnteredSlot)
             DeliverSlot(n, target);
         else
-            m_reporter.AppendInfoLine(m_texts.message(Msg::WrongInputHead) + QString::number(HighestEnteredSlot) +
+            m_reporter.AppendInfoLine(m_texts.message(Msg::WrongInputHead) +
+                                      QString::number(HighestEnteredSlot) +
                                       m_texts.message(Msg::WrongInputTail) + QString::number(n));
         return;
     }

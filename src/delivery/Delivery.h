@@ -12,8 +12,8 @@ struct TextTables;
 // Placeholders are expanded on the way unless a rule says otherwise.
 class Delivery {
 public:
-    Delivery(const SnippetList& list, ClipboardService& clipboard, Reporter& reporter, const TextTables& texts,
-             const Clock& clock)
+    Delivery(const SnippetList& list, ClipboardService& clipboard, Reporter& reporter,
+             const TextTables& texts, const Clock& clock)
         : m_list(list), m_clipboard(clipboard), m_reporter(reporter), m_texts(texts), m_clock(clock)
     {
     }

@@ -8,9 +8,9 @@
 // (parts-en.png, parts-de.png, commands-en.png, commands-de.png). The output folder receives
 // the two PDFs and the pictures.
 #include "app/CQuillboxDlg.h"
-#include "window/ButtonMap.h"
 #include "common/UnicodeTextFile.h"
 #include "program/fake/FakeProgram.h"
+#include "window/ButtonMap.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -71,11 +71,9 @@ struct Sample {
 Sample englishSample()
 {
     return {{QStringLiteral("Musterstadt, den @@d.monat.yyyy@@\tMit freundlichen Grüßen"),
-             QStringLiteral("Kind regards, Alex Example"),
-             QStringLiteral("London, @@month d, yyyy@@"),
+             QStringLiteral("Kind regards, Alex Example"), QStringLiteral("London, @@month d, yyyy@@"),
              QStringLiteral("Thank you for your message. I will get back to you by Friday."),
-             QStringLiteral("alex.example@example.org"),
-             QStringLiteral("Invoice of @@d.m.yyyy@@"),
+             QStringLiteral("alex.example@example.org"), QStringLiteral("Invoice of @@d.m.yyyy@@"),
              QStringLiteral("Please find the documents attached.")},
             QStringLiteral("Work.txt"),
             false};
@@ -84,11 +82,9 @@ Sample englishSample()
 Sample germanSample()
 {
     return {{QStringLiteral("Musterstadt, den @@d.monat.yyyy@@\tMit freundlichen Grüßen"),
-             QStringLiteral("Viele Grüße, Alex Beispiel"),
-             QStringLiteral("Rechnung vom @@d.m.yyyy@@"),
+             QStringLiteral("Viele Grüße, Alex Beispiel"), QStringLiteral("Rechnung vom @@d.m.yyyy@@"),
              QStringLiteral("Vielen Dank für Ihre Nachricht. Ich melde mich bis Freitag."),
-             QStringLiteral("alex.beispiel@example.org"),
-             QStringLiteral("Sehr geehrte Damen und Herren,"),
+             QStringLiteral("alex.beispiel@example.org"), QStringLiteral("Sehr geehrte Damen und Herren,"),
              QStringLiteral("Die Unterlagen finden Sie im Anhang.")},
             QStringLiteral("Arbeit.txt"),
             true};
@@ -103,9 +99,10 @@ struct Window {
         writeUnicodeTextFile(snippets + QStringLiteral("+Default.txt"), entries(sample.defaultSet));
         writeUnicodeTextFile(snippets + sample.otherSetName, entries({QStringLiteral("empty")}));
         QDir().mkpath(fake.dir.path() + QStringLiteral("/_Settings"));
-        writeUnicodeTextFile(fake.dir.path() + QStringLiteral("/_Settings/Settings.txt"),
-                             QStringLiteral("Language = %1\nStartPosition = 0,0\nAltGr = True\nTopmost = True\n")
-                                 .arg(sample.german ? QStringLiteral("German") : QStringLiteral("English")));
+        writeUnicodeTextFile(
+            fake.dir.path() + QStringLiteral("/_Settings/Settings.txt"),
+            QStringLiteral("Language = %1\nStartPosition = 0,0\nAltGr = True\nTopmost = True\n")
+                .arg(sample.german ? QStringLiteral("German") : QStringLiteral("English")));
         dialog = std::make_unique<CQuillboxDlg>(fake.parts.dialogParts());
         dialog->OnInitDialog();
         dialog->tickTimer()->stop(); // a still picture: nothing should change while it is taken
@@ -213,7 +210,8 @@ QImage partsPicture(const Window& w)
     inside(ctl::SnippetList, 40, 200, 6);
     {
         // Under the list the three buttons stand close together: markers on their top edges.
-        for (auto [id, number] : {std::pair{ctl::Select, 7}, std::pair{ctl::Language, 8}, std::pair{ctl::ClearInfo, 9}}) {
+        for (auto [id, number] :
+             {std::pair{ctl::Select, 7}, std::pair{ctl::Language, 8}, std::pair{ctl::ClearInfo, 9}}) {
             const QRectF r = rect(id);
             drawMarker(p, QPointF(r.left() + 2, r.top() + 2), QPointF(r.left() + 2, r.top() + 2), number);
         }
@@ -293,8 +291,8 @@ void styleTables(QTextDocument& doc)
                 QTextCursor first = cell.firstCursorPosition();
                 first.movePosition(QTextCursor::NextCharacter);
                 const QTextCharFormat look = first.charFormat();
-                const bool code = look.fontFixedPitch()
-                                  || look.fontFamilies().toStringList().contains(QStringLiteral("monospace"));
+                const bool code = look.fontFixedPitch() ||
+                                  look.fontFamilies().toStringList().contains(QStringLiteral("monospace"));
                 const qreal length = in.selectedText().size() * (code ? 2.2 : 1.0);
                 weights[c] = qMax(weights[c], qMin<qreal>(length + 3, 60));
             }
@@ -435,9 +433,9 @@ int main(int argc, char* argv[])
 
     const bool ok = writeGuide(QDir(sourceFolder).filePath(QStringLiteral("Help.md")),
                                QDir(outFolder).filePath(QStringLiteral("Help.pdf")),
-                               QStringLiteral("Quillbox - User Guide"), pictures)
-                    && writeGuide(QDir(sourceFolder).filePath(QStringLiteral("Hilfe.md")),
-                                  QDir(outFolder).filePath(QStringLiteral("Hilfe.pdf")),
-                                  QStringLiteral("Quillbox - Benutzerhandbuch"), pictures);
+                               QStringLiteral("Quillbox - User Guide"), pictures) &&
+                    writeGuide(QDir(sourceFolder).filePath(QStringLiteral("Hilfe.md")),
+                               QDir(outFolder).filePath(QStringLiteral("Hilfe.pdf")),
+                               QStringLiteral("Quillbox - Benutzerhandbuch"), pictures);
     return ok ? 0 : 1;
 }

@@ -2,14 +2,14 @@
 
 #include "app/CQuillboxDlg.h"
 #include "common/Version.h"
-#include "program/ProgramParts.h"
-#include "program/SingleInstance.h"
 #include "platform/Clock.h"
 #include "platform/UnavailableInputPlatform.h"
 #include "platform/qt/QtClipboardService.h"
 #include "platform/qt/QtDesktopService.h"
 #include "platform/qt/QtMessageBoxService.h"
 #include "platform/x11/PlatformFactory.h"
+#include "program/ProgramParts.h"
+#include "program/SingleInstance.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -104,7 +104,8 @@ int CQuillboxApp::prepare()
     m_request.platformArgument = split.platformArgument;
 
     SessionEnvironment session;
-    session.display = split.displayArgument.isEmpty() ? qEnvironmentVariable("DISPLAY") : split.displayArgument;
+    session.display =
+        split.displayArgument.isEmpty() ? qEnvironmentVariable("DISPLAY") : split.displayArgument;
     session.waylandDisplay = qEnvironmentVariable("WAYLAND_DISPLAY");
     session.sessionType = qEnvironmentVariable("XDG_SESSION_TYPE");
     session.qpaPlatform = qEnvironmentVariable("QT_QPA_PLATFORM");

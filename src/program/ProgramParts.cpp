@@ -2,10 +2,11 @@
 
 ProgramParts::ProgramParts(Services services, const QString& appFolder)
     : services(services), folders{appFolder}, reporter(services.boxes, texts), list(snippets),
-      files(folders, list, reporter, texts), delivery(list, services.clipboard, reporter, texts, services.clock),
-      windowEntry(delivery, settings),
+      files(folders, list, reporter, texts),
+      delivery(list, services.clipboard, reporter, texts, services.clock), windowEntry(delivery, settings),
       altGrEntry(services.input, delivery, reporter, texts, settings, services.clock),
-      toolTips(snippets, texts, dialog), commands(folders, texts, reporter, services.desktop, files, snippets),
+      toolTips(snippets, texts, dialog),
+      commands(folders, texts, reporter, services.desktop, files, snippets),
       tick(dialog, reporter, texts, settings, windowEntry, altGrEntry)
 {
     list.setSlotObserver(&toolTips);
@@ -13,6 +14,6 @@ ProgramParts::ProgramParts(Services services, const QString& appFolder)
 
 DialogParts ProgramParts::dialogParts()
 {
-    return {folders,  texts,     reporter,   settings, list,     files,    services.clipboard, services.input,
-            delivery, altGrEntry, dialog, toolTips, commands, tick};
+    return {folders,        texts,    reporter,   settings, list,     files,    services.clipboard,
+            services.input, delivery, altGrEntry, dialog,   toolTips, commands, tick};
 }

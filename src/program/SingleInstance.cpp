@@ -163,13 +163,15 @@ QString SingleInstance::baseName(const QString& appFolder)
 QString SingleInstance::lockFilePath(const QString& appFolder)
 {
     const QString folder = runtimeFolder();
-    return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + baseName(appFolder) + QStringLiteral(".lock");
+    return folder.isEmpty() ? QString()
+                            : folder + QLatin1Char('/') + baseName(appFolder) + QStringLiteral(".lock");
 }
 
 QString SingleInstance::socketPath(const QString& appFolder)
 {
     const QString folder = runtimeFolder();
-    return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + baseName(appFolder) + QStringLiteral(".socket");
+    return folder.isEmpty() ? QString()
+                            : folder + QLatin1Char('/') + baseName(appFolder) + QStringLiteral(".socket");
 }
 
 // The lock names no live copy of the program. The lock file itself has already decided about a
@@ -183,7 +185,8 @@ bool SingleInstance::lockIsStale() const
     QString application;
     if (!m_lock->getLockInfo(&pid, &host, &application)) {
         const QFileInfo file(lockFilePath(m_folder));
-        return file.exists() && qAbs(file.lastModified().msecsTo(QDateTime::currentDateTime())) > LockBeingWrittenMs;
+        return file.exists() &&
+               qAbs(file.lastModified().msecsTo(QDateTime::currentDateTime())) > LockBeingWrittenMs;
     }
     return pid <= 0 || host != QSysInfo::machineHostName();
 }
@@ -285,7 +288,8 @@ void SingleInstance::acceptStarts()
 
 void SingleInstance::readClient(int fd)
 {
-    const auto it = std::find_if(m_clients.begin(), m_clients.end(), [fd](const Client& c) { return c.fd == fd; });
+    const auto it =
+        std::find_if(m_clients.begin(), m_clients.end(), [fd](const Client& c) { return c.fd == fd; });
     if (it == m_clients.end())
         return;
     char buffer[64];
@@ -306,7 +310,8 @@ void SingleInstance::readClient(int fd)
 
 void SingleInstance::dropClient(int fd)
 {
-    const auto it = std::find_if(m_clients.begin(), m_clients.end(), [fd](const Client& c) { return c.fd == fd; });
+    const auto it =
+        std::find_if(m_clients.begin(), m_clients.end(), [fd](const Client& c) { return c.fd == fd; });
     if (it == m_clients.end())
         return;
     // Nothing may watch the descriptor once it is closed (a new one may get its number). The

@@ -8,14 +8,16 @@ namespace {
 // QApplication's own options that take a value, and those that do not. Qt accepts them with one dash
 // or two.
 const QStringList QtValueOptions = {
-    QStringLiteral("platform"),   QStringLiteral("platformpluginpath"), QStringLiteral("platformtheme"),
-    QStringLiteral("plugin"),     QStringLiteral("qwindowgeometry"),    QStringLiteral("qwindowicon"),
-    QStringLiteral("qwindowtitle"), QStringLiteral("session"),          QStringLiteral("display"),
-    QStringLiteral("style"),      QStringLiteral("stylesheet"),
+    QStringLiteral("platform"),        QStringLiteral("platformpluginpath"),
+    QStringLiteral("platformtheme"),   QStringLiteral("plugin"),
+    QStringLiteral("qwindowgeometry"), QStringLiteral("qwindowicon"),
+    QStringLiteral("qwindowtitle"),    QStringLiteral("session"),
+    QStringLiteral("display"),         QStringLiteral("style"),
+    QStringLiteral("stylesheet"),
 };
 const QStringList QtFlagOptions = {
-    QStringLiteral("reverse"), QStringLiteral("nograb"), QStringLiteral("dograb"), QStringLiteral("sync"),
-    QStringLiteral("widgetcount"),
+    QStringLiteral("reverse"), QStringLiteral("nograb"),      QStringLiteral("dograb"),
+    QStringLiteral("sync"),    QStringLiteral("widgetcount"),
 };
 
 QString optionName(const QString& argument)
@@ -92,7 +94,8 @@ QString ChooseAppFolder(const FolderEnvironment& environment, const StartRequest
 SessionPlan PlanDisplaySession(const SessionEnvironment& environment)
 {
     SessionPlan plan;
-    QString named = environment.platformArgument.isEmpty() ? environment.qpaPlatform : environment.platformArgument;
+    QString named =
+        environment.platformArgument.isEmpty() ? environment.qpaPlatform : environment.platformArgument;
     named = named.section(QLatin1Char(';'), 0, 0).section(QLatin1Char(':'), 0, 0).trimmed();
     if (!named.isEmpty()) {
         // The user chose: an X11 choice needs its display, any other its Qt support, so that a
@@ -137,9 +140,10 @@ QString NoDisplayMessage(const QString& display)
 
 QString MissingPlatformMessage(const QString& platform)
 {
-    return QStringLiteral("Quillbox cannot start: Qt's support for the display system \"%1\" (named by "
-                          "QT_QPA_PLATFORM or -platform) is not installed.\n"
-                          "Install it (for Wayland: the package qt6-wayland), or start Quillbox without naming a "
-                          "display system.")
+    return QStringLiteral(
+               "Quillbox cannot start: Qt's support for the display system \"%1\" (named by "
+               "QT_QPA_PLATFORM or -platform) is not installed.\n"
+               "Install it (for Wayland: the package qt6-wayland), or start Quillbox without naming a "
+               "display system.")
         .arg(platform);
 }

@@ -18,9 +18,9 @@ struct StartRequest {
 // Qt's own command-line options (handled by QApplication itself) split from the program's: the
 // program's parser sees only `ours`, so `-platform xcb` or `-style Fusion` are no unknown options.
 struct SplitArguments {
-    QStringList ours;           // the program name first, then the program's own arguments
-    QString displayArgument;    // the value of -display, if any
-    QString platformArgument;   // the value of -platform, if any
+    QStringList ours;         // the program name first, then the program's own arguments
+    QString displayArgument;  // the value of -display, if any
+    QString platformArgument; // the value of -platform, if any
 };
 SplitArguments SplitQtArguments(const QStringList& arguments);
 
@@ -51,12 +51,12 @@ struct SessionEnvironment {
 
 // How the program meets the display.
 struct SessionPlan {
-    QString forcePlatform;       // set QT_QPA_PLATFORM to this before the application starts; empty: leave
+    QString forcePlatform;        // set QT_QPA_PLATFORM to this before the application starts; empty: leave
     bool needsX11Display = false; // Qt will connect to the X display `display`: check it can be opened first
-    bool noDisplay = false;      // there is no display at all: say so and end
-    bool nativeWayland = false;  // no X display but a Wayland one: Qt's Wayland support must be installed
-    QString namedPlatform;       // a display system the user named other than X11: its Qt support must be installed
-    QString startUpInfoLine;     // a line for the information list at start-up; empty: none
+    bool noDisplay = false;       // there is no display at all: say so and end
+    bool nativeWayland = false;   // no X display but a Wayland one: Qt's Wayland support must be installed
+    QString namedPlatform; // a display system the user named other than X11: its Qt support must be installed
+    QString startUpInfoLine; // a line for the information list at start-up; empty: none
 };
 
 // X11 is where global keys and the paste into other programs work, so a Wayland session that offers

@@ -107,9 +107,8 @@ void applyLine(Settings& settings, TextTables& texts, QStringView line)
         const qsizetype comma = value.indexOf(QLatin1Char(','));
         if (comma < 0)
             return;
-        settings.SavedStartPosition =
-            QPoint(toClampedInt(stripped(QStringView(value).left(comma))),
-                   toClampedInt(stripped(QStringView(value).mid(comma + 1))));
+        settings.SavedStartPosition = QPoint(toClampedInt(stripped(QStringView(value).left(comma))),
+                                             toClampedInt(stripped(QStringView(value).mid(comma + 1))));
     } else if (line.startsWith(AltGrKey)) {
         settings.AltGrOption = optionValue(stripped(line.mid(AltGrKey.size())));
     } else if (line.startsWith(TopmostKey)) {

@@ -15,8 +15,8 @@ void Reporter::LimitedMessageBox(const QString& text)
 
 QString Reporter::FileOpenErrorText(const QString& path, int errorNumber) const
 {
-    return m_texts.message(Msg::FileOpenError) + displayFileName(path) + m_texts.message(Msg::WindowsErrorCode) +
-           QString::number(errorNumber);
+    return m_texts.message(Msg::FileOpenError) + displayFileName(path) +
+           m_texts.message(Msg::WindowsErrorCode) + QString::number(errorNumber);
 }
 
 void Reporter::reportFileError(const QString& path, int errorNumber)
@@ -29,9 +29,8 @@ bool Reporter::reportWrite(const QString& path, const FileResult& result)
     if (!result.ok)
         reportFileError(path, result.error);
     else if (result.folderSyncError != 0)
-        AppendInfoLine(m_texts.notice(Notice::FolderNotSynced)
-                           .arg(displayFileName(path))
-                           .arg(result.folderSyncError));
+        AppendInfoLine(
+            m_texts.notice(Notice::FolderNotSynced).arg(displayFileName(path)).arg(result.folderSyncError));
     return result.ok;
 }
 

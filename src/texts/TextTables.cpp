@@ -72,19 +72,24 @@ TextTableSet makeEnglish()
         QStringLiteral("The snippet was not pasted: the editor window is gone."),
         QStringLiteral("The snippet was not pasted: the editor window did not come to the front."),
         QStringLiteral("AltGr entry is not available in this session: global keys cannot be read."),
-        QStringLiteral("Global keys cannot be read in this session (no X display): AltGr entry is not available."),
-        QStringLiteral("Global keys cannot be read in this Wayland session without X access: AltGr entry is not "
-                       "available."),
-        QStringLiteral("Global keys cannot be read in this session (the X display %1 cannot be opened): AltGr "
-                       "entry is not available."),
-        QStringLiteral("Keys cannot be sent to other programs in this session (the X display lacks XTEST): AltGr "
-                       "entry is not available."),
+        QStringLiteral(
+            "Global keys cannot be read in this session (no X display): AltGr entry is not available."),
+        QStringLiteral(
+            "Global keys cannot be read in this Wayland session without X access: AltGr entry is not "
+            "available."),
+        QStringLiteral(
+            "Global keys cannot be read in this session (the X display %1 cannot be opened): AltGr "
+            "entry is not available."),
+        QStringLiteral(
+            "Keys cannot be sent to other programs in this session (the X display lacks XTEST): AltGr "
+            "entry is not available."),
         QStringLiteral("AltGr entry is not available in this session: global keys cannot be read outside X11 "
                        "(display system: %1)."),
     };
     t.NoticeTable += clipboardRefusals();
-    t.NoticeTable << QStringLiteral("%1 was saved, but its folder could not be flushed to disk (error %2): should "
-                                    "the computer lose power soon, the previous version may come back.");
+    t.NoticeTable << QStringLiteral(
+        "%1 was saved, but its folder could not be flushed to disk (error %2): should "
+        "the computer lose power soon, the previous version may come back.");
     return t;
 }
 
@@ -156,21 +161,27 @@ TextTableSet makeGerman()
         QStringLiteral("Der Textausschnitt wurde nicht eingefügt: das Editor Fenster kam nicht nach vorne."),
         QStringLiteral("Die AltGr Eingabe ist in dieser Sitzung nicht verfügbar: globale Tasten können nicht "
                        "gelesen werden."),
-        QStringLiteral("Globale Tasten können in dieser Sitzung nicht gelesen werden (kein X Display): die AltGr "
-                       "Eingabe ist nicht verfügbar."),
-        QStringLiteral("Globale Tasten können in dieser Wayland Sitzung ohne X Zugang nicht gelesen werden: die "
-                       "AltGr Eingabe ist nicht verfügbar."),
-        QStringLiteral("Globale Tasten können in dieser Sitzung nicht gelesen werden (das X Display %1 lässt sich "
-                       "nicht öffnen): die AltGr Eingabe ist nicht verfügbar."),
-        QStringLiteral("Tasten können in dieser Sitzung nicht an andere Programme gesendet werden (dem X Display "
-                       "fehlt XTEST): die AltGr Eingabe ist nicht verfügbar."),
-        QStringLiteral("Die AltGr Eingabe ist in dieser Sitzung nicht verfügbar: außerhalb von X11 können globale "
-                       "Tasten nicht gelesen werden (Anzeigesystem: %1)."),
+        QStringLiteral(
+            "Globale Tasten können in dieser Sitzung nicht gelesen werden (kein X Display): die AltGr "
+            "Eingabe ist nicht verfügbar."),
+        QStringLiteral(
+            "Globale Tasten können in dieser Wayland Sitzung ohne X Zugang nicht gelesen werden: die "
+            "AltGr Eingabe ist nicht verfügbar."),
+        QStringLiteral(
+            "Globale Tasten können in dieser Sitzung nicht gelesen werden (das X Display %1 lässt sich "
+            "nicht öffnen): die AltGr Eingabe ist nicht verfügbar."),
+        QStringLiteral(
+            "Tasten können in dieser Sitzung nicht an andere Programme gesendet werden (dem X Display "
+            "fehlt XTEST): die AltGr Eingabe ist nicht verfügbar."),
+        QStringLiteral(
+            "Die AltGr Eingabe ist in dieser Sitzung nicht verfügbar: außerhalb von X11 können globale "
+            "Tasten nicht gelesen werden (Anzeigesystem: %1)."),
     };
     t.NoticeTable += clipboardRefusals();
-    t.NoticeTable << QStringLiteral("%1 wurde gespeichert, aber sein Ordner ließ sich nicht auf die Platte "
-                                    "schreiben (Fehler %2): fällt bald der Strom aus, kann die vorige Fassung "
-                                    "zurückkehren.");
+    t.NoticeTable << QStringLiteral(
+        "%1 wurde gespeichert, aber sein Ordner ließ sich nicht auf die Platte "
+        "schreiben (Fehler %2): fällt bald der Strom aus, kann die vorige Fassung "
+        "zurückkehren.");
     return t;
 }
 

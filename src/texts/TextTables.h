@@ -43,7 +43,7 @@ enum class Notice {
     WaylandWithoutX,
     DisplayCannotBeOpened, // %1: the display's name
     DisplayLacksXTest,
-    NotX11,                // %1: the display system
+    NotX11, // %1: the display system
     ClipboardCannotOpen,
     ClipboardCannotEmpty,
     ClipboardCannotSet,

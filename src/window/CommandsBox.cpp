@@ -10,7 +10,8 @@
 
 void CommandsBox::reportOpenFailure(int ShellExecuteResult)
 {
-    m_reporter.AppendInfoLine(m_texts.message(Msg::ShellExecuteError) + ShellExecuteErrorText(ShellExecuteResult));
+    m_reporter.AppendInfoLine(m_texts.message(Msg::ShellExecuteError) +
+                              ShellExecuteErrorText(ShellExecuteResult));
 }
 
 void CommandsBox::openPath(const QString& path)
@@ -86,7 +87,8 @@ void CommandsBox::RunSelectedCommand(const QString& entryText, int entryIndex)
     } else {
         const QString& prefix = texts.command(Cmd::LoadSnippetFilePrefix);
         if (!prefix.isEmpty() && entryText.contains(prefix))
-            m_files.LoadSnippetFile(snippetFileOfEntry(entryText.right(entryText.size() - prefix.size()), entryIndex));
+            m_files.LoadSnippetFile(
+                snippetFileOfEntry(entryText.right(entryText.size() - prefix.size()), entryIndex));
     }
 }
 

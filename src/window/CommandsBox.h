@@ -21,8 +21,8 @@ public:
 // The commands box: its entries and what choosing one does.
 class CommandsBox {
 public:
-    CommandsBox(const AppFolders& folders, const TextTables& texts, Reporter& reporter, DesktopService& desktop,
-                SnippetFiles& files, const SnippetModel& snippets)
+    CommandsBox(const AppFolders& folders, const TextTables& texts, Reporter& reporter,
+                DesktopService& desktop, SnippetFiles& files, const SnippetModel& snippets)
         : m_folders(folders), m_texts(texts), m_reporter(reporter), m_desktop(desktop), m_files(files),
           m_snippets(snippets)
     {

@@ -69,7 +69,8 @@ void TickEngine::RunTick()
     if (m_dialog.view && m_dialog.pointerOverButton > -2)
         HoverCleanUp(m_dialog, m_dialog.view->cursorPos());
     if (m_settings.AltGrOption) {
-        const EntryWindow own{m_dialog.mainWindow, QPoint(m_dialog.infoListRect.left, m_dialog.infoListRect.top)};
+        const EntryWindow own{m_dialog.mainWindow,
+                              QPoint(m_dialog.infoListRect.left, m_dialog.infoListRect.top)};
         m_altGrEntry.RunAltGrSteps(tick, own);
     }
     m_windowEntry.RunDeadline(m_tickCount);

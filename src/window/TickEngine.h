@@ -18,8 +18,8 @@ class TickEngine {
 public:
     TickEngine(DialogState& dialog, Reporter& reporter, const TextTables& texts, const Settings& settings,
                WindowEntry& windowEntry, AltGrEntry& altGrEntry)
-        : m_dialog(dialog), m_reporter(reporter), m_texts(texts), m_settings(settings), m_windowEntry(windowEntry),
-          m_altGrEntry(altGrEntry)
+        : m_dialog(dialog), m_reporter(reporter), m_texts(texts), m_settings(settings),
+          m_windowEntry(windowEntry), m_altGrEntry(altGrEntry)
     {
     }
 

@@ -16,12 +16,18 @@
 class FakeInputPlatform final : public InputPlatform {
 public:
     bool available() const override { return isAvailable; }
-    UnavailableReason unavailableReason() const override { return isAvailable ? UnavailableReason{} : reason; }
+    UnavailableReason unavailableReason() const override
+    {
+        return isAvailable ? UnavailableReason{} : reason;
+    }
 
     std::vector<KeyEvent> takeKeyEvents() override;
     WindowId focusedWindow() override { return foreground; }
     bool isOwnWindow(WindowId window) override { return window != 0 && window == ownWindow; }
-    bool windowExists(WindowId window) override { return window != 0 && (windows.contains(window) || window == ownWindow); }
+    bool windowExists(WindowId window) override
+    {
+        return window != 0 && (windows.contains(window) || window == ownWindow);
+    }
     void activate(WindowId window, int timeoutMs = 0, ActivationDone done = {}) override;
     void clickAt(QPoint point) override;
     void sendPasteKeys() override;

@@ -4,8 +4,8 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QTimer>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <array>
 #include <cstdint>
@@ -353,7 +353,7 @@ X11InputPlatform::OpenResult X11InputPlatform::open(KeySource preferred)
     const QByteArray displayName = qgetenv("DISPLAY");
     if (displayName.isEmpty()) {
         result.failure.why = qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ? Unavailability::NoX11Display
-                                                                              : Unavailability::WaylandWithoutX;
+                                                                            : Unavailability::WaylandWithoutX;
         return result;
     }
 
@@ -519,8 +519,8 @@ void X11InputPlatform::activate(WindowId window, int timeoutMs, ActivationDone d
         event.xclient.data.l[0] = 2; // source indication: a pager, whose requests are honoured
         event.xclient.data.l[1] = static_cast<long>(now);
         event.xclient.data.l[2] = static_cast<long>(previous);
-        XSendEvent(s.main, DefaultRootWindow(s.main), False, SubstructureRedirectMask | SubstructureNotifyMask,
-                   &event);
+        XSendEvent(s.main, DefaultRootWindow(s.main), False,
+                   SubstructureRedirectMask | SubstructureNotifyMask, &event);
         XFlush(s.main);
     }
     if (!done)
