@@ -1,6 +1,6 @@
 #pragma once
 
-#include "delivery/EngineState.h"
+#include "delivery/NumberEntry.h"
 #include "platform/ClipboardService.h"
 
 class Clock;
