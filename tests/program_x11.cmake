@@ -5,3 +5,8 @@ target_compile_definitions(test_x11_program PRIVATE QUILLBOX_BINARY="$<TARGET_FI
 add_dependencies(test_x11_program paste_editor)
 target_compile_definitions(test_x11_program PRIVATE PASTE_EDITOR_PATH="$<TARGET_FILE:paste_editor>")
 target_compile_definitions(test_x11_program PRIVATE QUILLBOX_HELP_DIR="${QUILLBOX_HELP_DIR}")
+
+# The AltGr entry with the real program and xterm, as a fast typist uses it.
+quill_test(test_x11_entry X11 SOURCES test_x11_entry.cpp support/X11Session.cpp)
+add_dependencies(test_x11_entry quillbox)
+target_compile_definitions(test_x11_entry PRIVATE QUILLBOX_BINARY="$<TARGET_FILE:quillbox>")

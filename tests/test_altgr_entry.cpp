@@ -19,11 +19,15 @@ const QString Recognized = QStringLiteral("AltGr button pressing recognized: 202
 const QString EditorGone = QStringLiteral("The snippet was not pasted: the editor window is gone.");
 const QString EditorNotInFront =
     QStringLiteral("The snippet was not pasted: the editor window did not come to the front.");
+const QString FocusMoved = QStringLiteral("The snippet was not pasted: another window has the focus now.");
+const QStringList Grab = {QStringLiteral("grab keyboard")};
 const QStringList PasteKeys = {QStringLiteral("paste keys")};
-const QStringList TakeTheFocus = {QStringLiteral("activate 1"), QStringLiteral("click 10,600")};
+const QStringList ReleaseAndPaste = {QStringLiteral("release keyboard"), QStringLiteral("paste keys")};
+const QStringList Release = {QStringLiteral("release keyboard")};
+const QStringList TakeTheFocus = {QStringLiteral("grab keyboard"), QStringLiteral("activate 1")};
 
-// The key behind a name in a key script: G AltGr, C Ctrl, A Alt, S Shift, X any other key (a
-// letter), K the keypad's 4, a digit its key on the main keyboard.
+// The key behind a name in a key script: G AltGr, C Ctrl, A Alt, S Shift, E Enter, Q Escape, X any
+// other key (a letter), K the keypad's 4, a digit its key on the main keyboard.
 int scriptKey(const QString& name)
 {
     if (name == "G")
@@ -34,6 +38,10 @@ int scriptKey(const QString& name)
         return vk::Menu;
     if (name == "S")
         return vk::Shift;
+    if (name == "E")
+        return vk::Return;
+    if (name == "Q")
+        return vk::Escape;
     if (name == "K")
         return vk::Numpad0 + 4;
     if (name.size() == 1 && name[0].isDigit())
@@ -49,14 +57,13 @@ struct Desk {
         ProgramParts& p = fp.parts;
         p.settings.AltGrOption = true;
         p.dialog.mainWindow = MainWindow;
-        p.dialog.mainRect = ScreenRect{0, 0, 300, 800};
-        p.dialog.infoListRect = ScreenRect{10, 600, 290, 780};
         for (int n = 1; n <= SlotCount; ++n)
             p.snippets.setSlot(n, QStringLiteral("Snippet %1").arg(n));
         fp.input.ownWindow = MainWindow;
         fp.input.foreground = Editor;
         fp.input.addWindow(Editor);
         fp.clipboard.text = QStringLiteral("old clipboard");
+        p.altGrEntry.RunAltGrSteps(m_now, MainWindow); // the tick before the test begins
     }
 
     ProgramParts& parts() { return fp.parts; }
@@ -71,7 +78,7 @@ struct Desk {
         if (wholeTick)
             fp.parts.tick.RunTick();
         else
-            fp.parts.altGrEntry.RunAltGrSteps(++m_now, EntryWindow{MainWindow, QPoint(10, 600)});
+            fp.parts.altGrEntry.RunAltGrSteps(++m_now, MainWindow);
         return fp.input.calls.mid(before);
     }
     // Runs what is due on the event loop (a granted activation and what follows it); answers the
@@ -91,11 +98,15 @@ struct Desk {
             calls += tick();
         return calls;
     }
-    // Types a key script between two ticks: "G+ 7+ 7- G-" is AltGr held while 7 is typed;
-    // "4r" is an auto-repeat of a held 4.
+    // Types a key script: "G+ 7+ 7- G-" is AltGr held while 7 is typed; "4r" is an auto-repeat
+    // of a held 4; "B" a pointer button.
     void type(const QString& script)
     {
         for (const QString& step : script.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            if (step == "B") {
+                fp.input.click();
+                continue;
+            }
             const int key = scriptKey(step.chopped(1));
             switch (step.back().toLatin1()) {
             case '+':
@@ -116,8 +127,16 @@ struct Desk {
         type(script);
         return tick();
     }
-    QStringList altGr() { return typeAndTick(QStringLiteral("G+ G-")); }
-    QStringList digit(int d) { return typeAndTick(QStringLiteral("%1+ %1-").arg(d)); }
+    // The script typed and acted on as it arrives, between two ticks.
+    QStringList typeNow(const QString& script)
+    {
+        const int before = int(fp.input.calls.size());
+        type(script);
+        fp.input.keysArrived();
+        return fp.input.calls.mid(before);
+    }
+    QStringList altGr() { return typeNow(QStringLiteral("G+ G-")); }
+    QStringList digit(int d) { return typeNow(QStringLiteral("%1+ %1-").arg(d)); }
 
     FakeProgram fp;
     bool wholeTick = false;
@@ -131,7 +150,7 @@ private:
 class TestAltGrEntry : public QObject {
     Q_OBJECT
 private slots:
-    void altGrTakesTheFocusAndClicksTheInfoList();
+    void tapTakesTheKeyboardAndLeavesTheFocus();
     void modifierTap_data();
     void modifierTap();
     void tapSpanningATickStartsOnRelease();
@@ -139,41 +158,55 @@ private slots:
     void typingAroundATapCountsOnlyAfterIt();
     void digitsAsTyped_data();
     void digitsAsTyped();
+    void keysBetweenTicksAreActedOnAtOnce();
     void fortyTwoPastedIntoTheEditor();
-    void pasteWaitsForTheEditorToComeForward();
-    void oneDigitKeepsTheDeadline();
-    void clipboardBoxDuringTheDeliveryPastesOnce();
-    void entryStartedWhileABoxIsOpenSurvivesIt();
+    void enterDeliversOneDigit();
+    void endedWithoutAPaste_data();
+    void endedWithoutAPaste();
+    void otherKeysArePassedOn_data();
+    void otherKeysArePassedOn();
+    void keysStillDownHoldTheKeyboardUntilTheyAreUp();
+    void editorLosingTheFocusEndsTheEntry();
+    void focusMovedBeforeThePaste();
+    void rejectedNumbersPasteNothing_data();
+    void rejectedNumbersPasteNothing();
     void fiftyOnePastedUnexpanded();
     void zeroDeliversTheSelectedLine();
-    void noDigitReturnsTheFocusOnly();
-    void rejectedNumberPastesTheOldClipboard();
-    void programAlreadyInFront();
-    void editorUnknownOrGone_data();
-    void editorUnknownOrGone();
-    void editorRefusingActivationGetsNoPaste();
-    void editorClosedWhileThePasteWaits();
+    void oneDigitKeepsTheDeadline();
     void delayFromTheSettings();
     void nextEntryAfterDelivery();
+    void refusedClipboardPastesNothing();
+    void entryStartedWhileABoxIsOpenSurvivesIt();
+    void programAlreadyInFront();
+    void keyboardHeldElsewhereTakesTheFocus();
+    void takenFocusWaitsForTheEditor();
+    void takenFocusPassesKeysOnOnceTheEditorIsBack();
+    void takenFocusEditorGoneOrRefusing_data();
+    void takenFocusEditorGoneOrRefusing();
     void textsFollowTheLanguage();
+    void entryOnRequest();
+    void lampShowsTheEntry();
     void optionOffTheTickIgnoresAltGr();
     void keysTypedWhileOffStartNothing();
     void wholeTickRunsTheEntry();
-    void optionOffMidEntryGivesTheFocusBack();
+    void optionOffMidEntryGivesTheKeyboardBack();
     void optionOffDropsAWaitingPaste();
-    void optionOffWithoutEntryDoesNothing();
     void optionOnUnavailableSaysSo_data();
     void optionOnUnavailableSaysSo();
     void optionOnAvailableAddsNoLine();
     void unavailablePlatformStepsDoNothing();
 };
 
-void TestAltGrEntry::altGrTakesTheFocusAndClicksTheInfoList()
+void TestAltGrEntry::tapTakesTheKeyboardAndLeavesTheFocus()
 {
     Desk desk;
-    QCOMPARE(desk.altGr(), TakeTheFocus);
+    // Nothing is clicked, no window is asked to the front: the editor keeps the focus.
+    QCOMPARE(desk.altGr(), Grab);
+    QVERIFY(desk.input().grabbed);
+    QCOMPARE(desk.input().foreground, Editor);
     QCOMPARE(desk.parts().reporter.info.lines(), QStringList{Recognized});
     QCOMPARE(desk.fp.clipboard.text, QStringLiteral("old clipboard"));
+    QVERIFY(desk.parts().altGrEntry.entryRunning());
 }
 
 void TestAltGrEntry::modifierTap_data()
@@ -197,6 +230,8 @@ void TestAltGrEntry::modifierTap_data()
     QTest::newRow("a held letter repeating under AltGr") << "X+ G+ Xr G- X-" << false;
     QTest::newRow("AltGr still down") << "G+" << false;
     QTest::newRow("release of an AltGr held since before") << "G-" << false;
+    QTest::newRow("Ctrl+Alt+click") << "C+ A+ B A- C-" << false;
+    QTest::newRow("AltGr held while the wheel turns") << "G+ B B B G-" << false;
 }
 
 void TestAltGrEntry::modifierTap()
@@ -204,13 +239,11 @@ void TestAltGrEntry::modifierTap()
     QFETCH(QString, script);
     QFETCH(bool, starts);
     Desk desk;
-    const QStringList calls = desk.typeAndTick(script);
-    QCOMPARE(calls, starts ? TakeTheFocus : QStringList{});
+    QCOMPARE(desk.typeNow(script), starts ? Grab : QStringList{});
     QCOMPARE(desk.parts().reporter.info.lines(), starts ? QStringList{Recognized} : QStringList{});
-    // Nothing is taken from the user's typing: a digit typed next goes nowhere.
+    // Nothing is taken from the user's typing: digits typed next are the editor's.
     if (!starts) {
-        desk.digit(4);
-        desk.digit(2);
+        QVERIFY(desk.typeNow("1+ 1- 2+ 2-").isEmpty());
         QVERIFY(desk.tickUntil(StartTick + 250).isEmpty());
         QCOMPARE(desk.fp.clipboard.text, QStringLiteral("old clipboard"));
     }
@@ -221,7 +254,7 @@ void TestAltGrEntry::tapSpanningATickStartsOnRelease()
     Desk desk;
     QVERIFY(desk.typeAndTick("G+").isEmpty());
     QVERIFY(desk.tick().isEmpty());
-    QCOMPARE(desk.typeAndTick("G-"), TakeTheFocus);
+    QCOMPARE(desk.typeAndTick("G-"), Grab);
 }
 
 void TestAltGrEntry::longHeldAltGrStartsOneEntry()
@@ -231,7 +264,7 @@ void TestAltGrEntry::longHeldAltGrStartsOneEntry()
     desk.tickUntil(StartTick + 20);
     desk.type("Gr Gr Gr");
     QVERIFY(desk.tickUntil(StartTick + 40).isEmpty());
-    QCOMPARE(desk.typeAndTick("G-"), TakeTheFocus);
+    QCOMPARE(desk.typeAndTick("G-"), Grab);
     QVERIFY(desk.tickUntil(StartTick + 60).isEmpty());
     QCOMPARE(desk.parts().reporter.info.lines(), QStringList{Recognized});
 }
@@ -239,41 +272,33 @@ void TestAltGrEntry::longHeldAltGrStartsOneEntry()
 void TestAltGrEntry::typingAroundATapCountsOnlyAfterIt()
 {
     Desk desk;
-    // "12", the tap, then "4" and "2", all between two ticks: the digits before the tap are
-    // ordinary typing, the two after it are the number.
-    QCOMPARE(desk.typeAndTick("1+ 1- 2+ 2- G+ G- 4+ 4- 2+ 2-"), TakeTheFocus);
-    // The window manager is still bringing our window forward and taking the click on it: the
-    // editor is asked back only on the next tick, or it would lose that race and stay behind.
-    QCOMPARE(desk.fp.clipboard.text, QStringLiteral("old clipboard"));
-    QCOMPARE(desk.tick(), QStringList{"activate 7"});
+    // "12", the tap, then "4" and "2", all at once: the digits before the tap are ordinary
+    // typing, the two after it are the number.
+    QCOMPARE(desk.typeNow("1+ 1- 2+ 2- G+ G- 4+ 4- 2+ 2-"), Grab + ReleaseAndPaste);
     QCOMPARE(desk.fp.clipboard.text, QStringLiteral("Snippet 42"));
-    QCOMPARE(desk.settle(), PasteKeys);
+    QVERIFY(desk.tickUntil(StartTick + 150).isEmpty());
 }
 
 void TestAltGrEntry::digitsAsTyped_data()
 {
-    QTest::addColumn<QString>("script"); // typed after the entry started, before the next tick
+    QTest::addColumn<QString>("script"); // typed after the entry started
     QTest::addColumn<QString>("clipboard");
-    QTest::addColumn<bool>("atOnce"); // delivered on that tick, not after the entry delay
+    QTest::addColumn<bool>("atOnce"); // delivered as typed, not after the entry delay
 
-    QTest::newRow("two digits between two ticks") << "4+ 4- 2+ 2-"
-                                                  << "Snippet 42" << true;
+    QTest::newRow("two digits") << "4+ 4- 2+ 2-"
+                                << "Snippet 42" << true;
     QTest::newRow("in the order typed, not by value") << "3+ 3- 1+ 1-"
                                                       << "Snippet 31" << true;
     QTest::newRow("overlapping presses") << "1+ 5+ 1- 5-"
                                          << "Snippet 15" << true;
-    QTest::newRow("a third digit changes nothing") << "1+ 1- 2+ 2- 3+ 3-"
-                                                   << "Snippet 12" << true;
+    QTest::newRow("Shift for the digits (AZERTY)") << "S+ 2+ 2- 3+ 3- S-"
+                                                   << "Snippet 23" << true;
     QTest::newRow("one quick tap") << "7+ 7-"
                                    << "Snippet 7" << false;
     QTest::newRow("one digit, still down") << "7+"
                                            << "Snippet 7" << false;
     QTest::newRow("auto-repeat adds no digit") << "4+ 4r 4r 4r 4-"
                                                << "Snippet 4" << false;
-    QTest::newRow("keypad digits never count") << "K+ K- 4+ 4- K+ K-"
-                                               << "Snippet 4" << false;
-    QTest::newRow("letters in between do not count") << "X+ X- 2+ 2- X+ X- 3+ 3-"
-                                                     << "Snippet 23" << true;
 }
 
 void TestAltGrEntry::digitsAsTyped()
@@ -283,21 +308,28 @@ void TestAltGrEntry::digitsAsTyped()
     QFETCH(bool, atOnce);
     Desk desk;
     desk.altGr();
-    const QStringList calls = desk.typeAndTick(script);
-    const quint64 t1 = desk.now();
+    const QStringList calls = desk.typeNow(script);
     if (atOnce) {
-        QCOMPARE(calls, QStringList{"activate 7"});
+        QCOMPARE(calls, ReleaseAndPaste);
         QCOMPARE(desk.fp.clipboard.text, clipboard);
-        QCOMPARE(desk.settle(), PasteKeys);
+        QCOMPARE(desk.fp.clipboard.selection, clipboard);
+        QVERIFY(!desk.input().grabbed);
         return;
     }
     QVERIFY(calls.isEmpty());
-    desk.type("7- 4-"); // whatever is still down goes up
+    const quint64 t1 = desk.now();
     QVERIFY(desk.tickUntil(t1 + 98).isEmpty());
     QCOMPARE(desk.fp.clipboard.text, QStringLiteral("old clipboard"));
-    QCOMPARE(desk.tick(), QStringList{"activate 7"});
+    QCOMPARE(desk.tick(), ReleaseAndPaste);
     QCOMPARE(desk.fp.clipboard.text, clipboard);
-    QCOMPARE(desk.settle(), PasteKeys);
+}
+
+void TestAltGrEntry::keysBetweenTicksAreActedOnAtOnce()
+{
+    Desk desk;
+    // The same keys, only looked at on the next tick, count the same.
+    QCOMPARE(desk.typeAndTick("G+ G- 4+ 4- 2+ 2-"), Grab + ReleaseAndPaste);
+    QCOMPARE(desk.fp.clipboard.text, QStringLiteral("Snippet 42"));
 }
 
 void TestAltGrEntry::fortyTwoPastedIntoTheEditor()
@@ -308,36 +340,175 @@ void TestAltGrEntry::fortyTwoPastedIntoTheEditor()
     desk.tick();
     QVERIFY(desk.digit(4).isEmpty());
     QCOMPARE(desk.fp.clipboard.text, QStringLiteral("old clipboard"));
-
-    // The second digit completes the number: delivered at once, the focus handed back through
-    // the window manager (no click anywhere), pasted as soon as the editor is in front again.
-    QCOMPARE(desk.digit(2), QStringList{"activate 7"});
+    QCOMPARE(desk.digit(2), ReleaseAndPaste);
     QCOMPARE(desk.fp.clipboard.text, QStringLiteral("Invoice of 05.03.2024"));
     QCOMPARE(desk.fp.clipboard.selection, QStringLiteral("Invoice of 05.03.2024"));
-    QCOMPARE(desk.settle(), PasteKeys);
     QVERIFY(desk.tickUntil(desk.now() + 200).isEmpty());
+    QVERIFY(desk.settle().isEmpty());
     QCOMPARE(desk.parts().reporter.info.lines(), QStringList{Recognized});
     QVERIFY(desk.fp.boxes.boxes().isEmpty());
 }
 
-void TestAltGrEntry::pasteWaitsForTheEditorToComeForward()
+void TestAltGrEntry::enterDeliversOneDigit()
 {
     Desk desk;
     desk.altGr();
-    desk.input().holdActivations = true; // the window manager takes its time
-    QCOMPARE(desk.typeAndTick("4+ 4- 2+ 2-"), QStringList{"activate 7"});
-    QVERIFY(desk.parts().altGrEntry.AltGrPastePending());
-    QVERIFY(desk.settle().isEmpty());
-    QVERIFY(desk.tickUntil(desk.now() + 3).isEmpty());
+    desk.digit(7);
+    QCOMPARE(desk.typeNow("E+ E-"), ReleaseAndPaste);
+    QCOMPARE(desk.fp.clipboard.text, QStringLiteral("Snippet 7"));
+    QVERIFY(desk.tickUntil(desk.now() + 150).isEmpty());
+}
 
-    // Pasted the moment the editor is in front, whether or not a tick comes.
-    const int before = int(desk.input().calls.size());
-    desk.input().finishActivations();
-    QCOMPARE(desk.input().calls.mid(before), PasteKeys);
-    QVERIFY(!desk.parts().altGrEntry.AltGrPastePending());
-    QVERIFY(desk.tickUntil(desk.now() + 10).isEmpty());
-    QVERIFY(desk.settle().isEmpty());
+void TestAltGrEntry::endedWithoutAPaste_data()
+{
+    QTest::addColumn<QString>("script"); // typed after the tap
+    QTest::newRow("Escape") << "Q+ Q-";
+    QTest::newRow("one digit, then Escape") << "4+ 4- Q+ Q-";
+    QTest::newRow("a click") << "B";
+    QTest::newRow("one digit, then the wheel") << "4+ 4- B";
+}
+
+void TestAltGrEntry::endedWithoutAPaste()
+{
+    QFETCH(QString, script);
+    Desk desk;
+    desk.altGr();
+    QCOMPARE(desk.typeNow(script), Release);
+    QVERIFY(desk.tickUntil(desk.now() + 150).isEmpty());
+    QCOMPARE(desk.fp.clipboard.text, QStringLiteral("old clipboard"));
+    QCOMPARE(desk.fp.clipboard.puts, 0);
     QCOMPARE(desk.parts().reporter.info.lines(), QStringList{Recognized});
+    // The next tap starts a new entry.
+    QCOMPARE(desk.altGr(), Grab);
+}
+
+void TestAltGrEntry::otherKeysArePassedOn_data()
+{
+    // Keys the fake names by their virtual key: 0xff a letter, 0x0d Enter, 0x64 the keypad's 4.
+    QTest::addColumn<QString>("script"); // typed after the tap
+    QTest::addColumn<QStringList>("replayed");
+    QTest::newRow("a letter") << "X+ X-" << QStringList{"replay 0xff down", "replay 0xff up"};
+    QTest::newRow("a stray tap, then a word with digits")
+        << "X+ X- 1+ 1- 2+ 2-"
+        << QStringList{"replay 0xff down", "replay 0xff up", "replay 0x31 down", "replay 0x31 up",
+                       "replay 0x32 down", "replay 0x32 up"};
+    QTest::newRow("a digit, then a letter")
+        << "1+ 1- X+ X-" << QStringList{"replay 0xff down", "replay 0xff up"};
+    QTest::newRow("Enter without a digit") << "E+ E-" << QStringList{"replay 0x0d down", "replay 0x0d up"};
+    QTest::newRow("a keypad digit") << "K+ K-" << QStringList{"replay 0x64 down", "replay 0x64 up"};
+    QTest::newRow("a letter with its repeats") << "X+ Xr Xr X-" << QStringList{"replay 0xff down", "replay 0xff up"};
+}
+
+void TestAltGrEntry::otherKeysArePassedOn()
+{
+    QFETCH(QString, script);
+    QFETCH(QStringList, replayed);
+    Desk desk;
+    desk.altGr();
+    // The keyboard is given back first, so the keys reach the editor, as typed.
+    QCOMPARE(desk.typeNow(script), Release + replayed);
+    QCOMPARE(desk.fp.clipboard.text, QStringLiteral("old clipboard"));
+    QVERIFY(!desk.parts().altGrEntry.entryRunning());
+    // What comes next is the editor's own typing.
+    QVERIFY(desk.typeNow("4+ 4- 2+ 2-").isEmpty());
+    QVERIFY(desk.tickUntil(desk.now() + 150).isEmpty());
+    QCOMPARE(desk.fp.clipboard.text, QStringLiteral("old clipboard"));
+}
+
+void TestAltGrEntry::keysStillDownHoldTheKeyboardUntilTheyAreUp()
+{
+    Desk desk;
+    desk.altGr();
+    // Shift and a letter, both still down: sent on now, they would count as held, not typed.
+    QVERIFY(desk.typeNow("S+ X+").isEmpty());
+    QVERIFY(desk.input().grabbed);
+    QVERIFY(!desk.parts().altGrEntry.entryRunning());
+    QCOMPARE(desk.typeNow("X- Y+ Y- S-"),
+             Release + QStringList({"replay 0x10 down", "replay 0xff down", "replay 0xff up", "replay 0xff down",
+                                    "replay 0xff up", "replay 0x10 up"}));
+    // A key held for long lets the keyboard go after a moment.
+    desk.altGr();
+    QVERIFY(desk.typeNow("X+").isEmpty());
+    QCOMPARE(desk.tickUntil(desk.now() + 2), Release + QStringList{"replay 0xff down"});
+    QVERIFY(!desk.input().grabbed);
+}
+
+void TestAltGrEntry::editorLosingTheFocusEndsTheEntry()
+{
+    Desk desk;
+    desk.altGr();
+    desk.digit(4);
+    desk.input().addWindow(9);
+    desk.input().foreground = 9; // the user went to another window
+    QCOMPARE(desk.tick(), Release);
+    QVERIFY(desk.typeNow("2+ 2-").isEmpty());
+    QVERIFY(desk.tickUntil(desk.now() + 150).isEmpty());
+    QCOMPARE(desk.fp.clipboard.text, QStringLiteral("old clipboard"));
+}
+
+void TestAltGrEntry::focusMovedBeforeThePaste()
+{
+    Desk desk;
+    desk.altGr();
+    desk.digit(4);
+    desk.input().addWindow(9);
+    desk.input().foreground = 9;
+    // The number completes before the tick notices: delivered, but pasted nowhere.
+    QCOMPARE(desk.digit(2), Release);
+    QCOMPARE(desk.fp.clipboard.text, QStringLiteral("Snippet 42"));
+    QCOMPARE(desk.parts().reporter.info.lines(), QStringList({Recognized, FocusMoved}));
+}
+
+void TestAltGrEntry::rejectedNumbersPasteNothing_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("number");
+    QTest::newRow("99") << "9+ 9- 9+ 9-" << "99";
+    QTest::newRow("52") << "5+ 5- 2+ 2-" << "52";
+    QTest::newRow("00") << "0+ 0- 0+ 0-" << "0";
+    QTest::newRow("0 without a selected line, on Enter") << "0+ 0- E+ E-" << "0";
+}
+
+void TestAltGrEntry::rejectedNumbersPasteNothing()
+{
+    QFETCH(QString, script);
+    QFETCH(QString, number);
+    Desk desk;
+    desk.altGr();
+    QCOMPARE(desk.typeNow(script), Release);
+    QCOMPARE(desk.parts().reporter.info.lines(),
+             QStringList({Recognized, "Wrong keyboard input. Only numbers from 1 to 51 are allowed. "
+                                      "The input number was : " +
+                                          number}));
+    QCOMPARE(desk.fp.clipboard.puts, 0);
+    QCOMPARE(desk.fp.clipboard.text, QStringLiteral("old clipboard"));
+    QVERIFY(desk.tickUntil(desk.now() + 150).isEmpty());
+}
+
+void TestAltGrEntry::fiftyOnePastedUnexpanded()
+{
+    Desk desk;
+    desk.parts().snippets.setSlot(51, QStringLiteral("Invoice of @@d.m.yyyy@@"));
+    desk.altGr();
+    desk.digit(5);
+    QCOMPARE(desk.digit(1), ReleaseAndPaste);
+    QCOMPARE(desk.fp.clipboard.text, QStringLiteral("Invoice of @@d.m.yyyy@@"));
+    QCOMPARE(desk.fp.clipboard.selection, QStringLiteral("Invoice of @@d.m.yyyy@@"));
+}
+
+void TestAltGrEntry::zeroDeliversTheSelectedLine()
+{
+    Desk desk;
+    desk.parts().snippets.setSlot(2, QStringLiteral("Due @@d.m.yyyy@@"));
+    desk.fp.list.lines = {QStringLiteral("Default:"), QStringLiteral("#01: Snippet 1"),
+                          QStringLiteral("#02: Due @@d.m.yyyy@@")};
+    desk.fp.list.selected = 2;
+    desk.altGr();
+    desk.digit(0);
+    const quint64 t1 = desk.now();
+    QCOMPARE(desk.tickUntil(t1 + 99), ReleaseAndPaste);
+    QCOMPARE(desk.fp.clipboard.text, QStringLiteral("Due 05.03.2024"));
+    QCOMPARE(desk.fp.clipboard.selection, QStringLiteral("Due 05.03.2024"));
 }
 
 void TestAltGrEntry::oneDigitKeepsTheDeadline()
@@ -349,28 +520,51 @@ void TestAltGrEntry::oneDigitKeepsTheDeadline()
     desk.digit(1); // the deadline moves to 99 ticks after the first digit
     const quint64 t1 = desk.now();
     QVERIFY(desk.tickUntil(t1 + 98).isEmpty());
-    QCOMPARE(desk.tick(), QStringList{"activate 7"});
+    QCOMPARE(desk.tick(), ReleaseAndPaste);
     QCOMPARE(desk.fp.clipboard.text, QStringLiteral("Snippet 1"));
-    QCOMPARE(desk.settle(), PasteKeys);
 }
 
-void TestAltGrEntry::clipboardBoxDuringTheDeliveryPastesOnce()
+void TestAltGrEntry::delayFromTheSettings()
+{
+    Desk desk;
+    desk.parts().settings.AltGrDelayTicks = 4; // "AltGrDelay = 2"
+    desk.altGr();
+    const quint64 t0 = desk.now();
+    QVERIFY(desk.tickUntil(t0 + 3).isEmpty());
+    QCOMPARE(desk.tick(), Release); // no digit: nothing delivered
+
+    QCOMPARE(desk.altGr(), Grab);
+    desk.digit(8);
+    const quint64 t1 = desk.now();
+    QVERIFY(desk.tickUntil(t1 + 3).isEmpty());
+    QCOMPARE(desk.tick(), ReleaseAndPaste);
+    QCOMPARE(desk.fp.clipboard.text, QStringLiteral("Snippet 8"));
+}
+
+void TestAltGrEntry::nextEntryAfterDelivery()
+{
+    Desk desk;
+    desk.altGr();
+    desk.digit(6);
+    desk.tickUntil(desk.now() + 100);
+    QCOMPARE(desk.fp.clipboard.text, QStringLiteral("Snippet 6"));
+
+    QCOMPARE(desk.altGr(), Grab);
+    desk.digit(1);
+    QCOMPARE(desk.digit(9), ReleaseAndPaste);
+    QCOMPARE(desk.fp.clipboard.text, QStringLiteral("Snippet 19"));
+    QCOMPARE(desk.parts().reporter.info.lines(), QStringList({Recognized, Recognized}));
+}
+
+void TestAltGrEntry::refusedClipboardPastesNothing()
 {
     Desk desk;
     desk.fp.clipboard.refuseOpen = true;
-    // The box runs its own event loop: the next ticks come while it is open.
-    desk.fp.boxes.whileOpen = [&desk] {
-        desk.tick();
-        desk.tick();
-    };
     desk.altGr();
-    QCOMPARE(desk.typeAndTick("1+ 1- 1+ 1-"), QStringList{"activate 7"});
+    // The editor would paste whatever the clipboard held before: nothing is pasted.
+    QCOMPARE(desk.typeNow("1+ 1- 1+ 1-"), Release);
     QCOMPARE(desk.fp.boxes.texts(), QStringList{"Cannot open the clipboard"});
-    desk.fp.boxes.whileOpen = nullptr;
-    // The editor pastes whatever the clipboard holds, once.
-    QCOMPARE(desk.settle(), PasteKeys);
-    QVERIFY(desk.tickUntil(desk.now() + 5).isEmpty());
-    QVERIFY(desk.settle().isEmpty());
+    QCOMPARE(desk.fp.clipboard.text, QStringLiteral("old clipboard"));
 }
 
 void TestAltGrEntry::entryStartedWhileABoxIsOpenSurvivesIt()
@@ -386,77 +580,24 @@ void TestAltGrEntry::entryStartedWhileABoxIsOpenSurvivesIt()
         desk.digit(5);
     };
     desk.altGr();
-    desk.typeAndTick("1+ 1- 1+ 1-");
+    desk.typeNow("1+ 1- 1+ 1-");
     QCOMPARE(desk.fp.boxes.texts(), QStringList{"Cannot open the clipboard"});
-    // The first entry delivered nothing more; the second one delivered what was typed for it.
+    // The first entry delivered nothing more; the second one delivered and pasted its own number.
     QCOMPARE(desk.fp.clipboard.text, QStringLiteral("Snippet 25"));
     QCOMPARE(desk.fp.clipboard.puts, 1);
-    QCOMPARE(desk.parts().altGrEntry.entry().phase, EntryPhase::None);
-    QCOMPARE(desk.settle(), PasteKeys);
+    QCOMPARE(desk.input().calls.count("paste keys"), 1);
+    QVERIFY(!desk.parts().altGrEntry.entryRunning());
+    QVERIFY(!desk.input().grabbed);
     QVERIFY(desk.tickUntil(desk.now() + 120).isEmpty());
     QCOMPARE(desk.fp.clipboard.puts, 1);
-}
-
-void TestAltGrEntry::fiftyOnePastedUnexpanded()
-{
-    Desk desk;
-    desk.parts().snippets.setSlot(51, QStringLiteral("Invoice of @@d.m.yyyy@@"));
-    desk.altGr();
-    desk.digit(5);
-    QCOMPARE(desk.digit(1), QStringList{"activate 7"});
-    QCOMPARE(desk.fp.clipboard.text, QStringLiteral("Invoice of @@d.m.yyyy@@"));
-    QCOMPARE(desk.fp.clipboard.selection, QStringLiteral("Invoice of @@d.m.yyyy@@"));
-    QCOMPARE(desk.settle(), PasteKeys);
-}
-
-void TestAltGrEntry::zeroDeliversTheSelectedLine()
-{
-    Desk desk;
-    desk.parts().snippets.setSlot(2, QStringLiteral("Due @@d.m.yyyy@@"));
-    desk.fp.list.lines = {QStringLiteral("Default:"), QStringLiteral("#01: Snippet 1"),
-                          QStringLiteral("#02: Due @@d.m.yyyy@@")};
-    desk.fp.list.selected = 2;
-    desk.altGr();
-    desk.digit(0);
-    const quint64 t1 = desk.now();
-    QCOMPARE(desk.tickUntil(t1 + 99), QStringList{"activate 7"});
-    QCOMPARE(desk.fp.clipboard.text, QStringLiteral("Due 05.03.2024"));
-    QCOMPARE(desk.fp.clipboard.selection, QStringLiteral("Due 05.03.2024"));
-    QCOMPARE(desk.settle(), PasteKeys);
-}
-
-void TestAltGrEntry::noDigitReturnsTheFocusOnly()
-{
-    Desk desk;
-    desk.altGr();
-    const quint64 t0 = desk.now();
-    QVERIFY(desk.tickUntil(t0 + 98).isEmpty());
-    QCOMPARE(desk.tick(), QStringList{"activate 7"});
-    QVERIFY(desk.tickUntil(t0 + 150).isEmpty());
-    QCOMPARE(desk.fp.clipboard.text, QStringLiteral("old clipboard"));
-    QCOMPARE(desk.fp.clipboard.puts, 0);
-    QCOMPARE(desk.parts().reporter.info.lines(), QStringList{Recognized});
-}
-
-void TestAltGrEntry::rejectedNumberPastesTheOldClipboard()
-{
-    Desk desk;
-    desk.altGr();
-    desk.digit(9);
-    QCOMPARE(desk.digit(9), QStringList{"activate 7"});
-    QCOMPARE(desk.parts().reporter.info.lines(),
-             QStringList({Recognized, "Wrong keyboard input. Only numbers from 1 to 51 are allowed. "
-                                      "The input number was : 99"}));
-    QCOMPARE(desk.fp.clipboard.puts, 0);
-    QCOMPARE(desk.settle(), PasteKeys);
-    QCOMPARE(desk.fp.clipboard.text, QStringLiteral("old clipboard"));
 }
 
 void TestAltGrEntry::programAlreadyInFront()
 {
     Desk desk;
     desk.input().foreground = MainWindow;
-    QCOMPARE(desk.altGr(), QStringList{"activate 1"});
+    // The digits are typed into our own window: nothing to take, nothing to paste.
+    QVERIFY(desk.altGr().isEmpty());
     desk.digit(3);
     QVERIFY(desk.digit(3).isEmpty());
     QVERIFY(desk.tickUntil(desk.now() + 150).isEmpty());
@@ -464,95 +605,96 @@ void TestAltGrEntry::programAlreadyInFront()
     QVERIFY(desk.parts().reporter.info.lines().isEmpty());
 }
 
-void TestAltGrEntry::editorUnknownOrGone_data()
+void TestAltGrEntry::keyboardHeldElsewhereTakesTheFocus()
 {
-    QTest::addColumn<QString>("how");
-    QTest::addColumn<QStringList>("startCalls");
-    QTest::newRow("closed before the deadline") << "closed" << TakeTheFocus;
-    QTest::newRow("nothing in front") << "no foreground" << TakeTheFocus;
+    Desk desk;
+    desk.input().grabRefused = true; // an open menu holds the keyboard
+    QCOMPARE(desk.altGr(), TakeTheFocus);
+    QCOMPARE(desk.settle(), QStringList{});
+    QCOMPARE(desk.input().foreground, MainWindow);
+    desk.tick();
+    desk.digit(4);
+    // The focus goes back by asking the window manager, and the paste follows once it is done.
+    QCOMPARE(desk.digit(2), QStringList{"activate 7"});
+    QCOMPARE(desk.fp.clipboard.text, QStringLiteral("Snippet 42"));
+    QCOMPARE(desk.settle(), PasteKeys);
+    QVERIFY(!desk.input().calls.contains("release keyboard"));
 }
 
-void TestAltGrEntry::editorUnknownOrGone()
+void TestAltGrEntry::takenFocusWaitsForTheEditor()
+{
+    Desk desk;
+    desk.input().grabRefused = true;
+    // The tap and both digits at once: the window manager is still bringing our window forward,
+    // so the editor is asked back only on the next tick, or it would lose that race.
+    QCOMPARE(desk.typeNow("G+ G- 4+ 4- 2+ 2-"), TakeTheFocus);
+    QCOMPARE(desk.fp.clipboard.text, QStringLiteral("old clipboard"));
+    QCOMPARE(desk.tick(), QStringList{"activate 7"});
+    QCOMPARE(desk.fp.clipboard.text, QStringLiteral("Snippet 42"));
+    QCOMPARE(desk.settle(), PasteKeys);
+
+    // Held back by the window manager: the paste waits, and comes the moment the editor is in front.
+    desk.input().holdActivations = true;
+    desk.altGr();
+    desk.tick();
+    desk.digit(1);
+    QCOMPARE(desk.digit(2), QStringList{"activate 7"});
+    QVERIFY(desk.parts().altGrEntry.AltGrPastePending());
+    QVERIFY(desk.settle().isEmpty());
+    QVERIFY(desk.tickUntil(desk.now() + 3).isEmpty());
+    const int before = int(desk.input().calls.size());
+    desk.input().finishActivations();
+    QCOMPARE(desk.input().calls.mid(before), PasteKeys);
+    QVERIFY(!desk.parts().altGrEntry.AltGrPastePending());
+}
+
+void TestAltGrEntry::takenFocusPassesKeysOnOnceTheEditorIsBack()
+{
+    Desk desk;
+    desk.input().grabRefused = true;
+    desk.altGr();
+    desk.tick();
+    QCOMPARE(desk.typeNow("X+ X-"), QStringList{"activate 7"});
+    QCOMPARE(desk.settle(), QStringList({"replay 0xff down", "replay 0xff up"}));
+    QCOMPARE(desk.fp.clipboard.text, QStringLiteral("old clipboard"));
+}
+
+void TestAltGrEntry::takenFocusEditorGoneOrRefusing_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("closed before the number completes") << "closed" << EditorGone;
+    QTest::newRow("closed while the paste waits") << "closed later" << EditorGone;
+    QTest::newRow("never comes to the front") << "refusing" << EditorNotInFront;
+}
+
+void TestAltGrEntry::takenFocusEditorGoneOrRefusing()
 {
     QFETCH(QString, how);
-    QFETCH(QStringList, startCalls);
-
+    QFETCH(QString, line);
     Desk desk;
-    if (how == "no foreground")
-        desk.input().foreground = 0;
-    QCOMPARE(desk.altGr(), startCalls);
+    desk.input().grabRefused = true;
+    desk.altGr();
+    desk.settle();
+    desk.tick();
     desk.digit(4);
     if (how == "closed")
         desk.input().closeWindow(Editor);
-    // The activation goes back to what was in front; no paste, and the user learns why.
-    QCOMPARE(desk.digit(2), how == "closed" ? QStringList{"activate 7"} : QStringList{});
-    QVERIFY(desk.settle().isEmpty());
-    QVERIFY(desk.tickUntil(desk.now() + 50).isEmpty());
-    QCOMPARE(desk.fp.clipboard.text, QStringLiteral("Snippet 42"));
-    QCOMPARE(desk.parts().reporter.info.lines(), QStringList({Recognized, EditorGone}));
-    QVERIFY(desk.fp.boxes.boxes().isEmpty());
-}
-
-void TestAltGrEntry::editorRefusingActivationGetsNoPaste()
-{
-    Desk desk;
-    desk.altGr();
-    desk.input().activationRefused = true;
-    desk.input().foreground = MainWindow;
-    QCOMPARE(desk.typeAndTick("4+ 4- 2+ 2-"), QStringList{"activate 7"});
-    // Shift+Insert would go to our own window: it is never sent. The wait ends after its time.
-    QVERIFY(desk.tickUntil(desk.now() + 2).isEmpty());
-    QVERIFY(desk.parts().altGrEntry.AltGrPastePending());
-    QTRY_COMPARE(desk.parts().reporter.info.lines(), QStringList({Recognized, EditorNotInFront}));
-    QVERIFY(!desk.parts().altGrEntry.AltGrPastePending());
+    if (how != "closed")
+        desk.input().activationRefused = true;
+    desk.digit(2);
+    if (how == "closed later")
+        desk.input().closeWindow(Editor);
+    if (how == "refusing") {
+        // The wait ends after its time.
+        QVERIFY(desk.parts().altGrEntry.AltGrPastePending());
+        QTRY_VERIFY(!desk.parts().altGrEntry.AltGrPastePending());
+    }
+    desk.settle();
     QVERIFY(!desk.input().calls.contains("paste keys"));
     QCOMPARE(desk.fp.clipboard.text, QStringLiteral("Snippet 42"));
-}
-
-void TestAltGrEntry::editorClosedWhileThePasteWaits()
-{
-    Desk desk;
-    desk.altGr();
-    desk.input().activationRefused = true;
-    desk.input().foreground = MainWindow;
-    desk.typeAndTick("4+ 4- 2+ 2-");
-    desk.input().closeWindow(Editor);
-    QVERIFY(desk.settle().isEmpty());
-    QCOMPARE(desk.parts().reporter.info.lines(), QStringList({Recognized, EditorGone}));
-    QVERIFY(!desk.parts().altGrEntry.AltGrPastePending());
-}
-
-void TestAltGrEntry::delayFromTheSettings()
-{
-    Desk desk;
-    desk.parts().settings.AltGrDelayTicks = 4; // "AltGrDelay = 2"
-    desk.altGr();
-    const quint64 t0 = desk.now();
-    QVERIFY(desk.tickUntil(t0 + 3).isEmpty());
-    QCOMPARE(desk.tick(), QStringList{"activate 7"});
-
-    QCOMPARE(desk.altGr(), TakeTheFocus);
-    desk.digit(8);
-    const quint64 t1 = desk.now();
-    QVERIFY(desk.tickUntil(t1 + 3).isEmpty());
-    QCOMPARE(desk.tick(), QStringList{"activate 7"});
-    QCOMPARE(desk.fp.clipboard.text, QStringLiteral("Snippet 8"));
-    QCOMPARE(desk.settle(), PasteKeys);
-}
-
-void TestAltGrEntry::nextEntryAfterDelivery()
-{
-    Desk desk;
-    desk.altGr();
-    desk.digit(6);
-    desk.tickUntil(desk.now() + 100);
-    QCOMPARE(desk.fp.clipboard.text, QStringLiteral("Snippet 6"));
-
-    QCOMPARE(desk.altGr(), TakeTheFocus);
-    desk.digit(1);
-    QCOMPARE(desk.digit(9), QStringList{"activate 7"});
-    QCOMPARE(desk.fp.clipboard.text, QStringLiteral("Snippet 19"));
-    QCOMPARE(desk.parts().reporter.info.lines(), QStringList({Recognized, Recognized}));
+    QCOMPARE(desk.parts().reporter.info.lines(), QStringList({Recognized, line}));
+    QVERIFY(desk.fp.boxes.boxes().isEmpty());
 }
 
 void TestAltGrEntry::textsFollowTheLanguage()
@@ -560,15 +702,41 @@ void TestAltGrEntry::textsFollowTheLanguage()
     Desk desk;
     desk.parts().texts.ToggleLanguage();
     desk.altGr();
-    desk.input().activationRefused = true;
     desk.input().foreground = MainWindow;
-    desk.typeAndTick("2+ 2- 5+ 5-");
-    desk.input().expireActivations();
+    desk.typeNow("2+ 2- 5+ 5-");
     QCOMPARE(desk.parts().reporter.info.lines(),
              QStringList({QStringLiteral("Drücken des AltGr Buttons erkannt: 2024-03-05 14.07.09"),
-                          QStringLiteral("Der Textausschnitt wurde nicht eingefügt: das Editor Fenster kam "
-                                         "nicht nach vorne.")}));
+                          QStringLiteral("Der Textausschnitt wurde nicht eingefügt: ein anderes Fenster hat "
+                                         "jetzt den Fokus.")}));
     QVERIFY(desk.fp.boxes.boxes().isEmpty());
+}
+
+void TestAltGrEntry::entryOnRequest()
+{
+    Desk desk;
+    desk.parts().settings.AltGrOption = false; // the request needs no watching for taps
+    desk.parts().altGrEntry.StartEntryNow();
+    QCOMPARE(desk.input().calls, Grab);
+    desk.parts().altGrEntry.StartEntryNow(); // one entry at a time
+    QCOMPARE(desk.input().calls, Grab);
+    desk.digit(1);
+    QCOMPARE(desk.digit(7), ReleaseAndPaste);
+    QCOMPARE(desk.fp.clipboard.text, QStringLiteral("Snippet 17"));
+    // Taps still start nothing with the option off.
+    QVERIFY(desk.altGr().isEmpty());
+}
+
+void TestAltGrEntry::lampShowsTheEntry()
+{
+    Desk desk;
+    desk.wholeTick = true;
+    desk.tickUntil(StartTick + 3);
+    desk.altGr();
+    QCOMPARE(desk.fp.dialog.lamp, (Rgb{255, 191, 0}));
+    desk.tickUntil(desk.now() + 3); // the ticks leave it as it is
+    QCOMPARE(desk.fp.dialog.lamp, (Rgb{255, 191, 0}));
+    desk.typeNow("Q+ Q-");
+    QCOMPARE(desk.fp.dialog.lamp, (Rgb{229, 229, 229})); // back to what the window's state shows
 }
 
 void TestAltGrEntry::optionOffTheTickIgnoresAltGr()
@@ -596,76 +764,55 @@ void TestAltGrEntry::keysTypedWhileOffStartNothing()
     desk.parts().altGrEntry.AltGrOptionChanged(true);
     QVERIFY(desk.tickUntil(StartTick + 250).isEmpty());
     QCOMPARE(desk.fp.clipboard.text, QStringLiteral("old clipboard"));
-    QCOMPARE(desk.altGr(), TakeTheFocus);
+    QCOMPARE(desk.altGr(), Grab);
 }
 
 void TestAltGrEntry::wholeTickRunsTheEntry()
 {
     Desk desk;
     desk.wholeTick = true;
-    QCOMPARE(desk.altGr(), TakeTheFocus);
-    desk.digit(4);
-    QCOMPARE(desk.digit(2), QStringList{"activate 7"});
+    QCOMPARE(desk.typeAndTick("G+ G-"), Grab);
+    desk.typeAndTick("4+ 4-");
+    QCOMPARE(desk.typeAndTick("2+ 2-"), ReleaseAndPaste);
     QCOMPARE(desk.fp.clipboard.text, QStringLiteral("Snippet 42"));
-    QCOMPARE(desk.settle(), PasteKeys);
 }
 
-void TestAltGrEntry::optionOffMidEntryGivesTheFocusBack()
+void TestAltGrEntry::optionOffMidEntryGivesTheKeyboardBack()
 {
     Desk desk;
     desk.altGr();
     desk.digit(4);
     const quint64 t1 = desk.now();
-    desk.tick();
 
     const int before = int(desk.input().calls.size());
     desk.parts().settings.AltGrOption = false;
     desk.parts().altGrEntry.AltGrOptionChanged(false);
-    QCOMPARE(desk.input().calls.mid(before), QStringList{"activate 7"});
+    QCOMPARE(desk.input().calls.mid(before), Release);
+    QVERIFY(!desk.input().grabbed);
 
-    // On again before the old deadline: the entry is gone, no digit completes it, nothing is
-    // delivered or pasted, and the focus is not given back a second time.
+    // On again before the old deadline: the entry is gone, no digit completes it.
     desk.parts().settings.AltGrOption = true;
     desk.parts().altGrEntry.AltGrOptionChanged(true);
-    desk.input().foreground = Editor;
-    desk.digit(2);
+    QVERIFY(desk.digit(2).isEmpty());
     QVERIFY(desk.tickUntil(t1 + 150).isEmpty());
     QCOMPARE(desk.fp.clipboard.text, QStringLiteral("old clipboard"));
-    QCOMPARE(desk.parts().reporter.info.lines(), QStringList{Recognized});
-
-    // AltGr is watched again.
-    QCOMPARE(desk.altGr(), TakeTheFocus);
+    QCOMPARE(desk.altGr(), Grab);
 }
 
 void TestAltGrEntry::optionOffDropsAWaitingPaste()
 {
     Desk desk;
+    desk.input().grabRefused = true;
     desk.altGr();
+    desk.settle();
+    desk.tick();
     desk.input().holdActivations = true;
-    desk.input().foreground = MainWindow;
-    desk.typeAndTick("4+ 4- 2+ 2-");
+    desk.typeNow("4+ 4- 2+ 2-");
     desk.parts().settings.AltGrOption = false;
     desk.parts().altGrEntry.AltGrOptionChanged(false);
-    desk.parts().settings.AltGrOption = true;
-    desk.parts().altGrEntry.AltGrOptionChanged(true);
     desk.input().finishActivations();
     QVERIFY(!desk.input().calls.contains("paste keys"));
-    QVERIFY(desk.tickUntil(desk.now() + 10).isEmpty());
     QCOMPARE(desk.parts().reporter.info.lines(), QStringList{Recognized});
-}
-
-void TestAltGrEntry::optionOffWithoutEntryDoesNothing()
-{
-    Desk desk;
-    desk.input().foreground = MainWindow;
-    desk.altGr(); // an entry without a taken focus
-    const int before = int(desk.input().calls.size());
-    desk.parts().altGrEntry.AltGrOptionChanged(false);
-    desk.parts().altGrEntry.AltGrOptionChanged(false);
-    QCOMPARE(desk.input().calls.mid(before), QStringList{});
-    desk.digit(5);
-    desk.tickUntil(desk.now() + 120);
-    QCOMPARE(desk.fp.clipboard.text, QStringLiteral("old clipboard"));
 }
 
 void TestAltGrEntry::optionOnUnavailableSaysSo_data()

@@ -221,6 +221,25 @@ public:
         press(code);
         release(code);
     }
+    void clickButton(unsigned button)
+    {
+        XTestFakeButtonEvent(m_display, button, True, CurrentTime);
+        XTestFakeButtonEvent(m_display, button, False, CurrentTime);
+        XSync(m_display, False);
+    }
+    // Holds the keyboard, as a program with an open menu does.
+    bool grabKeyboard(Window window)
+    {
+        const bool grabbed =
+            XGrabKeyboard(m_display, window, False, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
+        XSync(m_display, False);
+        return grabbed;
+    }
+    void ungrabKeyboard()
+    {
+        XUngrabKeyboard(m_display, CurrentTime);
+        XSync(m_display, False);
+    }
 
     // A plain top-level window. pid 0: no _NET_WM_PID.
     Window createWindow(int x, int y, int width, int height, long eventMask = 0, unsigned long pid = 0,
@@ -561,6 +580,15 @@ QString describe(const KeyEvent& event)
     case vk::Insert:
         name = QStringLiteral("Insert");
         break;
+    case vk::Return:
+        name = QStringLiteral("Enter");
+        break;
+    case vk::Escape:
+        name = QStringLiteral("Escape");
+        break;
+    case vk::PointerButton:
+        name = QStringLiteral("button");
+        break;
     case vk::OtherKey:
         name = QStringLiteral("other");
         break;
@@ -660,11 +688,13 @@ private slots:
     void activateWithoutWindowAsksNothing();
     void activationRunsOutOfTime_data();
     void activationRunsOutOfTime();
-    void clickReachesWindow_data();
-    void clickReachesWindow();
     void pasteKeysReachFocusedWindow_data();
     void pasteKeysReachFocusedWindow();
-    void clickThenPasteKeysPasteClipboard();
+    void activateThenPasteKeysPasteClipboard();
+    void grabKeepsKeysFromTheFocusedWindow();
+    void keysHeldAtTheReleaseAreHandedOver();
+    void grabRefusedWhileAnotherHoldsTheKeyboard();
+    void pointerButtonsReachTheHistory();
 };
 
 void TestX11Input::unavailableWithoutDisplay_data()
@@ -722,8 +752,9 @@ void TestX11Input::unavailableWithoutDisplay()
     QCOMPARE(platform->focusedWindow(), WindowId(0));
     QVERIFY(!platform->isOwnWindow(1));
     QVERIFY(!platform->windowExists(1));
-    platform->clickAt(QPoint(5, 5));
     platform->sendPasteKeys();
+    QVERIFY(!platform->grabKeyboard());
+    QVERIFY(platform->releaseKeyboard().empty());
     // An activation never comes about; whoever waits for it learns so once, from the event loop.
     ActivationOutcome activation;
     ActivationOutcome noWindow;
@@ -798,6 +829,9 @@ void TestX11Input::keyEvents_data()
     QTest::newRow("keypad 4") << QByteArray("KP_4") << "other";
     QTest::newRow("keypad 0 (keypad Insert)") << QByteArray("KP_0") << "other";
     QTest::newRow("letter a") << QByteArray("a") << "other";
+    QTest::newRow("Return") << QByteArray("Return") << "Enter";
+    QTest::newRow("keypad Enter") << QByteArray("KP_Enter") << "Enter";
+    QTest::newRow("Escape") << QByteArray("Escape") << "Escape";
 }
 
 void TestX11Input::keyEvents()
@@ -1281,10 +1315,6 @@ void TestX11Input::vanishedWindowIsAnAnswer()
     QTRY_COMPARE_WITH_TIMEOUT(activation.calls, 1, 5000);
     QVERIFY(!activation.inFront);
     QVERIFY(timer.elapsed() < 5000);
-    // Still working afterwards.
-    const QPoint point(33, 44);
-    platform->clickAt(point);
-    QVERIFY(waitUntil([&] { return client.pointer() == point; }));
 }
 
 void TestX11Input::activateBringsWindowToFront()
@@ -1391,46 +1421,6 @@ void TestX11Input::activationRunsOutOfTime()
     QCOMPARE(activation.calls, 1);
 }
 
-void TestX11Input::clickReachesWindow_data()
-{
-    QTest::addColumn<QPoint>("offset"); // inside the client area
-    QTest::newRow("near the top-left corner") << QPoint(1, 1);
-    QTest::newRow("inside") << QPoint(120, 70);
-}
-
-void TestX11Input::clickReachesWindow()
-{
-    REQUIRE_DISPLAY();
-    QFETCH(QPoint, offset);
-    OtherClient client;
-    QVERIFY(client.ok());
-    const auto platform = openBackend();
-    QVERIFY(platform);
-    const Window window = client.createWindow(500, 300, 200, 150, ButtonPressMask | ButtonReleaseMask);
-    QVERIFY(waitUntil([&] { return client.isViewable(window); }));
-    // The window manager may still move the window as it frames it: wait until it stays put.
-    QRect area;
-    QVERIFY(waitUntil([&] {
-        const QRect before = client.clientArea(window);
-        QTest::qWait(50);
-        area = client.clientArea(window);
-        return area == before;
-    }));
-    QVERIFY(area.contains(area.topLeft() + offset));
-    const QPoint point = area.topLeft() + offset;
-    client.takeEvents(window);
-
-    platform->clickAt(point);
-    QVERIFY(waitUntil([&] { return client.pointer() == point; }));
-    QStringList events;
-    QVERIFY(waitUntil([&] {
-        events << client.takeEvents(window);
-        return events.size() >= 2;
-    }));
-    const QString at = QStringLiteral("%1,%2").arg(point.x()).arg(point.y());
-    QCOMPARE(events, QStringList({"click 1 at " + at, "release 1 at " + at}));
-}
-
 void TestX11Input::pasteKeysReachFocusedWindow_data()
 {
     QTest::addColumn<bool>("moveInsert"); // Insert moved to another key just before
@@ -1481,7 +1471,7 @@ void TestX11Input::pasteKeysReachFocusedWindow()
     QCOMPARE(events, QStringList({"down Shift_L", "down Insert", "up Insert", "up Shift_L"}));
 }
 
-void TestX11Input::clickThenPasteKeysPasteClipboard()
+void TestX11Input::activateThenPasteKeysPasteClipboard()
 {
     REQUIRE_DISPLAY();
     if (QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty())
@@ -1506,13 +1496,12 @@ void TestX11Input::clickThenPasteKeysPasteClipboard()
     const WindowId window = editor.window();
     QVERIFY(window != 0);
     QVERIFY(waitUntil([&] { return platform->focusedWindow() == window; }));
-    const QRect area = client.clientArea(window);
 
-    // Another window takes the front; only the click brings the editor back.
+    // Another window takes the front; the editor is asked back.
     const Window other = client.createWindow(100, 100, 200, 150);
     QVERIFY(waitUntil([&] { return platform->focusedWindow() == other; }));
 
-    platform->clickAt(area.center());
+    platform->activate(window);
     QVERIFY(waitUntil([&] { return platform->focusedWindow() == window; }));
     platform->sendPasteKeys();
     QVERIFY2(editor.waitForText(snippet), qPrintable(editor.text()));
@@ -1520,6 +1509,135 @@ void TestX11Input::clickThenPasteKeysPasteClipboard()
 
     clipboard.kill();
     clipboard.waitForFinished(5000);
+}
+
+void TestX11Input::grabKeepsKeysFromTheFocusedWindow()
+{
+    REQUIRE_DISPLAY();
+    OtherClient client;
+    QVERIFY(client.ok());
+    if (!client.hasWindowManager())
+        QSKIP("needs a window manager that activates windows");
+    const auto platform = openBackend();
+    QVERIFY(platform);
+    const Window window = client.createWindow(100, 100, 300, 200, KeyPressMask | KeyReleaseMask);
+    QVERIFY(waitUntil([&] {
+        platform->activate(window); // once the window manager has taken the window in
+        return platform->focusedWindow() == window && client.inputFocus() == window;
+    }));
+    const QPoint pointer = client.pointer();
+    const KeyCode a = client.keycode("a");
+    const KeyCode four = client.keycode("4");
+    client.takeEvents(window);
+    platform->takeKeyEvents();
+
+    QVERIFY(platform->grabKeyboard());
+    client.tap(four);
+    client.tap(a);
+    std::vector<KeyEvent> events;
+    QVERIFY(takeSentEvents(*platform, client, events));
+    QCOMPARE(describeAll(events), QStringList({"4 down", "4 up", "other down", "other up"}));
+    // The window got none of them, kept the focus, and the pointer stayed where it was.
+    QVERIFY(client.takeEvents(window).isEmpty());
+    QCOMPARE(platform->focusedWindow(), WindowId(window));
+    QCOMPARE(client.pointer(), pointer);
+
+    QVERIFY(platform->releaseKeyboard().empty());
+    QStringList reached;
+    const auto reaches = [&](const QStringList& expected) {
+        const bool got = waitUntil([&] {
+            reached << client.takeEvents(window);
+            return reached.size() >= expected.size();
+        });
+        const QStringList all = reached;
+        reached.clear();
+        if (!got || all != expected)
+            qWarning() << "reached" << all << "focus" << client.inputFocus() << window;
+        return got && all == expected;
+    };
+    client.tap(a);
+    QVERIFY(reaches({"down a", "up a"}));
+    // Sent again, a key of the history reaches the window as typed.
+    for (const KeyEvent& event : events)
+        platform->replayKey(event);
+    QVERIFY(reaches({"down 4", "up 4", "down a", "up a"}));
+}
+
+void TestX11Input::keysHeldAtTheReleaseAreHandedOver()
+{
+    REQUIRE_DISPLAY();
+    OtherClient client;
+    QVERIFY(client.ok());
+    if (!client.hasWindowManager())
+        QSKIP("needs a window manager that activates windows");
+    const auto platform = openBackend();
+    QVERIFY(platform);
+    const Window window = client.createWindow(100, 100, 300, 200, KeyPressMask | KeyReleaseMask);
+    QVERIFY(waitUntil([&] {
+        platform->activate(window); // once the window manager has taken the window in
+        return platform->focusedWindow() == window && client.inputFocus() == window;
+    }));
+    const KeyCode b = client.keycode("b");
+    client.takeEvents(window);
+    platform->takeKeyEvents();
+
+    QVERIFY(platform->grabKeyboard());
+    // Typed while the keyboard is held, not yet looked at: the release hands them over, every one.
+    for (int i = 0; i < 5; ++i)
+        client.tap(b);
+    const std::vector<KeyEvent> held = platform->releaseKeyboard();
+    QCOMPARE(describeAll(held), QStringList({"other down", "other up", "other down", "other up", "other down",
+                                             "other up", "other down", "other up", "other down", "other up"}));
+    QVERIFY(platform->takeKeyEvents().empty());
+    QVERIFY(client.takeEvents(window).isEmpty());
+    // Typed after the release: the window has them, and the history keeps them.
+    client.tap(b);
+    QStringList reached;
+    QVERIFY(waitUntil([&] {
+        reached << client.takeEvents(window);
+        return reached.size() >= 2;
+    }));
+    QCOMPARE(reached, QStringList({"down b", "up b"}));
+    std::vector<KeyEvent> after;
+    QVERIFY(takeSentEvents(*platform, client, after));
+    QCOMPARE(describeAll(after), QStringList({"other down", "other up"}));
+}
+
+void TestX11Input::grabRefusedWhileAnotherHoldsTheKeyboard()
+{
+    REQUIRE_DISPLAY();
+    OtherClient client;
+    QVERIFY(client.ok());
+    const auto platform = openBackend();
+    QVERIFY(platform);
+    const Window window = client.createWindow(100, 100, 300, 200);
+    QVERIFY(waitUntil([&] { return client.isViewable(window); }));
+    QVERIFY(client.grabKeyboard(window));
+    QVERIFY(!platform->grabKeyboard());
+    QVERIFY(platform->releaseKeyboard().empty());
+    client.ungrabKeyboard();
+    QVERIFY(platform->grabKeyboard());
+    platform->releaseKeyboard();
+}
+
+void TestX11Input::pointerButtonsReachTheHistory()
+{
+    REQUIRE_DISPLAY();
+    OtherClient client;
+    QVERIFY(client.ok());
+    const auto platform = openBackend();
+    QVERIFY(platform);
+    bool told = false;
+    platform->setKeyListener([&told] { told = true; });
+    platform->takeKeyEvents();
+    client.clickButton(1);
+    client.clickButton(4); // a wheel step
+    // The listener hears of them from the event loop, and each press is one event (no release).
+    QVERIFY(waitUntil([&] { return told; }));
+    std::vector<KeyEvent> events;
+    QVERIFY(takeSentEvents(*platform, client, events));
+    QCOMPARE(describeAll(events), QStringList({"button down", "button down"}));
+    QVERIFY(events[0].key != events[1].key);
 }
 
 QTEST_GUILESS_MAIN(TestX11Input)

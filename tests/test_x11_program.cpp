@@ -50,7 +50,7 @@ private slots:
     void firstStartHandsOutTheBuiltGuides();
     void closingThroughTheWindowManagerSavesThePosition();
     void escapeAsksBeforeDiscardingAModifiedSet();
-    void altGrPastesIntoAnotherEditorWithTheRealTick();
+    void altGrPastesIntoAnotherEditor();
     void startsDespiteABrokenFolder_data();
     void startsDespiteABrokenFolder();
 };
@@ -130,7 +130,7 @@ void TestX11Program::escapeAsksBeforeDiscardingAModifiedSet()
     QVERIFY(settingsText(dir).contains(QStringLiteral("StartPosition = ")));
 }
 
-void TestX11Program::altGrPastesIntoAnotherEditorWithTheRealTick()
+void TestX11Program::altGrPastesIntoAnotherEditor()
 {
     QTemporaryDir dir;
     writeFile(dir.path() + QStringLiteral("/_Settings/Settings.txt"),
@@ -153,15 +153,11 @@ void TestX11Program::altGrPastesIntoAnotherEditorWithTheRealTick()
     QVERIFY(!editorWindow.isEmpty());
     activate(editorWindow);
 
-    // AltGr tapped, as the user does; Quillbox takes the focus on its next tick.
-    run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ISO_Level3_Shift")});
-    QTRY_COMPARE_WITH_TIMEOUT(run(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}), quillbox.window,
-                              5000);
-    // 4 and 2 at typing speed, both between two ticks.
+    // AltGr tapped, as the user does, then 4 and 2 at typing speed: the editor keeps the focus
+    // and pastes the number.
     run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("100"),
-                                    QStringLiteral("4"), QStringLiteral("2")});
-
-    // The next tick delivers the number and hands the focus back; the editor pastes it.
+                                    QStringLiteral("ISO_Level3_Shift"), QStringLiteral("4"), QStringLiteral("2")});
+    QCOMPARE(run(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}), editorWindow);
     const QString expected =
         QStringLiteral("Dated ") + QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
     QString typed;

@@ -267,7 +267,8 @@ void TestX11Window::altGrAndANumberPasteIntoAnotherEditor()
     QTest::qWait(100);
     // Each key held for a few ticks: what counts is the press and release, not the tick.
     hold(QStringLiteral("ISO_Level3_Shift"));
-    QTRY_VERIFY_WITH_TIMEOUT(m_dialog->isActiveWindow(), 5000); // Quillbox took the focus
+    QTRY_VERIFY_WITH_TIMEOUT(m_parts->altGrEntry.entryRunning(), 5000); // the keyboard is taken
+    QVERIFY(!m_dialog->isActiveWindow());                               // the editor keeps the focus
     hold(QStringLiteral("4"));
     hold(QStringLiteral("2"));
 
@@ -327,10 +328,9 @@ void TestX11Window::altGrTapAndQuickDigitsPaste()
 
     // Ticks by hand: AltGr is pressed and released between two of them.
     xdotool({QStringLiteral("key"), QStringLiteral("ISO_Level3_Shift")});
-    QTest::qWait(100);
-    tick();
-    QTRY_VERIFY_WITH_TIMEOUT(m_dialog->isActiveWindow(), 5000); // Quillbox took the focus
-    QCOMPARE(m_parts->altGrEntry.entry().phase, EntryPhase::AwaitFirstDigit);
+    // The entry starts as the tap arrives, before any tick.
+    QTRY_COMPARE(m_parts->altGrEntry.entry().phase, EntryPhase::AwaitFirstDigit);
+    QVERIFY(!m_dialog->isActiveWindow());
 
     // 4 and 2, each down for 60 ms, 100 ms apart: both between the same two ticks.
     xdotool({QStringLiteral("keydown"), QStringLiteral("4"), QStringLiteral("sleep"), QStringLiteral("0.06"),
@@ -339,18 +339,9 @@ void TestX11Window::altGrTapAndQuickDigitsPaste()
              QStringLiteral("keyup"), QStringLiteral("2")});
     QTest::qWait(100);
 
-    // The text arrives within two ticks of the second digit.
+    // The text arrives with the second digit, no tick needed.
     const QString expected = QStringLiteral("Dear team, 5. März 2024");
-    const int ticksBefore = m_ticks;
-    while (m_ticks - ticksBefore < 2 && editor.takeText() != expected) {
-        tick();
-        QElapsedTimer waited;
-        waited.start();
-        while (editor.takeText() != expected && waited.elapsed() < 3000)
-            QTest::qWait(10);
-    }
-    QCOMPARE(editor.takeText(), expected);
-    QVERIFY(m_ticks - ticksBefore <= 2);
+    QTRY_COMPARE_WITH_TIMEOUT(editor.takeText(), expected, 5000);
     QCOMPARE(QGuiApplication::clipboard()->text(QClipboard::Clipboard), expected);
 
     // The editor is still open, in front, and nothing but the snippet reached it.

@@ -8,18 +8,13 @@
 #include "texts/TextTables.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
 bool isModifier(int virtualKey)
 {
     return virtualKey == vk::Control || virtualKey == vk::Menu || virtualKey == vk::AltGr;
-}
-
-bool isDigitPress(const KeyEvent& event)
-{
-    return event.down && !event.autoRepeat && event.virtualKey >= vk::Digit0 &&
-           event.virtualKey <= vk::Digit9;
 }
 
 // Follows Ctrl, Alt and AltGr through one key event; true when this event ends a tap: AltGr, or
@@ -53,122 +48,289 @@ bool endsModifierTap(ModifierGesture& gesture, const KeyEvent& event)
     return gesture.held.empty() && !gesture.otherKey && (gesture.altGr || (gesture.ctrl && gesture.alt));
 }
 
+bool isEntryModifier(int virtualKey)
+{
+    return isModifier(virtualKey) || virtualKey == vk::Shift;
+}
+
 } // namespace
 
-void AltGrEntry::startEntry(quint64 tick, const EntryWindow& own)
+AltGrEntry::AltGrEntry(InputPlatform& input, Delivery& delivery, Reporter& reporter, const TextTables& texts,
+                       const Settings& settings, const Clock& clock)
+    : m_input(input), m_delivery(delivery), m_reporter(reporter), m_texts(texts), m_settings(settings),
+      m_clock(clock)
+{
+    m_input.setKeyListener([this] { KeysArrived(); });
+}
+
+void AltGrEntry::setRunning(bool running)
+{
+    if (m_runningObserver)
+        m_runningObserver(running);
+}
+
+void AltGrEntry::StartEntryNow()
+{
+    if (m_input.available() && !entryRunning())
+        startEntry();
+}
+
+void AltGrEntry::startEntry()
 {
     m_entry.reset();
     m_entry.phase = EntryPhase::AwaitFirstDigit;
-    m_entry.startTick = tick;
-    m_entry.deadline = tick + quint64(m_settings.AltGrDelayTicks);
+    m_entry.startTick = m_tick;
+    m_entry.deadline = m_tick + quint64(m_settings.AltGrDelayTicks);
+    m_passOn.clear();
+    m_heldModifiers.clear();
 
-    const WindowId foreground = m_input.focusedWindow();
-    m_editorWindow = foreground != 0 && !m_input.isOwnWindow(foreground) ? foreground : 0;
-
-    m_previousActiveWindow = foreground;
-    m_input.activate(own.window);
-    // Already in front: the entry runs on, but there is no focus to take or give back.
-    if (m_previousActiveWindow == own.window)
+    const WindowId focused = m_input.focusedWindow();
+    // Our own window in front: the digits are typed into it, there is nothing to take or give back.
+    if (focused != 0 && focused == m_ownWindow) {
+        m_editor = 0;
+        m_hold = Hold::None;
+        setRunning(true);
         return;
-
+    }
+    m_editor = focused != 0 && !m_input.isOwnWindow(focused) ? focused : 0;
     m_reporter.AppendInfoLine(m_texts.message(Msg::AltGrRecognized) +
                               MakeTimestamp(QStringLiteral("datetime"), QStringLiteral(" "),
                                             QStringLiteral("-"), QStringLiteral("."), m_clock));
-    m_focusTaken = true;
-    // A click on our own information list brings the window to the front, so the digits the
-    // user types next land here and not in the editor.
-    m_input.clickAt(own.clickPoint);
+    if (m_input.grabKeyboard()) {
+        m_hold = Hold::Grab;
+    } else {
+        // Somebody else holds the keyboard (an open menu): take the focus the way a pager does.
+        m_hold = Hold::Focus;
+        m_previousActive = focused;
+        m_input.activate(m_ownWindow);
+    }
+    setRunning(true);
 }
 
-// Takes one key event into the entry: the tap that starts it, the digits that fill it.
-void AltGrEntry::takeKeyEvent(const KeyEvent& event, quint64 tick, const EntryWindow& own)
+// One key of a running entry; answers how it ends the entry, if it does.
+std::optional<AltGrEntry::End> AltGrEntry::takeEntryKey(const KeyEvent& event)
 {
+    if (event.virtualKey == vk::PointerButton)
+        return End::Cancel;
+    if (isEntryModifier(event.virtualKey) && !event.autoRepeat) {
+        // Held modifiers go on with a key passed on: Shift and a letter are a capital.
+        const auto it = std::find_if(m_heldModifiers.begin(), m_heldModifiers.end(),
+                                     [&event](const KeyEvent& held) { return held.key == event.key; });
+        if (event.down && it == m_heldModifiers.end())
+            m_heldModifiers.push_back(event);
+        else if (!event.down && it != m_heldModifiers.end())
+            m_heldModifiers.erase(it);
+        return std::nullopt;
+    }
+    if (!event.down || event.autoRepeat)
+        return std::nullopt;
     NumberEntry& entry = m_entry;
-    const bool tapped = endsModifierTap(m_gesture, event);
-    switch (entry.phase) {
-    case EntryPhase::None:
-        if (tapped)
-            startEntry(tick, own);
-        break;
-    case EntryPhase::AwaitFirstDigit:
-        if (isDigitPress(event)) {
-            entry.firstDigit = event.virtualKey - vk::Digit0;
+    if (event.virtualKey == vk::Escape)
+        return End::Cancel;
+    if (event.virtualKey == vk::Return) {
+        if (entry.phase == EntryPhase::AwaitSecondDigit)
+            return End::Deliver;
+        if (entry.phase == EntryPhase::TwoDigits)
+            return std::nullopt;
+        passOnFrom(event); // no number yet: Enter was meant for the editor
+        return End::PassOn;
+    }
+    if (event.virtualKey >= vk::Digit0 && event.virtualKey <= vk::Digit9) {
+        const int digit = event.virtualKey - vk::Digit0;
+        switch (entry.phase) {
+        case EntryPhase::AwaitFirstDigit:
+            entry.firstDigit = digit;
             entry.phase = EntryPhase::AwaitSecondDigit;
-            entry.deadline = tick + quint64(m_settings.AltGrDelayTicks);
-        }
-        break;
-    case EntryPhase::AwaitSecondDigit:
-        if (isDigitPress(event)) {
-            entry.secondDigit = event.virtualKey - vk::Digit0;
+            entry.deadline = m_tick + quint64(m_settings.AltGrDelayTicks);
+            return std::nullopt;
+        case EntryPhase::AwaitSecondDigit:
+            entry.secondDigit = digit;
             entry.phase = EntryPhase::TwoDigits;
-            // Nothing can change a complete number any more: deliver it on this very tick, unless
-            // the entry began on it too (tap and digits typed between two ticks). Our window was
-            // asked to the front and clicked a moment ago; the window manager is still taking
-            // those in, and asking it for the editor now would race them and leave us in front.
-            entry.deadline = std::max(tick, entry.startTick + 1);
+            // With the focus taken on this very tick, the window manager is still bringing our
+            // window forward: asking it for the editor now would race that. Done on the next tick.
+            if (m_hold == Hold::Focus && m_tick < entry.startTick + 1) {
+                entry.deadline = entry.startTick + 1;
+                return std::nullopt;
+            }
+            return End::Deliver;
+        case EntryPhase::None:
+        case EntryPhase::TwoDigits:
+            return std::nullopt;
         }
+    }
+    passOnFrom(event);
+    return End::PassOn;
+}
+
+void AltGrEntry::passOnFrom(const KeyEvent& event)
+{
+    m_passOn = m_heldModifiers;
+    m_passOn.push_back(event);
+}
+
+void AltGrEntry::takeEvents(std::vector<KeyEvent> events)
+{
+    for (size_t i = 0; i < events.size(); ++i) {
+        const KeyEvent& event = events[i];
+        if (m_draining) {
+            // Still held for the keys passed on: whatever comes is theirs.
+            m_passOn.push_back(event);
+            if (!passedOnKeyDown())
+                finishDraining();
+            continue;
+        }
+        if (!entryRunning()) {
+            if (endsModifierTap(m_gesture, event) && m_settings.AltGrOption)
+                startEntry();
+            continue;
+        }
+        const std::optional<End> end = takeEntryKey(event);
+        if (!end)
+            continue;
+        // What follows in this batch was typed while the keyboard was held: it goes on too.
+        m_passOn.insert(m_passOn.end(), events.begin() + qsizetype(i) + 1, events.end());
+        endEntry(*end);
+        return;
+    }
+}
+
+void AltGrEntry::endEntry(End how)
+{
+    // Reset first: a clipboard box opened by the delivery runs further ticks and keys, and an
+    // entry started while it is open must survive the box rather than be taken for this one.
+    const NumberEntry finished = m_entry;
+    m_entry.reset();
+    const Hold hold = m_hold;
+    m_hold = Hold::None;
+    setRunning(false);
+
+    // The text goes to the PRIMARY selection too: some editors paste that on Shift+Insert.
+    const bool delivered =
+        how == End::Deliver &&
+        m_delivery.DeliverEnteredNumber(finished.phase, finished.firstDigit, finished.secondDigit,
+                                        /*slot51Unexpanded*/ true, ClipboardTarget::ClipboardAndSelection,
+                                        /*zeroNeedsSelection*/ true);
+    // An entry started while a box was open owns the keyboard now.
+    if (entryRunning())
+        return;
+    switch (hold) {
+    case Hold::Grab:
+        // A key still down when it is sent again would count as held, not as typed: the
+        // keyboard stays taken until every key passed on is up, then they all go on, in order.
+        m_draining = true;
+        m_drainPaste = delivered;
+        m_drainUntil = m_tick + DrainTicks;
+        if (!passedOnKeyDown())
+            finishDraining();
         break;
-    case EntryPhase::TwoDigits:
+    case Hold::Focus:
+        giveFocusBack(delivered);
+        break;
+    case Hold::None:
+        m_passOn.clear(); // our own window had the keys
         break;
     }
 }
 
-QString AltGrEntry::notPastedLine(bool editorGone) const
+void AltGrEntry::pasteIntoEditor()
 {
-    return m_texts.notice(editorGone ? Notice::NotPastedEditorGone : Notice::NotPastedEditorNotInFront);
+    const WindowId editor = m_editor;
+    if (editor != 0 && m_input.focusedWindow() == editor) {
+        m_input.sendPasteKeys();
+        return;
+    }
+    // Pasted into whatever has the focus now, the snippet would land where nobody asked for it.
+    if (editor == 0 || !m_input.windowExists(editor))
+        m_reporter.AppendInfoLine(m_texts.notice(Notice::NotPastedEditorGone));
+    else
+        m_reporter.AppendInfoLine(m_texts.notice(Notice::NotPastedFocusMoved));
+}
+
+bool AltGrEntry::passedOnKeyDown() const
+{
+    std::vector<unsigned> down;
+    for (const KeyEvent& event : m_passOn) {
+        if (event.virtualKey == vk::PointerButton || event.autoRepeat)
+            continue;
+        const auto it = std::find(down.begin(), down.end(), event.key);
+        if (event.down && it == down.end())
+            down.push_back(event.key);
+        else if (!event.down && it != down.end())
+            down.erase(it);
+    }
+    return !down.empty();
+}
+
+void AltGrEntry::finishDraining()
+{
+    m_draining = false;
+    const std::vector<KeyEvent> held = m_input.releaseKeyboard();
+    m_passOn.insert(m_passOn.end(), held.begin(), held.end());
+    if (m_drainPaste)
+        pasteIntoEditor();
+    replayPassedOnKeys();
+}
+
+void AltGrEntry::replayPassedOnKeys()
+{
+    // A release goes on only with its press: the entry's own keys (the digits, Escape) end their
+    // press in the entry, and the editor never saw them go down.
+    std::vector<unsigned> down;
+    for (const KeyEvent& event : m_passOn) {
+        if (event.virtualKey == vk::PointerButton || event.autoRepeat)
+            continue;
+        const auto it = std::find(down.begin(), down.end(), event.key);
+        if (event.down) {
+            if (it == down.end())
+                down.push_back(event.key);
+        } else {
+            if (it == down.end())
+                continue;
+            down.erase(it);
+        }
+        m_input.replayKey(event);
+    }
+    m_passOn.clear();
 }
 
 // Hands the focus back by asking the window manager to activate the editor, as a pager does.
-// Nothing is clicked: a point on another program's frame may be its close button. The paste
-// then waits until the editor is in front.
-void AltGrEntry::giveFocusBack(EntryPhase phase)
+// The paste and the keys passed on wait until the editor is in front.
+void AltGrEntry::giveFocusBack(bool paste)
 {
-    m_focusTaken = false;
-    const WindowId editor = m_editorWindow;
+    const WindowId editor = m_editor;
     const bool editorThere = editor != 0 && m_input.windowExists(editor);
-    const bool pastes = phase == EntryPhase::AwaitSecondDigit || phase == EntryPhase::TwoDigits;
-    if (editorThere && pastes) {
+    if (editorThere && (paste || !m_passOn.empty())) {
         m_pasteTarget = editor;
+        m_pasteWanted = paste;
         m_input.activate(editor, ActivationWaitMilliseconds,
                          [this, editor](bool inFront) { editorActivated(editor, inFront); });
         return;
     }
-    const WindowId back = editorThere ? editor : m_previousActiveWindow;
+    const WindowId back = editorThere ? editor : m_previousActive;
     if (back != 0)
         m_input.activate(back);
-    // A rejected number still pastes: the editor then receives what the clipboard held. A paste
-    // with no editor to go to would land in whatever happens to be in front.
-    if (pastes)
-        m_reporter.AppendInfoLine(notPastedLine(true));
+    m_passOn.clear();
+    if (paste)
+        m_reporter.AppendInfoLine(m_texts.notice(Notice::NotPastedEditorGone));
 }
 
-// Sends the paste keys once the editor is in front; a wait that ended otherwise says why.
 void AltGrEntry::editorActivated(WindowId editor, bool inFront)
 {
-    // Dropped meanwhile (the option switched off) or overtaken by a later entry's paste.
+    // Dropped meanwhile (the option switched off) or overtaken by a later entry.
     if (m_pasteTarget != editor)
         return;
     m_pasteTarget = 0;
-    if (inFront)
-        m_input.sendPasteKeys();
-    else
-        m_reporter.AppendInfoLine(notPastedLine(!m_input.windowExists(editor)));
-}
-
-void AltGrEntry::deadlineStep(quint64 tick)
-{
-    if (tick != m_entry.deadline)
+    if (!inFront) {
+        m_passOn.clear();
+        if (m_pasteWanted)
+            m_reporter.AppendInfoLine(m_texts.notice(m_input.windowExists(editor)
+                                                         ? Notice::NotPastedEditorNotInFront
+                                                         : Notice::NotPastedEditorGone));
         return;
-    // Reset before delivering: a clipboard box opened by the delivery runs further ticks, and an
-    // entry started while it is open must survive the box rather than be taken for this one.
-    const NumberEntry finished = m_entry;
-    m_entry.reset();
-    // The text goes to the PRIMARY selection too: some editors paste that on Shift+Insert.
-    m_delivery.DeliverEnteredNumber(finished.phase, finished.firstDigit, finished.secondDigit,
-                                    /*slot51Unexpanded*/ true, ClipboardTarget::ClipboardAndSelection);
-    // An entry started while a box was open owns the focus now.
-    if (m_focusTaken && m_entry.phase == EntryPhase::None)
-        giveFocusBack(finished.phase);
+    }
+    if (m_pasteWanted)
+        m_input.sendPasteKeys();
+    replayPassedOnKeys();
 }
 
 QString AltGrEntry::unavailableLine() const
@@ -192,16 +354,30 @@ QString AltGrEntry::unavailableLine() const
     return m_texts.notice(Notice::AltGrUnavailable);
 }
 
-void AltGrEntry::RunAltGrSteps(quint64 tick, const EntryWindow& own)
+void AltGrEntry::KeysArrived()
 {
+    if ((m_settings.AltGrOption || entryRunning() || m_draining) && m_input.available())
+        takeEvents(m_input.takeKeyEvents());
+}
+
+void AltGrEntry::RunAltGrSteps(quint64 tick, WindowId ownWindow)
+{
+    m_tick = tick;
+    m_ownWindow = ownWindow;
     // Without global keys no entry can start, so there is nothing to deliver or paste.
     if (!m_input.available())
         return;
-    // Every key event since the previous tick, in the order typed: a tap or a digit between two
-    // ticks counts as much as one that is still down.
-    for (const KeyEvent& event : m_input.takeKeyEvents())
-        takeKeyEvent(event, tick, own);
-    deadlineStep(tick);
+    // Keys the platform did not tell about (a backend that only polls) count as much.
+    takeEvents(m_input.takeKeyEvents());
+    // A key held down for long (its repeats are not passed on) lets the keyboard go after a while.
+    if (m_draining && tick >= m_drainUntil)
+        finishDraining();
+    if (!entryRunning())
+        return;
+    if (tick >= m_entry.deadline)
+        endEntry(m_entry.phase == EntryPhase::AwaitFirstDigit ? End::Cancel : End::Deliver);
+    else if (m_hold == Hold::Grab && m_editor != 0 && m_input.focusedWindow() != m_editor)
+        endEntry(End::Cancel); // the user went elsewhere: the number is not for that window
 }
 
 void AltGrEntry::AltGrOptionChanged(bool on)
@@ -214,13 +390,22 @@ void AltGrEntry::AltGrOptionChanged(bool on)
         m_gesture = ModifierGesture{};
         return;
     }
-
-    // An entry left standing while the option is off could miss its deadline for good and
-    // block AltGr from then on; end it now, drop a waiting paste and hand back a taken focus.
-    m_entry.reset();
+    // An entry left standing while the option is off would hold the keyboard or the focus: end
+    // it now, give both back and drop a waiting paste.
     m_pasteTarget = 0;
-    if (m_focusTaken) {
-        m_focusTaken = false;
-        m_input.activate(m_editorWindow != 0 ? m_editorWindow : m_previousActiveWindow);
+    if (m_draining) {
+        m_drainPaste = false;
+        finishDraining();
     }
+    if (!entryRunning())
+        return;
+    m_entry.reset();
+    const Hold hold = m_hold;
+    m_hold = Hold::None;
+    m_passOn.clear();
+    setRunning(false);
+    if (hold == Hold::Grab)
+        m_input.releaseKeyboard();
+    else if (hold == Hold::Focus)
+        m_input.activate(m_editor != 0 ? m_editor : m_previousActive);
 }

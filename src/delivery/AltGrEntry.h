@@ -3,7 +3,9 @@
 #include "delivery/NumberEntry.h"
 #include "platform/InputPlatform.h"
 
-#include <QPoint>
+#include <functional>
+#include <optional>
+#include <vector>
 
 class Clock;
 class Delivery;
@@ -11,55 +13,81 @@ class Reporter;
 struct Settings;
 struct TextTables;
 
-// Where the program's own window is, as the entry needs it to take the keyboard.
-struct EntryWindow {
-    WindowId window = 0; // the program's main window
-    QPoint clickPoint;   // a point of it whose click gives it the focus (the information list)
-};
-
-// The number entry typed into any program after a tap of AltGr, and the paste that follows it.
+// The number entry typed into any program after a tap of AltGr (or of Ctrl and Alt together),
+// and the paste that follows it.
+//
+// The entry starts the moment the tap's key event arrives. It takes the whole keyboard (an active
+// grab), so the keys typed next reach the entry and none the editor, which keeps the focus;
+// nothing is clicked and the pointer never moves. Keys during an entry:
+// - digits of the main keyboard build the number: two are delivered at once, one when the entry's
+//   delay has run out or on Enter;
+// - Escape ends the entry; a pointer button, the wheel, or the editor losing the focus end it too;
+// - modifiers (Shift, Ctrl, Alt, AltGr) and auto-repeats change nothing;
+// - any other key ends the entry and is passed on to the editor as typed, so a stray tap never
+//   costs a keystroke.
+// A delivered snippet goes to the CLIPBOARD and the PRIMARY selection, and the paste keys go to
+// the window that had the focus at the tap if it still has it. A rejected number (0 without a
+// selected line, 52 to 99) pastes nothing.
+// Where the keyboard cannot be had (another program holds it), the entry takes the focus by
+// asking the window manager for the program's own window instead, and gives it back to the editor
+// at the end; the paste then waits for the editor to be in front.
 class AltGrEntry {
 public:
-    // How long the paste waits for the window manager to bring the editor to the front.
+    // How long the paste waits for the window manager to bring the editor back to the front.
     static constexpr int ActivationWaitMilliseconds = 2000;
 
     AltGrEntry(InputPlatform& input, Delivery& delivery, Reporter& reporter, const TextTables& texts,
-               const Settings& settings, const Clock& clock)
-        : m_input(input), m_delivery(delivery), m_reporter(reporter), m_texts(texts), m_settings(settings),
-          m_clock(clock)
+               const Settings& settings, const Clock& clock);
+
+    // The tick's part, while the "AltGr" option is on or an entry runs: the keys not yet taken,
+    // then the entry's deadline and, while the keyboard is held, whether the editor still has the
+    // focus. `ownWindow` is the program's main window. Does nothing at all where global keys
+    // cannot be read.
+    void RunAltGrSteps(quint64 tick, WindowId ownWindow);
+    // Keys arrived between two ticks: acted on at once, while the "AltGr" option is on or an
+    // entry runs.
+    void KeysArrived();
+    // Starts an entry as a tap does (quillbox --entry), whether or not the "AltGr" option watches
+    // for taps; nothing while one runs.
+    void StartEntryNow();
+
+    // Whether an entry runs now (or, just ended, still holds the keyboard for keys it passes on).
+    bool entryRunning() const { return m_entry.phase != EntryPhase::None; }
+    bool holdsKeyboard() const { return m_hold == Hold::Grab || m_draining; }
+    // Told when an entry starts or ends, for the window's mark.
+    void setRunningObserver(std::function<void(bool running)> observer)
     {
+        m_runningObserver = std::move(observer);
     }
-
-    // The AltGr steps of one tick, in order:
-    // - the entry: the key events since the previous tick, in the order typed. In no entry, a tap
-    //   of AltGr (or of Ctrl and Alt together) with no other key pressed while it was down starts
-    //   one; then every press of a main-keyboard digit counts (keypad digits and auto-repeats never
-    //   do). One digit waits for the entry delay; a second digit completes the entry at once;
-    // - the deadline: delivery (to the CLIPBOARD and the PRIMARY selection), and the focus handed
-    //   back by asking the window manager to activate the editor; the paste keys follow as soon
-    //   as the editor is in front. An editor that is gone, unknown or does not come to the front
-    //   in time gets no paste, and one information line says why.
-    // Does nothing at all where global keys cannot be read.
-    void RunAltGrSteps(quint64 tick, const EntryWindow& own);
-
     // Whether the paste keys wait for their editor to come to the front.
     bool AltGrPastePending() const { return m_pasteTarget != 0; }
 
-    // The "AltGr" option was switched (the caller keeps the setting). Off: an entry in progress
-    // and a waiting paste are dropped and a taken focus is given back. On: keys typed while it was
-    // off are forgotten; where global keys cannot be read one info line gives the platform's
-    // reason (a fixed sentence if it has none).
+    // The "AltGr" option was switched (the caller keeps the setting). Off: an entry in progress is
+    // ended, the keyboard and a taken focus are given back and a waiting paste is dropped. On: keys
+    // typed while it was off are forgotten; where global keys cannot be read one info line gives
+    // the platform's reason.
     void AltGrOptionChanged(bool on);
 
     const NumberEntry& entry() const { return m_entry; }
 
 private:
-    void startEntry(quint64 tick, const EntryWindow& own);
-    void takeKeyEvent(const KeyEvent& event, quint64 tick, const EntryWindow& own);
-    void deadlineStep(quint64 tick);
-    void giveFocusBack(EntryPhase phase);
+    // How the running entry holds the keyboard.
+    enum class Hold { None, Grab, Focus };
+    // How an entry ends.
+    enum class End { Deliver, Cancel, PassOn };
+
+    void takeEvents(std::vector<KeyEvent> events);
+    void startEntry();
+    std::optional<End> takeEntryKey(const KeyEvent& event);
+    void endEntry(End how);
+    void pasteIntoEditor();
+    void giveFocusBack(bool paste);
     void editorActivated(WindowId editor, bool inFront);
-    QString notPastedLine(bool editorGone) const;
+    void passOnFrom(const KeyEvent& event);
+    bool passedOnKeyDown() const;
+    void finishDraining();
+    void replayPassedOnKeys();
+    void setRunning(bool running);
     QString unavailableLine() const;
 
     InputPlatform& m_input;
@@ -69,11 +97,22 @@ private:
     const Settings& m_settings;
     const Clock& m_clock;
 
+    quint64 m_tick = 0;
+    WindowId m_ownWindow = 0;
     NumberEntry m_entry;
     ModifierGesture m_gesture;
-    WindowId m_editorWindow = 0;
-    WindowId m_previousActiveWindow = 0;
-    bool m_focusTaken = false;
+    Hold m_hold = Hold::None;
+    WindowId m_editor = 0;          // the window that had the focus at the tap (0: none of another program)
+    WindowId m_previousActive = 0;  // what was in front when the focus was taken
+    std::vector<KeyEvent> m_passOn; // typed while the keyboard was held, for the editor
+    std::vector<KeyEvent> m_heldModifiers; // pressed during the entry and not yet released
+    // After an entry, the keyboard stays taken until the keys passed on are up (or a while passed).
+    static constexpr quint64 DrainTicks = 2;
+    bool m_draining = false;
+    bool m_drainPaste = false;
+    quint64 m_drainUntil = 0;
     // The editor whose paste waits for it to come to the front; 0 when none waits.
     WindowId m_pasteTarget = 0;
+    bool m_pasteWanted = false; // the editor gets the paste keys once in front (else only the keys passed on)
+    std::function<void(bool)> m_runningObserver;
 };

@@ -3,7 +3,7 @@
 #include "texts/Reporter.h"
 #include "texts/TextTables.h"
 
-void PutTextOnClipboard(ClipboardService& clipboard, Reporter& reporter, const TextTables& texts,
+bool PutTextOnClipboard(ClipboardService& clipboard, Reporter& reporter, const TextTables& texts,
                         const QString& text, ClipboardTarget target)
 {
     const ClipboardPut put = target == ClipboardTarget::ClipboardAndSelection
@@ -13,15 +13,16 @@ void PutTextOnClipboard(ClipboardService& clipboard, Reporter& reporter, const T
     // counted against the error-box limit: a refused clipboard must never pass in silence.
     switch (put) {
     case ClipboardPut::Done:
-        return;
+        return true;
     case ClipboardPut::CannotOpen:
         reporter.showOk(texts.notice(Notice::ClipboardCannotOpen));
-        return;
+        return false;
     case ClipboardPut::CannotEmpty:
         reporter.showOk(texts.notice(Notice::ClipboardCannotEmpty));
-        return;
+        return false;
     case ClipboardPut::CannotSet:
         reporter.showOk(texts.notice(Notice::ClipboardCannotSet));
-        return;
+        return false;
     }
+    return false;
 }

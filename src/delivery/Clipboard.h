@@ -9,7 +9,7 @@ struct TextTables;
 
 // Replaces the clipboard's content with the text. A failure shows one of the fixed English
 // boxes "Cannot open the clipboard", "Cannot empty the clipboard", "Unable to insert clipboard
-// data" (outside the error-box limit) and is not passed on: callers go on as after success.
-// ClipboardAndSelection offers the text as the PRIMARY selection too.
-void PutTextOnClipboard(ClipboardService& clipboard, Reporter& reporter, const TextTables& texts,
+// data" (outside the error-box limit). ClipboardAndSelection offers the text as the PRIMARY
+// selection too. Answers whether the clipboard took the text.
+bool PutTextOnClipboard(ClipboardService& clipboard, Reporter& reporter, const TextTables& texts,
                         const QString& text, ClipboardTarget target = ClipboardTarget::Clipboard);

@@ -22,32 +22,31 @@ QString lineSnippet(const QString& line)
 
 } // namespace
 
-void Delivery::put(const QString& text, ClipboardTarget target)
+bool Delivery::put(const QString& text, ClipboardTarget target)
 {
-    PutTextOnClipboard(m_clipboard, m_reporter, m_texts, text, target);
+    return PutTextOnClipboard(m_clipboard, m_reporter, m_texts, text, target);
 }
 
-void Delivery::deliverExpanded(const QString& text, ClipboardTarget target)
+bool Delivery::deliverExpanded(const QString& text, ClipboardTarget target)
 {
-    put(ExpandPlaceholders(text, m_clock), target);
+    return put(ExpandPlaceholders(text, m_clock), target);
 }
 
-void Delivery::DeliverSlot(int n, ClipboardTarget target)
+bool Delivery::DeliverSlot(int n, ClipboardTarget target)
 {
     if (n < 1 || n > SlotCount)
-        return;
-    deliverExpanded(m_list.model().slot(n), target);
+        return false;
+    return deliverExpanded(m_list.model().slot(n), target);
 }
 
-void Delivery::DeliverSelectedLine(ClipboardTarget target)
+bool Delivery::DeliverSelectedLine(ClipboardTarget target)
 {
     const int selected = m_list.selectedLine();
     const QString text = lineSnippet(m_list.SnippetListLineText(SelectedLine));
     // Slot 51 is the overflow slot: " Sel >>" hands it over exactly as written.
     if (selected == SlotCount)
-        put(text, target);
-    else
-        deliverExpanded(text, target);
+        return put(text, target);
+    return deliverExpanded(text, target);
 }
 
 void Delivery::DeliverDoubleClickedLine()
@@ -55,30 +54,39 @@ void Delivery::DeliverDoubleClickedLine()
     deliverExpanded(lineSnippet(m_list.SnippetListLineText(SelectedLine)));
 }
 
-void Delivery::DeliverEnteredNumber(EntryPhase phase, int firstDigit, int secondDigit, bool slot51Unexpanded,
-                                    ClipboardTarget target)
+void Delivery::wrongInput(int number)
+{
+    m_reporter.AppendInfoLine(m_texts.message(Msg::WrongInputHead) + QString::number(HighestEnteredSlot) +
+                              m_texts.message(Msg::WrongInputTail) + QString::number(number));
+}
+
+bool Delivery::DeliverEnteredNumber(EntryPhase phase, int firstDigit, int secondDigit, bool slot51Unexpanded,
+                                    ClipboardTarget target, bool zeroNeedsSelection)
 {
     switch (phase) {
     case EntryPhase::None:
     case EntryPhase::AwaitFirstDigit:
-        return;
+        return false;
     case EntryPhase::AwaitSecondDigit:
-        if (firstDigit == 0)
-            DeliverSelectedLine(target);
-        else if (firstDigit >= 1 && firstDigit <= 9)
-            DeliverSlot(firstDigit, target);
-        return;
+        if (firstDigit == 0) {
+            if (zeroNeedsSelection && m_list.selectedLine() < 0) {
+                wrongInput(0);
+                return false;
+            }
+            return DeliverSelectedLine(target);
+        }
+        if (firstDigit >= 1 && firstDigit <= 9)
+            return DeliverSlot(firstDigit, target);
+        return false;
     case EntryPhase::TwoDigits: {
         const int n = 10 * firstDigit + secondDigit;
         if (n == HighestEnteredSlot && slot51Unexpanded)
-            put(m_list.model().slot(HighestEnteredSlot), target);
-        else if (n >= 1 && n <= HighestEnteredSlot)
-            DeliverSlot(n, target);
-        else
-            m_reporter.AppendInfoLine(m_texts.message(Msg::WrongInputHead) +
-                                      QString::number(HighestEnteredSlot) +
-                                      m_texts.message(Msg::WrongInputTail) + QString::number(n));
-        return;
+            return put(m_list.model().slot(HighestEnteredSlot), target);
+        if (n >= 1 && n <= HighestEnteredSlot)
+            return DeliverSlot(n, target);
+        wrongInput(n);
+        return false;
     }
     }
+    return false;
 }

@@ -19,24 +19,29 @@ public:
     }
 
     // Slot n (1..51) with its placeholders expanded, to the clipboard; any other n does nothing.
-    void DeliverSlot(int n, ClipboardTarget target = ClipboardTarget::Clipboard);
+    // Each delivery answers whether the clipboard took the text.
+    bool DeliverSlot(int n, ClipboardTarget target = ClipboardTarget::Clipboard);
 
     // The snippet list's selected line without its five-character prefix (the header line when
     // none is selected); slot 51's line goes unexpanded, every other line expanded.
-    void DeliverSelectedLine(ClipboardTarget target = ClipboardTarget::Clipboard);
+    bool DeliverSelectedLine(ClipboardTarget target = ClipboardTarget::Clipboard);
 
     // The list double-click: the selected line, prefix dropped, always expanded (line 51 too).
     void DeliverDoubleClickedLine();
 
     // Completes a number entry: one digit 0 delivers the selected line, 1..9 or 10..50 that
     // slot, 51 slot 51 (unexpanded when asked), 0 and 52..99 the wrong-input info line.
-    // The target says where a delivered text goes.
-    void DeliverEnteredNumber(EntryPhase phase, int firstDigit, int secondDigit, bool slot51Unexpanded,
-                              ClipboardTarget target = ClipboardTarget::Clipboard);
+    // The target says where a delivered text goes. With zeroNeedsSelection, a 0 while no line is
+    // selected is wrong input too (rather than the header line). Answers whether a text was
+    // handed to the clipboard.
+    bool DeliverEnteredNumber(EntryPhase phase, int firstDigit, int secondDigit, bool slot51Unexpanded,
+                              ClipboardTarget target = ClipboardTarget::Clipboard,
+                              bool zeroNeedsSelection = false);
 
 private:
-    void deliverExpanded(const QString& text, ClipboardTarget target = ClipboardTarget::Clipboard);
-    void put(const QString& text, ClipboardTarget target);
+    bool deliverExpanded(const QString& text, ClipboardTarget target = ClipboardTarget::Clipboard);
+    void wrongInput(int number);
+    bool put(const QString& text, ClipboardTarget target);
 
     const SnippetList& m_list;
     ClipboardService& m_clipboard;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QPoint>
 #include <QString>
 
 #include <functional>
@@ -9,12 +8,14 @@
 // A top-level window of any application; 0 is "none".
 using WindowId = unsigned long long;
 
-// One press or release of a physical key, as the keyboard reported it.
+// One press or release of a physical key, as the keyboard reported it; or a press of a pointer
+// button (vk::PointerButton, the wheel's steps included), which has no release here.
 struct KeyEvent {
     int virtualKey = 0;      // see VirtualKeys.h; vk::OtherKey for a key the program has no name for
     bool down = false;       // pressed (true) or released
     bool autoRepeat = false; // a held key's repeated press: no new press
-    unsigned key = 0;        // which physical key, to pair a release with its press
+    unsigned key = 0;        // which physical key, to pair a release with its press and to send it again
+    unsigned long time = 0;  // when, in the display's milliseconds (0: not known)
 };
 
 // Why a session offers no global keys or synthesised input; the program words it for the user.
@@ -52,6 +53,20 @@ public:
     // oldest first, then forgets them. Where presses cannot be seen one by one this answers what
     // it can (at worst nothing). A long-unasked history keeps only its most recent events.
     virtual std::vector<KeyEvent> takeKeyEvents() = 0;
+    // Called from the event loop as soon as new events reached the key history, so a gesture is
+    // acted on when it happens rather than at the next look. Empty: nobody is told.
+    virtual void setKeyListener(std::function<void()> arrived) { (void)arrived; }
+
+    // Takes the whole keyboard (an active grab): from now on every key reaches the key history
+    // and none the window that has the focus, which keeps it. False when the keyboard cannot be
+    // had (another program holds it, an open menu for instance).
+    virtual bool grabKeyboard() { return false; }
+    // Gives the keyboard back to the focused window. Answers the keys typed while it was held that
+    // the key history has not handed out yet, and takes them out of it: none of them reached any
+    // window. Keys typed after the release stay in the history (the focused window has them).
+    virtual std::vector<KeyEvent> releaseKeyboard() { return {}; }
+    // Sends a key of the history again, as typed, to the window that has the focus.
+    virtual void replayKey(const KeyEvent& event) { (void)event; }
 
     // The window that has the focus (the window manager's active window); 0 when none is known.
     virtual WindowId focusedWindow() = 0;
@@ -65,8 +80,6 @@ public:
     // has the focus or once `timeoutMs` have passed without it. 0 asks for nothing.
     virtual void activate(WindowId window, int timeoutMs = 0, ActivationDone done = {}) = 0;
 
-    // A left click at a point of the screen, as the user's pointer would make it.
-    virtual void clickAt(QPoint point) = 0;
     // The keys that paste the selection into the focused window (Shift+Insert).
     virtual void sendPasteKeys() = 0;
 };

@@ -24,8 +24,7 @@ public:
     bool windowExists(WindowId) override { return false; }
     // Asks nothing; `done` learns that the window did not come to the front.
     void activate(WindowId window, int timeoutMs = 0, ActivationDone done = {}) override;
-    // Send nothing.
-    void clickAt(QPoint) override {}
+    // Sends nothing.
     void sendPasteKeys() override {}
 
 private:

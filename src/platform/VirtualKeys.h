@@ -2,6 +2,9 @@
 
 // The key vocabulary of the platform layer; backends translate to and from their own codes.
 namespace vk {
+constexpr int PointerButton = 0x01; // a mouse button or a wheel step, anywhere
+constexpr int Return = 0x0D;        // Enter, also the keypad's
+constexpr int Escape = 0x1B;
 constexpr int Shift = 0x10;
 constexpr int Control = 0x11;
 constexpr int Menu = 0x12; // Alt
@@ -12,8 +15,4 @@ constexpr int Numpad0 = 0x60; // 0x60..0x69: keypad digits, never digits for an 
 constexpr int Numpad9 = 0x69;
 constexpr int AltGr = 0xA5;    // the AltGr key itself, where the layout has one
 constexpr int OtherKey = 0xFF; // any key the program has no name for (letters, F keys, ...)
-
-// Key state bits as the platform reports them.
-constexpr unsigned DownNow = 0x8000;
-constexpr unsigned PressedSinceLastQuery = 0x0001;
 } // namespace vk

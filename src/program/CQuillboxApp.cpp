@@ -90,8 +90,14 @@ int CQuillboxApp::prepare()
     const QCommandLineOption defaultFolderOption(
         QStringLiteral("default-folder"),
         QStringLiteral("Use $QUILLBOX_HOME, else ~/Quillbox, whatever the current folder is."));
+    const QCommandLineOption entryOption(
+        QStringLiteral("entry"),
+        QStringLiteral(
+            "Start a snippet entry in the Quillbox that runs in the folder, as a tap of AltGr does:\n"
+            "bind this to a key in your desktop's shortcut settings."));
     parser.addOption(folderOption);
     parser.addOption(defaultFolderOption);
+    parser.addOption(entryOption);
     parser.process(split.ours); // answers --help, --version and wrong options itself, and ends
     if (!parser.positionalArguments().isEmpty()) {
         say(QStringLiteral("quillbox: unexpected argument '%1' (a folder is given with --folder).")
@@ -135,6 +141,16 @@ int CQuillboxApp::prepare()
     folders.homeFolder = QDir::homePath();
     folders.quillboxHome = qEnvironmentVariable("QUILLBOX_HOME");
     const QString chosen = ChooseAppFolder(folders, m_request);
+    if (parser.isSet(entryOption)) {
+        // Only the running copy can take the keyboard for an entry: nothing starts here.
+        if (SingleInstance::requestEntry(chosen))
+            return 0;
+        say(QStringLiteral(
+                "quillbox --entry: Quillbox does not run in %1. Start it first (its \"AltGr\" option "
+                "need not be on).")
+                .arg(QDir::toNativeSeparators(chosen)));
+        return 1;
+    }
     if (!QDir().mkpath(chosen) || !QDir::setCurrent(chosen)) {
         say(QStringLiteral("Quillbox cannot use the folder %1 for its snippet sets and settings: it cannot "
                            "be created or entered.")
@@ -188,6 +204,8 @@ int CQuillboxApp::runDialog()
         if (input->available())
             input->activate(WindowId(dialog.winId()));
     });
+    QObject::connect(m_instance.get(), &SingleInstance::entryRequested, &dialog,
+                     [&parts] { parts.altGrEntry.StartEntryNow(); });
     m_instance->listen();
 
     dialog.OnInitDialog();

@@ -26,6 +26,10 @@ namespace {
 
 const QByteArray RaiseRequest = "raise\n";
 const QByteArray RaiseAnswer = "raised\n";
+const QByteArray EntryRequest = "entry\n";
+const QByteArray EntryAnswer = "entry started\n";
+// No request is longer: a start that sends more without a line end is not one of ours.
+constexpr qsizetype LongestRequest = 16;
 
 // How long a lock file may stand unreadable: its copy writes it right after creating it.
 constexpr qint64 LockBeingWrittenMs = 1000;
@@ -90,8 +94,9 @@ bool waitFor(int fd, short events, const QDeadlineTimer& deadline)
     }
 }
 
-// One request to the copy listening at `path`: true when it answered that it came to the front.
-bool askToRaise(const QString& path, const QDeadlineTimer& deadline)
+// One request to the copy listening at `path`: true when it gave the expected answer.
+bool ask(const QString& path, const QByteArray& request, const QByteArray& expected,
+         const QDeadlineTimer& deadline)
 {
     sockaddr_un address;
     const int fd = localSocket(path, address);
@@ -100,8 +105,7 @@ bool askToRaise(const QString& path, const QDeadlineTimer& deadline)
     bool raised = false;
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 ||
         ((errno == EINPROGRESS || errno == EAGAIN) && waitFor(fd, POLLOUT, deadline))) {
-        if (::send(fd, RaiseRequest.constData(), size_t(RaiseRequest.size()), MSG_NOSIGNAL) ==
-            RaiseRequest.size()) {
+        if (::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL) == request.size()) {
             QByteArray answer;
             char buffer[64];
             while (!answer.endsWith('\n') && answer.size() < 64 && waitFor(fd, POLLIN, deadline)) {
@@ -111,7 +115,7 @@ bool askToRaise(const QString& path, const QDeadlineTimer& deadline)
                 if (n > 0)
                     answer.append(buffer, qsizetype(n));
             }
-            raised = answer == RaiseAnswer;
+            raised = answer == expected;
         }
     }
     ::close(fd);
@@ -212,7 +216,7 @@ SingleInstance::Claim SingleInstance::claim(int waitMs)
     // The first copy may be starting and not yet listening: try again for a while.
     const QDeadlineTimer deadline(waitMs);
     do {
-        if (askToRaise(socketPath(m_folder), deadline))
+        if (ask(socketPath(m_folder), RaiseRequest, RaiseAnswer, deadline))
             return Claim::HandedOver;
         QThread::msleep(100);
     } while (!deadline.hasExpired());
@@ -227,6 +231,12 @@ SingleInstance::Claim SingleInstance::claim(int waitMs)
                     .arg(pid);
     m_lock.reset();
     return Claim::Refused;
+}
+
+bool SingleInstance::requestEntry(const QString& appFolder, int waitMs)
+{
+    const QString path = socketPath(appFolder);
+    return !path.isEmpty() && ask(path, EntryRequest, EntryAnswer, QDeadlineTimer(waitMs));
 }
 
 bool SingleInstance::listen(int clientTimeoutMs)
@@ -298,12 +308,16 @@ void SingleInstance::readClient(int fd)
         return;
     if (n > 0) {
         it->received.append(buffer, qsizetype(n));
-        if (!it->received.endsWith('\n') && it->received.size() < RaiseRequest.size())
+        if (!it->received.endsWith('\n') && it->received.size() < LongestRequest)
             return; // the rest of the line is still on its way
     }
-    if (it->received == RaiseRequest) {
+    const QByteArray request = it->received;
+    if (request == RaiseRequest) {
         emit raiseRequested();
         ::send(fd, RaiseAnswer.constData(), size_t(RaiseAnswer.size()), MSG_NOSIGNAL);
+    } else if (request == EntryRequest) {
+        ::send(fd, EntryAnswer.constData(), size_t(EntryAnswer.size()), MSG_NOSIGNAL);
+        emit entryRequested();
     }
     dropClient(fd);
 }

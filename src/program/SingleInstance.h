@@ -36,7 +36,12 @@ public:
     // Takes the lock, or hands the start to the copy that holds it (waiting up to `waitMs` for it
     // to answer, as it may itself still be starting).
     Claim claim(int waitMs = 5000);
-    // After `claim()` answered First: listens for later starts; each one emits raiseRequested.
+    // Asks the copy running in the folder to start a snippet entry, as a tap of AltGr does; false
+    // when none runs there or it did not answer within `waitMs`.
+    static bool requestEntry(const QString& appFolder, int waitMs = 2000);
+
+    // After `claim()` answered First: listens for later starts; each one emits raiseRequested,
+    // and each `requestEntry` entryRequested.
     // Needs the application's event loop; answers false when the socket could not be opened
     // (the copy then runs on, it only cannot be raised).
     bool listen(int clientTimeoutMs = ClientTimeoutMs);
@@ -56,6 +61,7 @@ public:
 
 signals:
     void raiseRequested();
+    void entryRequested();
 
 private:
     struct Client {

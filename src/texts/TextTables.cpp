@@ -90,6 +90,7 @@ TextTableSet makeEnglish()
     t.NoticeTable << QStringLiteral(
         "%1 was saved, but its folder could not be flushed to disk (error %2): should "
         "the computer lose power soon, the previous version may come back.");
+    t.NoticeTable << QStringLiteral("The snippet was not pasted: another window has the focus now.");
     return t;
 }
 
@@ -182,6 +183,8 @@ TextTableSet makeGerman()
         "%1 wurde gespeichert, aber sein Ordner ließ sich nicht auf die Platte "
         "schreiben (Fehler %2): fällt bald der Strom aus, kann die vorige Fassung "
         "zurückkehren.");
+    t.NoticeTable << QStringLiteral(
+        "Der Textausschnitt wurde nicht eingefügt: ein anderes Fenster hat jetzt den Fokus.");
     return t;
 }
 

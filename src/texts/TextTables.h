@@ -48,6 +48,7 @@ enum class Notice {
     ClipboardCannotEmpty,
     ClipboardCannotSet,
     FolderNotSynced, // %1: the file, %2: the error number
+    NotPastedFocusMoved,
 };
 
 constexpr int MessageTableSize = 12;
@@ -55,7 +56,7 @@ constexpr int CommandTableSize = 11;
 constexpr int FixedCommandCount = 10;
 constexpr int ToolTipTableSize = 15;
 constexpr int CaptionTableSize = 8;
-constexpr int NoticeTableSize = 12;
+constexpr int NoticeTableSize = 13;
 
 // One language's version of the tables.
 struct TextTableSet {

@@ -12,26 +12,43 @@ namespace {
 
 constexpr Rgb LampActive{0, 255, 0};
 constexpr Rgb LampIdle{229, 229, 229};
+constexpr Rgb LampEntry{255, 191, 0}; // an entry runs: the keys typed now are the number
 
 } // namespace
+
+TickEngine::TickEngine(DialogState& dialog, Reporter& reporter, const TextTables& texts,
+                       const Settings& settings, WindowEntry& windowEntry, AltGrEntry& altGrEntry)
+    : m_dialog(dialog), m_reporter(reporter), m_texts(texts), m_settings(settings),
+      m_windowEntry(windowEntry), m_altGrEntry(altGrEntry)
+{
+    // The lamp shows a running entry at once, however the focus stands.
+    m_altGrEntry.setRunningObserver([this](bool running) {
+        if (m_dialog.view)
+            m_dialog.view->paintLamp(running                       ? LampEntry
+                                     : m_lamp == LampState::Active ? LampActive
+                                                                   : LampIdle);
+    });
+}
 
 // The lamp changes colour only after the new situation has held on two consecutive ticks.
 void TickEngine::updateLamp()
 {
     DialogView* view = m_dialog.view;
     const bool inFront = view && view->isActiveWindow();
+    // While an entry runs the lamp shows it; the state goes on being followed underneath.
+    const bool paint = view && !m_altGrEntry.entryRunning();
     switch (m_lamp) {
     case LampState::Idle:
         if (inFront)
             m_lamp = LampState::TurningActive;
         break;
     case LampState::TurningActive:
-        if (inFront && view)
+        if (inFront && paint)
             view->paintLamp(LampActive);
         m_lamp = inFront ? LampState::Active : LampState::Idle;
         break;
     case LampState::TurningIdle:
-        if (!inFront && view)
+        if (!inFront && paint)
             view->paintLamp(LampIdle);
         m_lamp = inFront ? LampState::Active : LampState::Idle;
         break;
@@ -68,11 +85,8 @@ void TickEngine::RunTick()
     // has stopped, which is where an idle program spends its ticks.
     if (m_dialog.view && m_dialog.pointerOverButton > -2)
         HoverCleanUp(m_dialog, m_dialog.view->cursorPos());
-    if (m_settings.AltGrOption) {
-        const EntryWindow own{m_dialog.mainWindow,
-                              QPoint(m_dialog.infoListRect.left, m_dialog.infoListRect.top)};
-        m_altGrEntry.RunAltGrSteps(tick, own);
-    }
+    if (m_settings.AltGrOption || m_altGrEntry.entryRunning())
+        m_altGrEntry.RunAltGrSteps(tick, m_dialog.mainWindow);
     m_windowEntry.RunDeadline(m_tickCount);
 }
 

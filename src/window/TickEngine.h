@@ -12,20 +12,16 @@ struct TextTables;
 // Debounce of the activity lamp.
 enum class LampState { Idle = 0, TurningActive = 1, TurningIdle = 2, Active = 3 };
 
-// The window's 500 ms tick: it counts the ticks, keeps the lamp and the hover effect, and gives
-// both number entries their turn.
+// The window's 500 ms tick: it counts the ticks, keeps the lamp (amber while an AltGr entry runs)
+// and the hover effect, and gives both number entries their turn.
 class TickEngine {
 public:
     TickEngine(DialogState& dialog, Reporter& reporter, const TextTables& texts, const Settings& settings,
-               WindowEntry& windowEntry, AltGrEntry& altGrEntry)
-        : m_dialog(dialog), m_reporter(reporter), m_texts(texts), m_settings(settings),
-          m_windowEntry(windowEntry), m_altGrEntry(altGrEntry)
-    {
-    }
+               WindowEntry& windowEntry, AltGrEntry& altGrEntry);
 
     // One 500 ms tick, in its fixed order: count, activity lamp, first-tick work (start-position
-    // message, then the mouse hook), hover clean-up, the AltGr steps while the option is on,
-    // and the window entry's deadline.
+    // message, then the mouse hook), hover clean-up, the AltGr steps while the option is on or
+    // an entry runs, and the window entry's deadline.
     void RunTick();
 
     // A key press seen by the dialog or one of its controls: the window entry's, on this tick.

@@ -1,5 +1,7 @@
 #include "platform/fake/FakeInputPlatform.h"
 
+#include "platform/VirtualKeys.h"
+
 #include <QTimer>
 
 std::vector<KeyEvent> FakeInputPlatform::takeKeyEvents()
@@ -7,6 +9,27 @@ std::vector<KeyEvent> FakeInputPlatform::takeKeyEvents()
     std::vector<KeyEvent> events;
     events.swap(m_history);
     return events;
+}
+
+bool FakeInputPlatform::grabKeyboard()
+{
+    calls << QStringLiteral("grab keyboard");
+    grabbed = !grabRefused;
+    return grabbed;
+}
+
+std::vector<KeyEvent> FakeInputPlatform::releaseKeyboard()
+{
+    calls << QStringLiteral("release keyboard");
+    grabbed = false;
+    return takeKeyEvents(); // what a test typed meanwhile was typed while the keyboard was held
+}
+
+void FakeInputPlatform::replayKey(const KeyEvent& event)
+{
+    calls << QStringLiteral("replay 0x%1 %2")
+                 .arg(event.key, 2, 16, QLatin1Char('0'))
+                 .arg(event.down ? "down" : "up");
 }
 
 void FakeInputPlatform::activate(WindowId window, int timeoutMs, ActivationDone done)
@@ -77,11 +100,6 @@ void FakeInputPlatform::closeWindow(WindowId window)
     }
 }
 
-void FakeInputPlatform::clickAt(QPoint point)
-{
-    calls << QStringLiteral("click %1,%2").arg(point.x()).arg(point.y());
-}
-
 void FakeInputPlatform::sendPasteKeys()
 {
     calls << QStringLiteral("paste keys");
@@ -106,4 +124,9 @@ void FakeInputPlatform::tap(int virtualKey)
 void FakeInputPlatform::repeat(int virtualKey)
 {
     m_history.push_back({virtualKey, true, true, unsigned(virtualKey)});
+}
+
+void FakeInputPlatform::click()
+{
+    m_history.push_back({vk::PointerButton, true, false, 0x1001});
 }

@@ -22,6 +22,10 @@ public:
     }
 
     std::vector<KeyEvent> takeKeyEvents() override;
+    void setKeyListener(std::function<void()> arrived) override { m_listener = std::move(arrived); }
+    bool grabKeyboard() override;
+    std::vector<KeyEvent> releaseKeyboard() override;
+    void replayKey(const KeyEvent& event) override;
     WindowId focusedWindow() override { return foreground; }
     bool isOwnWindow(WindowId window) override { return window != 0 && window == ownWindow; }
     bool windowExists(WindowId window) override
@@ -29,7 +33,6 @@ public:
         return window != 0 && (windows.contains(window) || window == ownWindow);
     }
     void activate(WindowId window, int timeoutMs = 0, ActivationDone done = {}) override;
-    void clickAt(QPoint point) override;
     void sendPasteKeys() override;
 
     // Test controls. Each key goes into the key history, with the virtual key as the physical key.
@@ -37,6 +40,13 @@ public:
     void release(int virtualKey); // goes up
     void tap(int virtualKey);     // pressed and released
     void repeat(int virtualKey);  // a held key's auto-repeat: no new press
+    void click();                 // a pointer button
+    // Tells the listener that keys arrived, as the event loop does when they come.
+    void keysArrived()
+    {
+        if (m_listener && !m_history.empty())
+            m_listener();
+    }
     void addWindow(WindowId window) { windows.insert(window); }
     void closeWindow(WindowId window);
     // Brings every held request's window to the front now, each followed by its `done`.
@@ -53,6 +63,8 @@ public:
     QSet<WindowId> windows;
     bool holdActivations = false;
     bool activationRefused = false;
+    bool grabRefused = false; // another program holds the keyboard
+    bool grabbed = false;
     QStringList calls;
 
 private:
@@ -65,6 +77,7 @@ private:
     void end(int id, bool inFront);
 
     std::vector<KeyEvent> m_history;
+    std::function<void()> m_listener;
     std::vector<Pending> m_pending;
     int m_nextId = 1;
     QObject m_context; // the timers die with the fake

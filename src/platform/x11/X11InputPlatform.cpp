@@ -7,8 +7,10 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <unistd.h>
 #include <vector>
 
@@ -32,6 +34,8 @@ constexpr int FirstDigitBit = 4;
 constexpr int KeycodeCount = 256;
 // A history nobody asks for (the AltGr option off) keeps only its most recent events.
 constexpr size_t HistoryLimit = 512;
+// Pointer buttons in the key history, above every keycode.
+constexpr unsigned FirstButtonKey = 0x1000;
 // How often a requested activation is looked for.
 constexpr int ActivationPollMilliseconds = 20;
 
@@ -93,6 +97,11 @@ int historyKeyFor(KeySym firstLevel, KeyMask counts)
         return vk::AltGr;
     case XK_Insert:
         return vk::Insert;
+    case XK_Return:
+    case XK_KP_Enter:
+        return vk::Return;
+    case XK_Escape:
+        return vk::Escape;
     default:
         break;
     }
@@ -178,11 +187,15 @@ struct X11InputPlatform::State {
     std::vector<WindowId> ownWindows;
     std::unique_ptr<QSocketNotifier> notifier;
     std::unique_ptr<QObject> watchers = std::make_unique<QObject>(); // owns the activation polls
+    std::function<void()> keyListener;
+    bool grabbed = false;
 
     ~State()
     {
         notifier.reset();
         watchers.reset();
+        if (main != nullptr && grabbed)
+            XUngrabKeyboard(main, CurrentTime);
         if (main != nullptr && timeWindow != 0)
             XDestroyWindow(main, timeWindow);
         if (events != nullptr)
@@ -224,7 +237,20 @@ struct X11InputPlatform::State {
         }
     }
 
-    void record(int code, bool isDown, bool repeat)
+    // A pointer button or wheel step: it ends what the keys were doing.
+    void recordButton(int button, unsigned long time)
+    {
+        if (history.size() >= HistoryLimit)
+            history.erase(history.begin(), history.begin() + HistoryLimit / 2);
+        KeyEvent event;
+        event.virtualKey = vk::PointerButton;
+        event.down = true;
+        event.key = FirstButtonKey + static_cast<unsigned>(button);
+        event.time = time;
+        history.push_back(event);
+    }
+
+    void record(int code, bool isDown, bool repeat, unsigned long time = 0)
     {
         if (history.size() >= HistoryLimit)
             history.erase(history.begin(), history.begin() + HistoryLimit / 2);
@@ -233,6 +259,7 @@ struct X11InputPlatform::State {
         event.down = isDown;
         event.autoRepeat = repeat;
         event.key = static_cast<unsigned>(code);
+        event.time = time;
         history.push_back(event);
     }
 
@@ -251,11 +278,13 @@ struct X11InputPlatform::State {
                     // A held key's repeats are not new presses. Not every server flags them on
                     // raw events; a press of a key that is already down is one all the same.
                     const bool repeat = (raw->flags & XIKeyRepeat) || down[code];
-                    record(code, true, repeat);
+                    record(code, true, repeat, raw->time);
                     down[code] = true;
                 } else if (event.xcookie.evtype == XI_RawKeyRelease) {
-                    record(code, false, false);
+                    record(code, false, false, raw->time);
                     down[code] = false;
+                } else if (event.xcookie.evtype == XI_RawButtonPress) {
+                    recordButton(code, raw->time);
                 }
             }
             XFreeEventData(events, &event.xcookie);
@@ -409,6 +438,7 @@ X11InputPlatform::OpenResult X11InputPlatform::open(KeySource preferred)
                 unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
                 XISetMask(bits, XI_RawKeyPress);
                 XISetMask(bits, XI_RawKeyRelease);
+                XISetMask(bits, XI_RawButtonPress);
                 XIEventMask mask;
                 mask.deviceid = XIAllMasterDevices;
                 mask.mask_len = sizeof bits;
@@ -435,8 +465,12 @@ X11InputPlatform::OpenResult X11InputPlatform::open(KeySource preferred)
     if (QCoreApplication::instance() != nullptr) {
         s.notifier = std::make_unique<QSocketNotifier>(ConnectionNumber(s.events), QSocketNotifier::Read);
         State* raw = &s;
-        QObject::connect(s.notifier.get(), &QSocketNotifier::activated, s.notifier.get(),
-                         [raw] { raw->drainEvents(); });
+        QObject::connect(s.notifier.get(), &QSocketNotifier::activated, s.notifier.get(), [raw] {
+            const size_t before = raw->history.size();
+            raw->drainEvents();
+            if (raw->keyListener && raw->history.size() != before)
+                raw->keyListener();
+        });
     }
 
     result.platform.reset(new X11InputPlatform(std::move(state)));
@@ -541,16 +575,6 @@ void X11InputPlatform::activate(WindowId window, int timeoutMs, ActivationDone d
     poll->start();
 }
 
-void X11InputPlatform::clickAt(QPoint point)
-{
-    State& s = *m_state;
-    ErrorTrap trap(s.main);
-    XTestFakeMotionEvent(s.main, -1, point.x(), point.y(), CurrentTime);
-    XTestFakeButtonEvent(s.main, 1, True, CurrentTime);
-    XTestFakeButtonEvent(s.main, 1, False, CurrentTime);
-    XFlush(s.main);
-}
-
 void X11InputPlatform::sendPasteKeys()
 {
     State& s = *m_state;
@@ -564,6 +588,60 @@ void X11InputPlatform::sendPasteKeys()
     XTestFakeKeyEvent(s.main, insert, True, CurrentTime);
     XTestFakeKeyEvent(s.main, insert, False, CurrentTime);
     XTestFakeKeyEvent(s.main, shift, False, CurrentTime);
+    XFlush(s.main);
+}
+
+void X11InputPlatform::setKeyListener(std::function<void()> arrived)
+{
+    m_state->keyListener = std::move(arrived);
+}
+
+bool X11InputPlatform::grabKeyboard()
+{
+    State& s = *m_state;
+    if (s.grabbed)
+        return true;
+    ErrorTrap trap(s.main);
+    s.grabbed = XGrabKeyboard(s.main, DefaultRootWindow(s.main), False, GrabModeAsync, GrabModeAsync,
+                              CurrentTime) == GrabSuccess;
+    XFlush(s.main);
+    return s.grabbed;
+}
+
+std::vector<KeyEvent> X11InputPlatform::releaseKeyboard()
+{
+    State& s = *m_state;
+    std::vector<KeyEvent> held;
+    if (!s.grabbed)
+        return held;
+    s.grabbed = false;
+    // Everything up to this moment of the server's was still held: the grab ends after it.
+    const Time before = s.serverTime();
+    {
+        ErrorTrap trap(s.main);
+        XUngrabKeyboard(s.main, CurrentTime);
+        XSync(s.main, False);
+    }
+    // The raw events of keys the server took before the release were sent before it answered:
+    // a round trip on the events connection brings them all in.
+    XSync(s.events, False);
+    s.drainEvents();
+    auto firstLater =
+        std::stable_partition(s.history.begin(), s.history.end(), [before](const KeyEvent& event) {
+            return before == CurrentTime || event.time == 0 || event.time <= before;
+        });
+    held.assign(s.history.begin(), firstLater);
+    s.history.erase(s.history.begin(), firstLater);
+    return held;
+}
+
+void X11InputPlatform::replayKey(const KeyEvent& event)
+{
+    State& s = *m_state;
+    if (event.key < 8 || event.key >= KeycodeCount || event.autoRepeat)
+        return;
+    ErrorTrap trap(s.main);
+    XTestFakeKeyEvent(s.main, event.key, event.down ? True : False, CurrentTime);
     XFlush(s.main);
 }
 

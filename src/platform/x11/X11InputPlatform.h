@@ -41,6 +41,13 @@ public:
     // key are flagged. Without raw events: the changes seen by polling the keymap, so quick taps
     // are missing.
     std::vector<KeyEvent> takeKeyEvents() override;
+    // Told as raw events arrive on the backend's own connection (pointer buttons included).
+    void setKeyListener(std::function<void()> arrived) override;
+    // An active grab of the keyboard on the root window; the raw events keep coming meanwhile.
+    bool grabKeyboard() override;
+    std::vector<KeyEvent> releaseKeyboard() override;
+    // The physical key again, through XTEST.
+    void replayKey(const KeyEvent& event) override;
 
     // The window manager's active client window; 0 when there is none, when it no longer exists, or
     // without an EWMH window manager.
@@ -53,8 +60,6 @@ public:
     // the server's current time); `done` learns the outcome by looking at _NET_ACTIVE_WINDOW
     // every 20 ms.
     void activate(WindowId window, int timeoutMs = 0, ActivationDone done = {}) override;
-    // Moves the pointer there and clicks the left button (XTEST).
-    void clickAt(QPoint point) override;
     // Shift+Insert through XTEST, on the keys the current mapping puts them on.
     void sendPasteKeys() override;
 
