@@ -24,7 +24,8 @@ struct TextTables;
 // - Escape ends the entry; a pointer button, the wheel, or the editor losing the focus end it too;
 // - modifiers (Shift, Ctrl, Alt, AltGr) and auto-repeats change nothing;
 // - any other key ends the entry and is passed on to the editor as typed, so a stray tap never
-//   costs a keystroke.
+//   costs a keystroke. Keys passed on are sent once every one of them is up again (a key sent
+//   while still held would count as held, not typed); until then the keyboard stays taken.
 // A delivered snippet goes to the CLIPBOARD and the PRIMARY selection, and the paste keys go to
 // the window that had the focus at the tap if it still has it. A rejected number (0 without a
 // selected line, 52 to 99) pastes nothing.
@@ -51,9 +52,8 @@ public:
     // for taps; nothing while one runs.
     void StartEntryNow();
 
-    // Whether an entry runs now (or, just ended, still holds the keyboard for keys it passes on).
+    // Whether an entry runs now.
     bool entryRunning() const { return m_entry.phase != EntryPhase::None; }
-    bool holdsKeyboard() const { return m_hold == Hold::Grab || m_draining; }
     // Told when an entry starts or ends, for the window's mark.
     void setRunningObserver(std::function<void(bool running)> observer)
     {
