@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Time from the second digit of an AltGr entry to the snippet in another program's editor, with
-# the real program and its 500 ms tick, against the time a key typed straight into the same
+# the real program, against the time a key typed straight into the same
 # editor takes to show there (the baseline, measured in the same session). Run on a display with
 # a window manager:
 #   scripts/with-xvfb.sh bench/altgr_paste.sh BUILD_DIR [RUNS]
@@ -55,9 +55,9 @@ for run in $(seq "$runs"); do
   # Baseline: one key typed straight into the editor.
   start=$(now_ms); xdotool key x; seen=$(wait_for_line "$dir/editor.out" "text x"); typed_ms+=($((seen - start)))
 
-  # AltGr tapped; Quillbox takes the focus on its next tick.
+  # AltGr tapped: the entry takes the keyboard as the tap arrives, the editor keeps the focus.
   xdotool key ISO_Level3_Shift
-  for _ in $(seq 1 100); do [ "$(xdotool getactivewindow)" = "$qb_window" ] && break; sleep 0.02; done
+  sleep 0.1
   # 4 and 2, each down 60 ms, 100 ms apart; the time is taken when the 2 is up again.
   xdotool keydown 4 sleep 0.06 keyup 4 sleep 0.04 keydown 2 sleep 0.06 keyup 2
   up=$(now_ms)
