@@ -63,6 +63,11 @@ AltGrEntry::AltGrEntry(InputPlatform& input, Delivery& delivery, Reporter& repor
     m_input.setKeyListener([this] { KeysArrived(); });
 }
 
+AltGrEntry::~AltGrEntry()
+{
+    m_input.setKeyListener({});
+}
+
 void AltGrEntry::setRunning(bool running)
 {
     if (m_runningObserver)
@@ -71,7 +76,8 @@ void AltGrEntry::setRunning(bool running)
 
 void AltGrEntry::StartEntryNow()
 {
-    if (m_input.available() && !entryRunning())
+    // Still holding the keyboard for keys of the last entry: those go on first.
+    if (m_input.available() && !entryRunning() && !m_draining)
         startEntry();
 }
 

@@ -39,6 +39,9 @@ public:
 
     AltGrEntry(InputPlatform& input, Delivery& delivery, Reporter& reporter, const TextTables& texts,
                const Settings& settings, const Clock& clock);
+    ~AltGrEntry();
+    AltGrEntry(const AltGrEntry&) = delete;
+    AltGrEntry& operator=(const AltGrEntry&) = delete;
 
     // The tick's part, while the "AltGr" option is on or an entry runs: the keys not yet taken,
     // then the entry's deadline and, while the keyboard is held, whether the editor still has the
