@@ -70,21 +70,23 @@ void FakeInputPlatform::end(int id, bool inFront)
     }
 }
 
-void FakeInputPlatform::finishActivations()
+std::vector<int> FakeInputPlatform::pendingIds() const
 {
     std::vector<int> ids;
     for (const Pending& p : m_pending)
         ids.push_back(p.id);
-    for (int id : ids)
+    return ids;
+}
+
+void FakeInputPlatform::finishActivations()
+{
+    for (int id : pendingIds())
         grant(id);
 }
 
 void FakeInputPlatform::expireActivations()
 {
-    std::vector<int> ids;
-    for (const Pending& p : m_pending)
-        ids.push_back(p.id);
-    for (int id : ids)
+    for (int id : pendingIds())
         end(id, false);
 }
 

@@ -73,6 +73,8 @@ private:
         WindowId window;
         ActivationDone done;
     };
+    // The requests waiting now: granting or ending one may add or end others.
+    std::vector<int> pendingIds() const;
     void grant(int id);
     void end(int id, bool inFront);
 
