@@ -107,6 +107,7 @@ private slots:
     void unflushedFolderStillSaves();
     void readOnlyFolder_data();
     void readOnlyFolder();
+    void noWriteInPlaceWithoutACopy();
     void readRefusesWhatIsNotARegularFile_data();
     void readRefusesWhatIsNotARegularFile();
 };
@@ -315,6 +316,11 @@ void TestSafeReplace::readOnlyFolder()
     QVERIFY(::chmod(native(dir.path()).constData(), 0755) == 0);
     QVERIFY(::chmod(native(folder).constData(), 0555) == 0);
     const ino_t inode = statOf(path).st_ino;
+    // The copy of the old file goes to the cache folder, which the user may write.
+    const QString cache = dir.filePath(QStringLiteral("cache"));
+    QVERIFY(QDir().mkpath(cache));
+    QVERIFY(::chmod(native(cache).constData(), 0777) == 0);
+    qputenv("XDG_CACHE_HOME", native(cache));
 
     FileResult result;
     {
@@ -323,6 +329,7 @@ void TestSafeReplace::readOnlyFolder()
             QSKIP("running as root without the right to act as another user");
         result = replaceFileSafely(path, NewBytes);
     }
+    qunsetenv("XDG_CACHE_HOME");
     QVERIFY(::chmod(native(folder).constData(), 0755) == 0);
 
     QCOMPARE(result.ok, saved);
@@ -331,6 +338,42 @@ void TestSafeReplace::readOnlyFolder()
         QCOMPARE(result.error, EACCES);
     QCOMPARE(statOf(path).st_ino, inode);
     QCOMPARE(entriesOf(folder), leftover ? (QStringList{"set.txt", "set.txt.new~"}) : QStringList{"set.txt"});
+    // Written in place: the old bytes wait in the copy the result names, in a folder of the user's alone.
+    QCOMPARE(result.inPlaceCopy.isEmpty(), !saved);
+    if (saved) {
+        QCOMPARE(QFileInfo(result.inPlaceCopy).absolutePath(), cache + QStringLiteral("/quillbox/saved-in-place"));
+        QVERIFY(result.inPlaceCopy.endsWith(QStringLiteral(" set.txt")));
+        QCOMPARE(fileBytes(result.inPlaceCopy), oldBytes);
+        QCOMPARE(statOf(QFileInfo(result.inPlaceCopy).absolutePath()).st_mode & 0777, mode_t(0700));
+    }
+}
+
+void TestSafeReplace::noWriteInPlaceWithoutACopy()
+{
+    // Where no copy can be kept, the file is not written in place: a torn save could not be undone.
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("locked"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/set.txt");
+    QVERIFY(writeBytes(path, "old content"));
+    QVERIFY(::chmod(native(path).constData(), 0666) == 0);
+    QVERIFY(::chmod(native(dir.path()).constData(), 0755) == 0);
+    QVERIFY(::chmod(native(folder).constData(), 0555) == 0);
+    qputenv("XDG_CACHE_HOME", native(folder)); // no more writable than the set's folder
+
+    FileResult result;
+    {
+        UnprivilegedScope unprivileged;
+        if (!unprivileged.ok())
+            QSKIP("running as root without the right to act as another user");
+        result = replaceFileSafely(path, NewBytes);
+    }
+    qunsetenv("XDG_CACHE_HOME");
+    QVERIFY(::chmod(native(folder).constData(), 0755) == 0);
+
+    QVERIFY(!result.ok);
+    QCOMPARE(result.error, EACCES);
+    QCOMPARE(fileBytes(path), QByteArray("old content"));
 }
 
 void TestSafeReplace::readRefusesWhatIsNotARegularFile_data()

@@ -170,8 +170,11 @@ void TestSettingsFile::reads_data()
         "German", {-1, -2}, true, true);
     row("UTF-8 with mark and lone LF", utf8WithMark("Topmost = False\nLanguage = English\n"), "English",
         origin, false, false);
-    row("UTF-8 without mark is not understood", QByteArray("Language = German\r\nTopmost = False\r\n"),
-        "English", origin, false, true);
+    // What any editor on Linux writes by hand.
+    row("UTF-8 without mark", QByteArray("Language = German\r\nTopmost = False\r\n"), "German", origin, false,
+        false);
+    row("UTF-8 without mark, lone LF", QByteArray("Language = German\nAltGr = True\n"), "German", origin, true,
+        true);
     row("mark not part of the first line", utf16le("Topmost = False\r\n"), "English", origin, false, false);
     row("odd trailing byte", utf16le("Topmost = False\r\n") + QByteArray("\x41", 1), "English", origin, false,
         false);

@@ -222,9 +222,17 @@ void TestSnippetFile::reader_data()
     QTest::newRow("UTF-8 split over the read buffer")
         << QByteArray("#01: ") + QByteArray(256 * 1024 - 6, 'x') + QStringLiteral("ü€\U0001F600").toUtf8()
         << 1 << QStringList{QString(256 * 1024 - 6, QLatin1Char('x')) + QStringLiteral("ü€\U0001F600")};
-    // Invalid as UTF-8 (a lone continuation byte): read as UTF-16LE, the two bytes "#" and
-    // "\x80" make one unit, so no entry begins.
-    QTest::newRow("not UTF-8 without mark") << QByteArray("#\x80#01: ab\r\n") << 0 << QStringList{};
+    // Not valid UTF-8 and no NUL: the legacy 8-bit code page, never UTF-16 garbage.
+    QTest::newRow("Windows-1252 without mark")
+        << QByteArray("#01: caf\xE9 \x80 5\r\n#02: \x93q\x94\r\n") << 2
+        << QStringList{QStringLiteral("café € 5"), QStringLiteral("“q”")};
+    QTest::newRow("UTF-8 with one Latin-1 byte after 5 KiB")
+        << QByteArray("#01: Grüße\n#02: ") + QByteArray(5 * 1024, 'x') + QByteArray(" caf\xE9\n#03: c\n") << 3
+        << QStringList{QStringLiteral("GrÃ¼ÃŸe"), QString(5 * 1024, QLatin1Char('x')) + QStringLiteral(" café"),
+                       QStringLiteral("c")};
+    QTest::newRow("UTF-16BE mark") << QByteArray("\xFE\xFF\0#\0" "0\0" "1\0:\0 \0\xE9", 14) << 1
+                                   << QStringList{QStringLiteral("é")};
+    QTest::newRow("only NULs") << QByteArray(64, '\0') << 0 << QStringList{};
     QTest::newRow("empty file") << QByteArray() << 0 << QStringList{};
     QTest::newRow("mark only") << utf16Mark() << 0 << QStringList{};
     QTest::newRow("numbers not read")

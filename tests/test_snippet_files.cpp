@@ -379,7 +379,8 @@ void TestSnippetFiles::blockedSnippetFolder()
     QCOMPARE(fileBytes(f.dir.filePath(QStringLiteral("_SnippetFiles"))), QByteArray("not a folder"));
     QCOMPARE(f.list.lines.at(1), QStringLiteral("#01: empty"));
     QCOMPARE(f.list.lines.at(51), QStringLiteral("#51: empty"));
-    QVERIFY(f.parts.snippets.SnippetsModified);
+    // Nothing was read, so there is nothing to save: the close asks nothing.
+    QVERIFY(!f.parts.snippets.SnippetsModified);
 }
 
 void TestSnippetFiles::fileErrorsBeforeTheLanguageIsApplied_data()

@@ -2,6 +2,8 @@
 
 #include "common/FileNames.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -105,10 +107,36 @@ FileResult syncFolderOf(const QByteArray& path)
     return {};
 }
 
+// Makes the bytes for a replace; answers 0, or the errno of a failure of its own (a read).
+using PieceProducer = std::function<int(const BytePieceWriter&)>;
+
+// Hands a file's bytes to the writer as they are; 0, or the errno of the open or a read.
+int copyBytes(const QByteArray& from, const BytePieceWriter& write)
+{
+    int error = 0;
+    const int fd = openRegularFileForReading(fileNameFromNative(from), error);
+    if (fd < 0)
+        return error;
+    FdCloser closer(fd);
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0)
+            return 0;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (!write(buffer, n))
+            return 0; // the replace reports the write's failure
+    }
+}
+
 // Replaces the content of an existing regular file in place: the new bytes from the start,
 // then the file cut to their length and flushed. Only for a file whose folder takes no new
 // file; a failure half-way leaves a mixed file, which is why this is the last resort.
-FileResult writeInPlace(const QByteArray& target, const std::function<void(const BytePieceWriter&)>& produce)
+FileResult writeInPlace(const QByteArray& target, const PieceProducer& produce)
 {
     const int fd = ::open(target.constData(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
@@ -121,9 +149,9 @@ FileResult writeInPlace(const QByteArray& target, const std::function<void(const
         return FileResult::failure(ENXIO);
 
     int writeError = 0;
-    produce(descriptorWriter(fd, writeError));
-    if (writeError != 0)
-        return FileResult::failure(writeError);
+    const int produceError = produce(descriptorWriter(fd, writeError));
+    if (writeError != 0 || produceError != 0)
+        return FileResult::failure(writeError != 0 ? writeError : produceError);
     const off_t length = ::lseek(fd, 0, SEEK_CUR);
     if (length < 0 || ::ftruncate(fd, length) != 0 || ::fsync(fd) != 0)
         return FileResult::failure(errno);
@@ -132,20 +160,101 @@ FileResult writeInPlace(const QByteArray& target, const std::function<void(const
     return {};
 }
 
+FileResult replacePiecewise(const QString& path, const PieceProducer& produce, bool mayWriteInPlace);
+
+// Keeps a copy of a file about to be written in place, so a save torn half-way can be undone:
+// "<date time> <name>" in the copy folder, which only its owner may enter. Answers the copy's
+// path, or an empty one with the error.
+QString keepCopyBeforeWritingInPlace(const QByteArray& target, int& error)
+{
+    const QString folder = inPlaceCopyFolder();
+    errno = 0;
+    if (!QDir().mkpath(folder) || ::chmod(nativePath(folder).constData(), 0700) != 0) {
+        error = errno != 0 ? errno : EACCES;
+        return {};
+    }
+    const QString name = fileNameFromNative(target.mid(target.lastIndexOf('/') + 1));
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH.mm.ss"));
+    QString copy = folder + QLatin1Char('/') + stamp + QLatin1Char(' ') + name;
+    for (int n = 2; QFileInfo::exists(copy); ++n)
+        copy = folder + QLatin1Char('/') + stamp + QStringLiteral(" (%1) ").arg(n) + name;
+    const FileResult copied = replacePiecewise(
+        copy, [&target](const BytePieceWriter& write) { return copyBytes(target, write); }, false);
+    if (!copied.ok) {
+        error = copied.error;
+        return {};
+    }
+    return copy;
+}
+
 } // namespace
+
+TextEncoding encodingByMark(QByteArrayView head, qsizetype& markBytes)
+{
+    const auto* data = reinterpret_cast<const unsigned char*>(head.data());
+    const qsizetype size = head.size();
+    markBytes = 0;
+    if (size >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF) {
+        markBytes = 3;
+        return TextEncoding::Utf8;
+    }
+    if (size >= 2 && data[0] == 0xFF && data[1] == 0xFE) {
+        markBytes = 2;
+        return TextEncoding::Utf16LE;
+    }
+    if (size >= 2 && data[0] == 0xFE && data[1] == 0xFF) {
+        markBytes = 2;
+        return TextEncoding::Utf16BE;
+    }
+    return TextEncoding::Utf16LE;
+}
+
+bool looksLikeUtf16(QByteArrayView head)
+{
+    return head.first(qMin(head.size(), Utf16SniffBytes)).contains('\0');
+}
+
+void appendWindows1252(QString& text, QByteArrayView bytes)
+{
+    // 0x80 to 0x9F; the rest of the code page is Latin-1.
+    static const char16_t high[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    const qsizetype start = text.size();
+    text.resize(start + bytes.size());
+    char16_t* out = reinterpret_cast<char16_t*>(text.data()) + start;
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        *out++ = (b >= 0x80 && b < 0xA0) ? high[b - 0x80] : char16_t(b);
+    }
+}
 
 QString decodeUnicodeText(const QByteArray& bytes)
 {
-    const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
-    const qsizetype size = bytes.size();
-    if (size >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF)
-        return QString::fromUtf8(bytes.constData() + 3, size - 3);
+    qsizetype start = 0;
+    TextEncoding encoding = encodingByMark(bytes, start);
+    const QByteArrayView body = QByteArrayView(bytes).sliced(start);
+    if (start == 0 && !looksLikeUtf16(body)) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString text = utf8.decode(body);
+        if (!utf8.hasError())
+            return text;
+        text.clear();
+        appendWindows1252(text, body);
+        return text;
+    }
+    if (encoding == TextEncoding::Utf8)
+        return QString::fromUtf8(body);
 
-    const qsizetype start = (size >= 2 && data[0] == 0xFF && data[1] == 0xFE) ? 2 : 0;
-    const qsizetype units = (size - start) / 2;
+    const qsizetype units = body.size() / 2;
     QString text(units, Qt::Uninitialized);
     // Copy code units verbatim: no validation, so unpaired surrogates survive a round trip.
-    qFromLittleEndian<char16_t>(data + start, units, reinterpret_cast<char16_t*>(text.data()));
+    auto* out = reinterpret_cast<char16_t*>(text.data());
+    if (encoding == TextEncoding::Utf16BE)
+        qFromBigEndian<char16_t>(body.data(), units, out);
+    else
+        qFromLittleEndian<char16_t>(body.data(), units, out);
     return text;
 }
 
@@ -240,6 +349,62 @@ FileResult replaceFileSafely(const QString& path, const QByteArray& bytes)
 FileResult replaceFileSafelyPiecewise(const QString& path,
                                       const std::function<void(const BytePieceWriter&)>& produce)
 {
+    return replacePiecewise(
+        path,
+        [&produce](const BytePieceWriter& write) {
+            produce(write);
+            return 0;
+        },
+        true);
+}
+
+FileResult copyFileSafely(const QString& from, const QString& to)
+{
+    const QByteArray source = nativePath(from);
+    return replacePiecewise(
+        to, [&source](const BytePieceWriter& write) { return copyBytes(source, write); }, true);
+}
+
+QString inPlaceCopyFolder()
+{
+    QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
+    if (cache.isEmpty() || QDir::isRelativePath(cache))
+        cache = QDir::homePath() + QStringLiteral("/.cache");
+    return cache + QStringLiteral("/quillbox/saved-in-place");
+}
+
+namespace {
+
+FileStamp stampOf(const struct stat& st)
+{
+    FileStamp stamp;
+    stamp.exists = true;
+    stamp.device = quint64(st.st_dev);
+    stamp.inode = quint64(st.st_ino);
+    stamp.size = qint64(st.st_size);
+    stamp.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    stamp.changedNs = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    return stamp;
+}
+
+} // namespace
+
+FileStamp fileStampOf(const QString& path)
+{
+    struct stat st {};
+    return ::stat(nativePath(path).constData(), &st) == 0 ? stampOf(st) : FileStamp{};
+}
+
+FileStamp fileStampOf(int fd)
+{
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 ? stampOf(st) : FileStamp{};
+}
+
+namespace {
+
+FileResult replacePiecewise(const QString& path, const PieceProducer& produce, bool mayWriteInPlace)
+{
     int error = 0;
     const QByteArray target = followLinks(nativePath(path), error);
     if (error != 0)
@@ -271,8 +436,18 @@ FileResult replaceFileSafelyPiecewise(const QString& path,
         if (failure == EEXIST && unlinkError != 0 && unlinkError != ENOENT)
             failure = unlinkError;
         // A writable file in a folder that is not: the only way to save it is in place.
-        if (existed && S_ISREG(st.st_mode) && (failure == EACCES || failure == EPERM))
-            return writeInPlace(target, produce);
+        if (mayWriteInPlace && existed && S_ISREG(st.st_mode) && (failure == EACCES || failure == EPERM)) {
+            // First a copy of the old file where it is safe: a save torn half-way (a crash, a
+            // kill, a full disk) can be undone from it. Without a copy, no write in place.
+            int copyError = 0;
+            const QString copy = keepCopyBeforeWritingInPlace(target, copyError);
+            if (copy.isEmpty())
+                return FileResult::failure(copyError);
+            FileResult written = writeInPlace(target, produce);
+            if (written.ok)
+                written.inPlaceCopy = copy;
+            return written;
+        }
         return FileResult::failure(failure);
     }
     FdCloser closer(fd);
@@ -294,9 +469,9 @@ FileResult replaceFileSafelyPiecewise(const QString& path,
     }
 
     int writeError = 0;
-    produce(descriptorWriter(fd, writeError));
-    if (writeError != 0)
-        return fail(writeError);
+    const int produceError = produce(descriptorWriter(fd, writeError));
+    if (writeError != 0 || produceError != 0)
+        return fail(writeError != 0 ? writeError : produceError);
     if (::fsync(fd) != 0)
         return fail(errno);
     if (::close(closer.release()) != 0) {
@@ -317,3 +492,5 @@ FileResult replaceFileSafelyPiecewise(const QString& path,
         saved.folderSyncError = synced.error;
     return saved;
 }
+
+} // namespace

@@ -20,6 +20,9 @@ const QString TopmostKey = QStringLiteral("Topmost = ");
 const QString AltGrDelayKey = QStringLiteral("AltGrDelay = ");
 const QString WindowEntryDelayKey = QStringLiteral("WindowEntryDelay = ");
 
+const QString* const Keys[] = {&LanguageKey, &StartPositionKey, &AltGrKey,
+                               &TopmostKey,  &AltGrDelayKey,    &WindowEntryDelayKey};
+
 // Nobody waits longer than a day for an entry, and the tick count stays far from overflowing.
 constexpr double LongestDelaySeconds = 24 * 60 * 60;
 
@@ -98,6 +101,9 @@ QString delaySeconds(int ticks)
 
 void applyLine(Settings& settings, TextTables& texts, QStringView line)
 {
+    if (!stripped(line).isEmpty() && !std::any_of(std::begin(Keys), std::end(Keys),
+                                                  [&](const QString* key) { return line.startsWith(*key); }))
+        settings.OtherLines.append(line.toString());
     if (line.startsWith(LanguageKey)) {
         const QString value = stripped(line.mid(LanguageKey.size()));
         texts.InterfaceLanguage =
@@ -160,6 +166,8 @@ QString SettingsText(const Settings& s, const TextTables& texts, QPoint position
         text += AltGrDelayKey + delaySeconds(s.AltGrDelayTicks) + QLatin1Char('\n');
     if (s.WindowEntryDelayTicks != DefaultWindowEntryDelayTicks)
         text += WindowEntryDelayKey + delaySeconds(s.WindowEntryDelayTicks) + QLatin1Char('\n');
+    for (const QString& line : s.OtherLines)
+        text += line + QLatin1Char('\n');
     return text;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 
 class Reporter;
 struct TextTables;
@@ -19,14 +20,18 @@ struct Settings {
     bool TopmostOption = true;
     int AltGrDelayTicks = DefaultAltGrDelayTicks;
     int WindowEntryDelayTicks = DefaultWindowEntryDelayTicks;
+    // Lines of the file the program does not know (a newer version's, a user's notes), in
+    // their order: written back after the program's own, so nothing of the file is lost.
+    QStringList OtherLines;
 };
 
-// Reads the settings file into InterfaceLanguage and the settings. The byte-order mark decides
-// the encoding (FF FE UTF-16LE, EF BB BF UTF-8, none UTF-16LE); CR LF and a lone LF end a line.
+// Reads the settings file into InterfaceLanguage and the settings. The encoding is told as for
+// snippet files (a byte-order mark; without one UTF-16LE when NUL bytes show, else UTF-8, else
+// Windows-1252); CR LF and a lone LF end a line.
 // Keys ("Language = ", "StartPosition = ", "AltGr = ", "Topmost = ") count only at column 0 and
 // case-sensitively; values are stripped of blank, tab, CR, LF, VT and FF at both ends; the last
-// line of a key wins and any other line is ignored. Language: "English" exactly, else "German".
-// StartPosition: split at the first comma (none: line ignored), each side read as an optional
+// line of a key wins and any other line that is not blank goes to OtherLines. Language: "English" exactly,
+// else "German". StartPosition: split at the first comma (none: line ignored), each side read as an optional
 // sign and digits (no digit gives 0), clamped to 32 bits. An option is off only for "False".
 // Two optional keys, "AltGrDelay = " and "WindowEntryDelay = ", give the entry delays in seconds
 // (a decimal number with "." as its point, such as 2 or 1.5): rounded up to whole ticks, at
@@ -36,8 +41,8 @@ struct Settings {
 void ReadSettings(Settings& settings, TextTables& texts, Reporter& reporter, const QString& path);
 
 // The four lines as WriteSettings writes them, each ended by LF; position from the save rectangle.
-// A delay that differs from its default follows as a fifth or sixth line, in seconds; a file of
-// default values therefore holds exactly the four lines.
+// A delay that differs from its default follows as a fifth or sixth line, in seconds; then the
+// other lines read from the file. A file of default values therefore holds exactly the four lines.
 QString SettingsText(const Settings& settings, const TextTables& texts, QPoint position);
 
 // Writes the settings file safely; false when it failed, which is reported and leaves the old

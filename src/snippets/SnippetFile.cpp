@@ -1,10 +1,12 @@
 #include "snippets/SnippetFile.h"
 
+#include "common/FileNames.h"
 #include "common/FormatZeroPadded.h"
 #include "snippets/SnippetSet.h"
 #include "texts/Reporter.h"
 
 #include <QFile>
+#include <QLocale>
 #include <QStringDecoder>
 #include <QSysInfo>
 #include <QtEndian>
@@ -71,6 +73,10 @@ public:
         }
     }
 
+    // Whether anything but blanks and line ends came before the first entry (text of a file
+    // that may hold no entry at all).
+    bool sawTextBeforeEntries() const { return m_textBeforeEntries; }
+
     // Ends the text; answers the number of entry lines, also those past the last slot.
     qsizetype finish()
     {
@@ -127,6 +133,8 @@ private:
         }
         if (m_current && count > 0)
             m_current->append(reinterpret_cast<const QChar*>(p), count);
+        else if (m_found == 0 && !m_textBeforeEntries)
+            m_textBeforeEntries = std::any_of(p, p + count, [](char16_t u) { return !QChar(u).isSpace(); });
     }
 
     void endLine()
@@ -144,6 +152,7 @@ private:
     qsizetype m_expected = 0;
     bool m_atLineStart = true;
     bool m_pendingCr = false;
+    bool m_textBeforeEntries = false;
 
     static constexpr qsizetype MaxEntryReserve = qsizetype(32) << 20; // units
 };
@@ -168,13 +177,10 @@ private:
     int m_fd;
 };
 
-// How many bytes of a file without a byte-order mark are looked at for NUL bytes: text
-// written as UTF-16LE has them in every ASCII character, text in UTF-8 has none.
-constexpr qsizetype Utf16SniffBytes = 4096;
-
 // Reads an open snippet file a buffer at a time and hands the decoded text to an
-// EntryBuilder. FF FE: UTF-16LE; EF BB BF: UTF-8; no mark: UTF-16LE, unless the first
-// kilobytes hold no NUL byte and the whole file is valid UTF-8 (what editors on Linux write).
+// EntryBuilder. A byte-order mark decides the encoding; without one the file is UTF-16LE when
+// its first kilobytes hold a NUL byte, UTF-8 when all of it is valid UTF-8 (what editors on
+// Linux write), and Windows-1252 otherwise.
 class SnippetFileSource {
 public:
     static constexpr qsizetype BufferBytes = 256 * 1024; // even, so UTF-16 pieces stay whole
@@ -190,35 +196,38 @@ public:
     {
         if (!fill(0))
             return false;
-        const auto* data = bytes();
-        if (m_size >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF)
-            return decodeUtf8(builder, 3, nullptr);
-        if (m_size >= 2 && data[0] == 0xFF && data[1] == 0xFE)
-            return decodeUtf16(builder, 2);
-        if (std::memchr(data, 0, size_t(qMin(m_size, Utf16SniffBytes))) == nullptr) {
-            bool valid = true;
-            if (!decodeUtf8(builder, 0, &valid))
-                return false;
-            if (valid)
-                return true;
-            // Not UTF-8 after all: start again from the first byte as UTF-16LE.
-            builder = EntryBuilder();
-            if (::lseek(m_fd, 0, SEEK_SET) != 0) {
-                m_error = errno;
-                return false;
-            }
-            m_eof = false;
-            m_fed = 0;
-            if (!fill(0))
-                return false;
+        const QByteArrayView head(bytes(), m_size);
+        qsizetype mark = 0;
+        const TextEncoding encoding = encodingByMark(head, mark);
+        if (mark > 0) {
+            if (encoding == TextEncoding::Utf8)
+                return decodeUtf8(builder, mark, nullptr);
+            return decodeUtf16(builder, mark, encoding == TextEncoding::Utf16BE);
         }
-        return decodeUtf16(builder, 0);
+        if (looksLikeUtf16(head))
+            return decodeUtf16(builder, 0, false);
+        bool valid = true;
+        if (!decodeUtf8(builder, 0, &valid))
+            return false;
+        if (valid)
+            return true;
+        // Not UTF-8 after all: start again from the first byte in the 8-bit encoding.
+        builder = EntryBuilder();
+        if (::lseek(m_fd, 0, SEEK_SET) != 0) {
+            m_error = errno;
+            return false;
+        }
+        m_eof = false;
+        m_fed = 0;
+        m_total = 0;
+        return decodeWindows1252(builder);
     }
 
 private:
     unsigned char* bytes() { return reinterpret_cast<unsigned char*>(m_units.get()); }
 
-    // Tops the buffer up from byte `kept` on, until it is full or the file ends.
+    // Tops the buffer up from byte `kept` on, until it is full or the file ends. A file that
+    // grows past the largest set while it is read fails with EFBIG.
     bool fill(qsizetype kept)
     {
         m_size = kept;
@@ -233,16 +242,23 @@ private:
             if (n == 0)
                 m_eof = true;
             m_size += n;
+            m_total += n;
+            if (m_total > MaxSnippetFileBytes) {
+                m_error = EFBIG;
+                return false;
+            }
         }
         return true;
     }
 
-    bool decodeUtf16(EntryBuilder& builder, qsizetype skip)
+    bool decodeUtf16(EntryBuilder& builder, qsizetype skip, bool bigEndian)
     {
         for (;;) {
             const qsizetype units = (m_size - skip) / 2;
             char16_t* first = reinterpret_cast<char16_t*>(bytes() + skip);
-            if (QSysInfo::ByteOrder != QSysInfo::LittleEndian)
+            if (bigEndian)
+                qFromBigEndian<char16_t>(first, units, first);
+            else if (QSysInfo::ByteOrder != QSysInfo::LittleEndian)
                 qFromLittleEndian<char16_t>(first, units, first);
             m_fed += m_size;
             builder.expectAtMost((m_fileSize - m_fed) / 2 + units);
@@ -253,6 +269,24 @@ private:
             skip = 0;
             if (!fill(0))
                 return false;
+        }
+    }
+
+    bool decodeWindows1252(EntryBuilder& builder)
+    {
+        QString out;
+        out.reserve(BufferBytes);
+        for (;;) {
+            if (!fill(0))
+                return false;
+            out.clear();
+            appendWindows1252(out, QByteArrayView(bytes(), m_size));
+            const auto* units = reinterpret_cast<const char16_t*>(out.constData());
+            m_fed += m_size;
+            builder.expectAtMost(m_fileSize - m_fed + out.size());
+            builder.feed(units, units + out.size());
+            if (m_eof)
+                return true;
         }
     }
 
@@ -311,8 +345,9 @@ private:
     }
 
     int m_fd;
-    qsizetype m_fileSize; // as the file was opened; only a hint for reserving
-    qsizetype m_fed = 0;  // bytes handed on so far
+    qsizetype m_fileSize;  // as the file was opened; only a hint for reserving
+    qsizetype m_fed = 0;   // bytes handed on so far
+    qsizetype m_total = 0; // bytes read so far
     int m_error = 0;
     std::unique_ptr<char16_t[]> m_units;
     qsizetype m_size = 0;
@@ -434,6 +469,8 @@ FileResult ReadSnippetFileQuietly(SnippetSet& set, const QString& path, int& fou
     struct stat st {};
     if (::fstat(fd, &st) != 0)
         return FileResult::failure(errno);
+    if (st.st_size > MaxSnippetFileBytes)
+        return FileResult::failure(EFBIG);
 
     // The file goes through a small buffer a piece at a time, and each piece straight into
     // the entries: no copy of the whole file is ever made, so reading needs about the memory
@@ -442,8 +479,13 @@ FileResult ReadSnippetFileQuietly(SnippetSet& set, const QString& path, int& fou
     EntryBuilder builder;
     if (!source.decodeInto(builder))
         return FileResult::failure(source.error());
+    const bool textBeforeEntries = builder.sawTextBeforeEntries();
     found = storeEntries(builder, set);
     set.LastReadCount = found;
+    set.DiskContent = found > 0           ? SetFileContent::Entries
+                      : textBeforeEntries ? SetFileContent::NoEntries
+                                          : SetFileContent::Empty;
+    set.DiskStamp = fileStampOf(fd);
     return {};
 }
 
@@ -452,8 +494,24 @@ int ReadSnippetFile(SnippetSet& set, Reporter& reporter, const QString& path)
     int found = 0;
     const FileResult result = ReadSnippetFileQuietly(set, path, found);
     if (!result.ok) {
-        reporter.reportFileError(path, result.error);
+        set.DiskContent = SetFileContent::Unread;
+        set.DiskStamp = fileStampOf(path);
+        ReportSnippetReadError(reporter, path, result.error);
         return 0;
     }
     return found;
+}
+
+void ReportSnippetReadError(Reporter& reporter, const QString& path, int error)
+{
+    if (error != EFBIG) {
+        reporter.reportFileError(path, error);
+        return;
+    }
+    const qint64 mib = qint64(1) << 20;
+    const qint64 size = fileStampOf(path).size;
+    reporter.LimitedMessageBox(reporter.notice(Notice::SetTooLarge)
+                                   .arg(displayFileName(path))
+                                   .arg(QLocale::system().toString((size + mib - 1) / mib))
+                                   .arg(MaxSnippetFileBytes / mib));
 }

@@ -26,13 +26,22 @@ int ParseSnippetEntries(QStringView text, SnippetSet& set);
 // Changes no slot, neither SnippetsModified nor LastReadCount.
 bool WriteSnippetFile(const SnippetSet& set, Reporter& reporter, const QString& path);
 
+// The largest snippet file read: far beyond any real set, and still a size the memory of a
+// desktop holds. A larger file is refused whole (EFBIG).
+constexpr qint64 MaxSnippetFileBytes = qint64(512) << 20;
+
 // Reads the file into slots 1..found (at most 51) and answers the number of entry lines
-// found; 0 when it cannot be read (reported, nothing changes, LastReadCount kept).
-// Encoding: FF FE is UTF-16LE, EF BB BF is UTF-8; without a mark the file is UTF-16LE unless
-// its first 4 KiB hold no NUL byte and all of it is valid UTF-8 (then it is UTF-8). The file
-// is read a buffer at a time straight into the slots: no whole copy of it is held.
+// found; 0 when it cannot be read (reported, LastReadCount kept, DiskContent Unread).
+// Encoding: a byte-order mark decides (FF FE UTF-16LE, FE FF UTF-16BE, EF BB BF UTF-8);
+// without one the file is UTF-16LE when its first 4 KiB hold a NUL byte, else UTF-8 when all
+// of it is valid UTF-8, else Windows-1252. The file is read a buffer at a time straight into
+// the slots: no whole copy of it is held.
 int ReadSnippetFile(SnippetSet& set, Reporter& reporter, const QString& path);
 
 // The read half without reporting, for callers that decide themselves what a failure means:
-// on success fills the slots, sets LastReadCount and found; on failure changes nothing.
+// on success fills the slots and sets LastReadCount, found, DiskContent and DiskStamp (the
+// file as opened); on failure changes nothing. A file above MaxSnippetFileBytes fails with EFBIG.
 FileResult ReadSnippetFileQuietly(SnippetSet& set, const QString& path, int& found);
+
+// Reports a failed read: a file too large with its size, any other failure with its error number.
+void ReportSnippetReadError(Reporter& reporter, const QString& path, int error);

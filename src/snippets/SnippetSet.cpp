@@ -31,14 +31,35 @@ int SnippetSet::LastOccupiedSlot() const
     return SlotCount;
 }
 
+bool SnippetSet::ChangedInWindow() const
+{
+    for (int n = 1; n <= SlotCount; ++n) {
+        const QString& slot = SnippetSlots[size_t(n)];
+        const QString& disk = DiskSlots[size_t(n)];
+        // Shared text is unchanged text: a huge slot is not compared character by character.
+        if (!slot.isSharedWith(disk) && slot != disk)
+            return true;
+    }
+    return false;
+}
+
+void SnippetSet::RecordWritten(const FileStamp& stamp)
+{
+    DiskSlots = SnippetSlots;
+    DiskStamp = stamp;
+    DiskContent = SetFileContent::Entries;
+}
+
 void SnippetSet::FinishLoading()
 {
     if (LastReadCount < SlotCount) {
         // A failed first read leaves LastReadCount at 0: every slot becomes "empty".
         for (int n = qMax(LastReadCount, 0) + 1; n <= SlotCount; ++n)
             SnippetSlots[size_t(n)] = EmptyMarker;
-        SnippetsModified = true;
+        if (DiskContent == SetFileContent::Entries || DiskContent == SetFileContent::Empty)
+            SnippetsModified = true;
     }
+    DiskSlots = SnippetSlots;
     // A path without the snippet folder keeps its whole text as the name.
     const QString marker = AppFolders::snippetSub();
     const qsizetype at = ActiveFilePath.indexOf(marker);

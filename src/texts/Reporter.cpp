@@ -24,14 +24,24 @@ void Reporter::reportFileError(const QString& path, int errorNumber)
     LimitedMessageBox(FileOpenErrorText(path, errorNumber));
 }
 
+const QString& Reporter::notice(Notice key) const
+{
+    return m_texts.notice(key);
+}
+
 bool Reporter::reportWrite(const QString& path, const FileResult& result)
 {
-    if (!result.ok)
+    if (!result.ok) {
         reportFileError(path, result.error);
-    else if (result.folderSyncError != 0)
+        return false;
+    }
+    if (!result.inPlaceCopy.isEmpty())
         AppendInfoLine(
-            m_texts.notice(Notice::FolderNotSynced).arg(displayFileName(path)).arg(result.folderSyncError));
-    return result.ok;
+            notice(Notice::SavedInPlace).arg(displayFileName(path), displayFileName(result.inPlaceCopy)));
+    if (result.folderSyncError != 0)
+        AppendInfoLine(
+            notice(Notice::FolderNotSynced).arg(displayFileName(path)).arg(result.folderSyncError));
+    return true;
 }
 
 void Reporter::showOk(const QString& text)

@@ -2,11 +2,11 @@
 
 #include "common/UnicodeTextFile.h"
 #include "texts/InfoList.h"
+#include "texts/TextTables.h"
 
 #include <QString>
 
 class MessageBoxService;
-struct TextTables;
 
 // How the program tells the user something: lines in the information list, message boxes, and
 // the error-box limit that keeps a burst of failures from burying the window under boxes.
@@ -15,6 +15,9 @@ public:
     Reporter(MessageBoxService& boxes, const TextTables& texts) : m_boxes(boxes), m_texts(texts) {}
 
     InfoList info;
+
+    // A notice in the interface language.
+    const QString& notice(Notice key) const;
 
     // Appends one line to the information list (dropped while "Stop LB2" is checked).
     void AppendInfoLine(const QString& text) { info.AppendInfoLine(text); }

@@ -91,6 +91,25 @@ TextTableSet makeEnglish()
         "%1 was saved, but its folder could not be flushed to disk (error %2): should "
         "the computer lose power soon, the previous version may come back.");
     t.NoticeTable << QStringLiteral("The snippet was not pasted: another window has the focus now.");
+    t.NoticeTable << QStringLiteral(
+        "%1 is %2 MiB, more than a snippet file may be (%3 MiB): it was not read, and nothing was changed.");
+    t.NoticeTable << QStringLiteral(
+        "%1 was saved in place, as its folder takes no new file; the previous version is kept in %2");
+    t.NoticeTable << QStringLiteral("%1 holds no snippet entry (no line begins with \"#\"): it is written "
+                                    "only when you save.");
+    t.NoticeTable << QStringLiteral("%1 was changed on disk and has been read again.");
+    t.NoticeTable << QStringLiteral("%1 was changed on disk, and this window has changes of its own: they "
+                                    "are kept, and saving asks which version to keep.");
+    t.NoticeTable << QStringLiteral(
+        "%1 is no longer on disk; this window keeps its snippets, and saving writes them again.");
+    t.NoticeTable << QStringLiteral(
+        "%1 was changed on disk but cannot be read (error %2); this window keeps its snippets.");
+    t.NoticeTable << QStringLiteral(
+        "%1 was changed on disk by another program since this window read or saved it.\n\n"
+        "Yes: keep this window's version.\nNo: keep the version on disk.\n\n"
+        "The version not kept is saved beside it as a copy, so nothing is lost.");
+    t.NoticeTable << QStringLiteral("The version on disk was kept as a copy: %1");
+    t.NoticeTable << QStringLiteral("This window's version was kept as a copy: %1");
     return t;
 }
 
@@ -185,6 +204,27 @@ TextTableSet makeGerman()
         "zurückkehren.");
     t.NoticeTable << QStringLiteral(
         "Der Textausschnitt wurde nicht eingefügt: ein anderes Fenster hat jetzt den Fokus.");
+    t.NoticeTable << QStringLiteral("%1 ist %2 MiB groß, mehr als eine Textausschnitt Datei sein darf "
+                                    "(%3 MiB): sie wurde nicht gelesen, und nichts wurde geändert.");
+    t.NoticeTable << QStringLiteral("%1 wurde an Ort und Stelle gespeichert, da sein Ordner keine neue Datei "
+                                    "annimmt; die vorige Fassung liegt in %2");
+    t.NoticeTable << QStringLiteral("%1 enthält keinen Textausschnitt (keine Zeile beginnt mit \"#\"): die "
+                                    "Datei wird nur geschrieben, wenn Sie speichern.");
+    t.NoticeTable << QStringLiteral("%1 wurde auf der Platte geändert und neu eingelesen.");
+    t.NoticeTable << QStringLiteral("%1 wurde auf der Platte geändert, und dieses Fenster hat eigene "
+                                    "Änderungen: sie bleiben, und beim Speichern werden Sie gefragt, welche "
+                                    "Fassung bleiben soll.");
+    t.NoticeTable << QStringLiteral("%1 ist nicht mehr auf der Platte; dieses Fenster behält seine "
+                                    "Textausschnitte, und Speichern schreibt sie wieder.");
+    t.NoticeTable << QStringLiteral("%1 wurde auf der Platte geändert, lässt sich aber nicht lesen (Fehler "
+                                    "%2); dieses Fenster behält seine Textausschnitte.");
+    t.NoticeTable << QStringLiteral(
+        "%1 wurde von einem anderen Programm auf der Platte geändert, seit dieses Fenster die Datei "
+        "gelesen oder gespeichert hat.\n\nJa: die Fassung dieses Fensters behalten.\nNein: die Fassung "
+        "auf der Platte behalten.\n\nDie andere Fassung wird als Kopie daneben gespeichert, damit nichts "
+        "verloren geht.");
+    t.NoticeTable << QStringLiteral("Die Fassung auf der Platte wurde als Kopie behalten: %1");
+    t.NoticeTable << QStringLiteral("Die Fassung dieses Fensters wurde als Kopie behalten: %1");
     return t;
 }
 

@@ -49,6 +49,16 @@ enum class Notice {
     ClipboardCannotSet,
     FolderNotSynced, // %1: the file, %2: the error number
     NotPastedFocusMoved,
+    SetTooLarge,              // %1: the file, %2: its size, %3: the limit (MiB)
+    SavedInPlace,             // %1: the file, %2: the copy of its previous version
+    NoSnippetEntries,         // %1: the file
+    SetReadAgain,             // %1: the file
+    ChangedOnDiskAndInWindow, // %1: the file
+    SetFileGone,              // %1: the file
+    SetFileUnreadable,        // %1: the file, %2: the error number
+    KeepWhichVersionQuestion, // %1: the file
+    DiskVersionCopied,        // %1: the copy
+    WindowVersionCopied,      // %1: the copy
 };
 
 constexpr int MessageTableSize = 12;
@@ -56,7 +66,7 @@ constexpr int CommandTableSize = 11;
 constexpr int FixedCommandCount = 10;
 constexpr int ToolTipTableSize = 15;
 constexpr int CaptionTableSize = 8;
-constexpr int NoticeTableSize = 13;
+constexpr int NoticeTableSize = 23;
 
 // One language's version of the tables.
 struct TextTableSet {
