@@ -39,13 +39,16 @@ private slots:
     void closeAsksAndSavesOnYes();
     void failedSaveOnYesKeepsTheWindowOpen();
     void escapeAndEnterTakeTheCloseRoad();
+    void enterPressesTheFocusedButton_data();
+    void enterPressesTheFocusedButton();
     void topOptionChangesOnlyTheStacking();
     void buttonFacesAreFlatInExactlyTheirColours();
     void toolTipShowsWhileAnotherWindowIsActive();
     void emptySlotShowsNoTip();
     void typedCommandTextRunsNothing_data();
     void typedCommandTextRunsNothing();
-    void choosingACommandWithTheKeysRunsIt();
+    void movingThroughCommandsRunsNothing();
+    void theOpenedListRunsWhatIsChosen();
     void optionsFollowKeyboardAndAssistiveToggles_data();
     void optionsFollowKeyboardAndAssistiveToggles();
 };
@@ -403,6 +406,49 @@ void TestDialog::escapeAndEnterTakeTheCloseRoad()
     }
 }
 
+void TestDialog::enterPressesTheFocusedButton_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("tabs"); // Tab presses from the snippet list
+    QTest::newRow("Return, first \"<<\"") << int(Qt::Key_Return) << 2;
+    QTest::newRow("keypad Enter, first \"<<\"") << int(Qt::Key_Enter) << 2;
+}
+
+void TestDialog::enterPressesTheFocusedButton()
+{
+    QFETCH(int, key);
+    QFETCH(int, tabs);
+    Started s([](FakeProgram& f) {
+        QDir(f.dir.path()).mkpath(QStringLiteral("_SnippetFiles"));
+        writeSet(f.dir.path() + QStringLiteral("/_SnippetFiles/+Default.txt"),
+                 {QStringLiteral("first snippet")});
+    });
+    QApplication::setActiveWindow(s.dialog.get());
+    s.list()->setFocus();
+    // Reached with the keyboard, as a keyboard user reaches it: Tab from the list.
+    for (int i = 0; i < tabs; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), s.dialog->button(ArrowButtonId(1)));
+    const int boxesBefore = int(s.fake.boxes.boxes().size());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key),
+                    key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    QCOMPARE(s.fake.clipboard.text, QStringLiteral("first snippet"));
+    QVERIFY(s.dialog->isVisible());
+    QCOMPARE(int(s.fake.boxes.boxes().size()), boxesBefore);
+
+    // A function button: D/E switches the language and the window stays.
+    QPushButton* language = s.dialog->button(ctl::Language);
+    language->setFocus();
+    QTest::keyClick(language, Qt::Key_Return);
+    QVERIFY(!s.parts().texts.isEnglish());
+    QVERIFY(s.dialog->isVisible());
+
+    // Enter anywhere else keeps its meaning: it ends the dialog.
+    s.parts().snippets.SnippetsModified = false;
+    QTest::keyClick(s.list(), Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    QVERIFY(!s.dialog->isVisible());
+}
+
 void TestDialog::topOptionChangesOnlyTheStacking()
 {
     Started s;
@@ -512,15 +558,65 @@ void TestDialog::typedCommandTextRunsNothing()
     QCOMPARE(s.dialog->lineText(0), listed);
 }
 
-void TestDialog::choosingACommandWithTheKeysRunsIt()
+void TestDialog::movingThroughCommandsRunsNothing()
 {
     Started s;
     QComboBox* box = s.commands();
     QApplication::setActiveWindow(s.dialog.get());
     box->setFocus();
+    const QString settingsFolder = s.fake.dir.path() + QStringLiteral("/_Settings/");
+    const QStringList infoBefore = s.parts().reporter.info.lines();
+
+    // Down from the first entry passes both guides, a separator and four folders.
+    for (int i = 0; i < 9; ++i)
+        QTest::keyClick(box, Qt::Key_Down);
+    for (Qt::Key key : {Qt::Key_Up, Qt::Key_End, Qt::Key_Home, Qt::Key_PageDown, Qt::Key_PageUp})
+        QTest::keyClick(box, key);
+    QWheelEvent wheel(QPointF(5, 5), box->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(box, &wheel);
+    QVERIFY2(s.fake.desktop.opened.isEmpty(), qPrintable(s.fake.desktop.opened.join(QLatin1Char(' '))));
+    QCOMPARE(s.parts().reporter.info.lines(), infoBefore);
+    QVERIFY(s.dialog->isVisible());
+
+    // Enter runs the entry shown, once, and the window stays.
     box->setCurrentIndex(4);
     QTest::keyClick(box, Qt::Key_Down);
-    QCOMPARE(s.fake.desktop.opened, QStringList{s.fake.dir.path() + QStringLiteral("/_Settings/")});
+    QCOMPARE(box->currentIndex(), 5);
+    QVERIFY(s.fake.desktop.opened.isEmpty());
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(s.fake.desktop.opened, QStringList{settingsFolder});
+    QVERIFY(s.dialog->isVisible());
+}
+
+void TestDialog::theOpenedListRunsWhatIsChosen()
+{
+    Started s;
+    QComboBox* box = s.commands();
+    QApplication::setActiveWindow(s.dialog.get());
+    box->setFocus();
+    const QString appFolder = s.fake.dir.path();
+
+    // Arrows in the opened list only move the mark; Enter there runs the marked entry.
+    box->showPopup();
+    QAbstractItemView* view = box->view();
+    QTRY_VERIFY(view->isVisible());
+    view->setCurrentIndex(box->model()->index(1, 0));
+    QTest::keyClick(view, Qt::Key_Down);
+    QTest::keyClick(view, Qt::Key_Down);
+    QVERIFY(s.fake.desktop.opened.isEmpty());
+    QTest::keyClick(view, Qt::Key_Return);
+    QTRY_VERIFY(!view->isVisible());
+    QCOMPARE(s.fake.desktop.opened, QStringList{appFolder});
+
+    // A click on an entry of the opened list runs it.
+    box->showPopup();
+    QTRY_VERIFY(view->isVisible());
+    const QRect item = view->visualRect(box->model()->index(5, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, item.center());
+    QTRY_VERIFY(!view->isVisible());
+    QCOMPARE(s.fake.desktop.opened,
+             (QStringList{appFolder, s.fake.dir.path() + QStringLiteral("/_Settings/")}));
 }
 
 void TestDialog::optionsFollowKeyboardAndAssistiveToggles_data()

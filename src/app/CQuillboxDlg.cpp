@@ -1,6 +1,7 @@
 #include "app/CQuillboxDlg.h"
 
 #include "app/CColoredLabel.h"
+#include "app/CommandsComboBox.h"
 #include "app/DialogInputFilters.h"
 #include "app/DialogPlacement.h"
 #include "app/FaceButton.h"
@@ -168,7 +169,7 @@ void CQuillboxDlg::connectHandlers()
         if (line >= 0)
             m_parts.list.SnippetListSelectionChanged(line);
     });
-    connect(m_controls.commands, qOverload<int>(&QComboBox::activated), this, [this](int index) {
+    connect(m_controls.commands, &CommandsComboBox::chosen, this, [this](int index) {
         m_parts.commands.RunSelectedCommand(m_controls.commands->itemText(index), index);
     });
 }

@@ -1,6 +1,7 @@
 #include "app/DialogControls.h"
 
 #include "app/CColoredLabel.h"
+#include "app/CommandsComboBox.h"
 #include "app/DialogTemplate.h"
 #include "app/FaceButton.h"
 #include "app/FlatGroupBox.h"
@@ -8,7 +9,6 @@
 #include "window/ButtonMap.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -77,15 +77,8 @@ DialogControls CreateDialogControls(QDialog* dialog, QObject* enterWatcher)
             break;
         }
         case ControlKind::ComboBox: {
-            c.commands = new QComboBox(dialog);
-            c.commands->setEditable(true);
-            c.commands->setInsertPolicy(QComboBox::NoInsert);
+            c.commands = new CommandsComboBox(dialog);
             c.commands->setMaxVisibleItems(20);
-            // Only choosing an entry runs a command: text typed into the field runs nothing,
-            // whether it matches an entry on Enter, on leaving the field or by completion.
-            c.commands->setCompleter(nullptr);
-            QObject::disconnect(c.commands->lineEdit(), SIGNAL(returnPressed()), nullptr, nullptr);
-            QObject::disconnect(c.commands->lineEdit(), SIGNAL(editingFinished()), nullptr, nullptr);
             widget = c.commands;
             break;
         }

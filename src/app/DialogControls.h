@@ -3,8 +3,8 @@
 #include <QHash>
 
 class CColoredLabel;
+class CommandsComboBox;
 class QCheckBox;
-class QComboBox;
 class QDialog;
 class QLineEdit;
 class QListWidget;
@@ -16,7 +16,7 @@ struct DialogControls {
     QHash<int, QWidget*> byId; // by template id (1000..1116)
     QListWidget* snippetList = nullptr;
     QListWidget* infoList = nullptr;
-    QComboBox* commands = nullptr;
+    CommandsComboBox* commands = nullptr;
     QLineEdit* moveField = nullptr;
     QLineEdit* pasteField = nullptr;
     QCheckBox* stopInfo = nullptr;
