@@ -31,6 +31,7 @@ private slots:
     void firstPaintPlacesAndColoursTheWindow();
     void clearInfoRepaintsOnlyTheFunctionButtons();
     void hoverHighlightFollowsThePointer();
+    void hoverFollowsThePointerFromButtonToButton();
     void refillAndSelectionRules();
     void toolTipsShowSnippetsAsPlainText();
     void languageButtonSwitchesCaptionsTipsAndCommands();
@@ -233,6 +234,38 @@ void TestDialog::hoverHighlightFollowsThePointer()
     HoverCleanUp(p.dialog, QPoint(p.dialog.mainRect.right + 50, p.dialog.mainRect.bottom + 50));
     QCOMPARE(p.dialog.pointerOverButton, -2);
     QCOMPARE(faceOf(five), QColor(255, 239, 213));
+}
+
+void TestDialog::hoverFollowsThePointerFromButtonToButton()
+{
+    Started s;
+    ProgramParts& p = s.parts();
+    QWidget* dialog = s.dialog.get();
+    QPushButton* arrow = s.dialog->button(ArrowButtonId(3));
+    QPushButton* number = s.dialog->button(NumberButtonId(3));
+    QPushButton* below = s.dialog->button(NumberButtonId(4));
+    const QColor red(255, 0, 0);
+
+    // Over the surface beside the arrow, then onto it: it lights up.
+    QTest::mouseMove(dialog, arrow->geometry().topRight() + QPoint(8, 2));
+    QTest::mouseMove(arrow, centreOf(arrow));
+    QTRY_COMPARE(p.dialog.hoveredButton, 50 + 3);
+    QCOMPARE(faceOf(arrow), red);
+
+    // Straight onto the number beside it, no move over the surface between: the mark moves.
+    QTest::mouseMove(number, centreOf(number));
+    QTRY_COMPARE(p.dialog.hoveredButton, 3);
+    QCOMPARE(faceOf(number), red);
+    QCOMPARE(faceOf(arrow), QColor(230, 230, 250));
+    // And on down the column.
+    QTest::mouseMove(below, centreOf(below));
+    QTRY_COMPARE(p.dialog.hoveredButton, 4);
+    QCOMPARE(faceOf(number), QColor(255, 239, 213));
+
+    // The frame between the columns is the dialog's surface: the mark goes there.
+    QTest::mouseMove(dialog, (number->geometry().topRight() + arrow->geometry().topLeft()) / 2 + QPoint(0, 3));
+    QTRY_COMPARE(p.dialog.hoveredButton, 0);
+    QCOMPARE(faceOf(below), QColor(255, 239, 213));
 }
 
 void TestDialog::refillAndSelectionRules()

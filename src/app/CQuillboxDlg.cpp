@@ -361,8 +361,18 @@ void CQuillboxDlg::pointerLeftSurface()
 
 bool CQuillboxDlg::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Enter && watched != this)
-        pointerLeftSurface();
+    if (event->type() == QEvent::Enter && watched != this) {
+        // Buttons stand close together (a number beside its arrow): the pointer often goes
+        // from one straight onto the next. The one it entered is the one under it.
+        auto* entered = qobject_cast<FaceButton*>(watched);
+        const int id = entered ? m_controls.byId.key(entered, 0) : 0;
+        if (id != 0) {
+            m_leaveTracking = false;
+            HoverEnterButton(m_parts.dialog, id);
+        } else {
+            pointerLeftSurface();
+        }
+    }
     return QDialog::eventFilter(watched, event);
 }
 

@@ -44,6 +44,9 @@ DialogControls CreateDialogControls(QDialog* dialog, QObject* enterWatcher)
             auto* box = new FlatGroupBox(entry.caption, dialog);
             box->setAlignment(Qt::AlignHCenter);
             box->setGeometry(units.rect(entry.dlu));
+            // A frame only: the pointer over it is over the dialog's surface, as between
+            // the buttons it frames.
+            box->setAttribute(Qt::WA_TransparentForMouseEvents);
             box->lower();
         }
     }
