@@ -40,6 +40,7 @@ private slots:
     void closeAsksAndSavesOnYes();
     void failedSaveOnYesKeepsTheWindowOpen();
     void escapeAndEnterTakeTheCloseRoad();
+    void ctrlAndANumberDeliverWithoutWaiting();
     void enterPressesTheFocusedButton_data();
     void enterPressesTheFocusedButton();
     void topOptionChangesOnlyTheStacking();
@@ -436,6 +437,45 @@ void TestDialog::escapeAndEnterTakeTheCloseRoad()
         QTest::keyClick(s.dialog->control(ctl::MoveField), Qt::Key_Return);
         QCOMPARE(s.fake.boxes.boxes().size(), 1);
         QVERIFY(!s.dialog->isVisible());
+    }
+}
+
+void TestDialog::ctrlAndANumberDeliverWithoutWaiting()
+{
+    Started s([](FakeProgram& f) {
+        QStringList texts;
+        for (int i = 1; i <= 50; ++i)
+            texts << QStringLiteral("snippet %1").arg(i);
+        QDir(f.dir.path()).mkpath(QStringLiteral("_SnippetFiles"));
+        writeSet(f.dir.path() + QStringLiteral("/_SnippetFiles/+Default.txt"), texts);
+    });
+    QApplication::setActiveWindow(s.dialog.get());
+    QListWidget* list = s.list();
+    list->setFocus();
+    CColoredLabel* lamp = s.dialog->lamp();
+
+    QTest::keyClick(list, Qt::Key_Control);
+    QTest::keyClick(list, Qt::Key_4);
+    QCOMPARE(lamp->text(), QStringLiteral("4"));
+    QCOMPARE(s.fake.clipboard.text, QString());
+    QTest::keyClick(list, Qt::Key_2);
+    QCOMPARE(s.fake.clipboard.text, QStringLiteral("snippet 42"));
+    QCOMPARE(lamp->text(), QString());
+
+    // One digit and Enter: delivered at once, and the Enter does not close the window, whichever
+    // control has the focus.
+    for (QWidget* focus : {static_cast<QWidget*>(list), static_cast<QWidget*>(s.dialog->button(ctl::Save)),
+                           static_cast<QWidget*>(s.commands())}) {
+        focus->setFocus();
+        QSignalSpy saveClicks(s.dialog->button(ctl::Save), &QPushButton::clicked);
+        QTest::keyClick(focus, Qt::Key_Control);
+        QTest::keyClick(focus, Qt::Key_7);
+        QTest::keyClick(focus, Qt::Key_Return);
+        QCOMPARE(s.fake.clipboard.text, QStringLiteral("snippet 7"));
+        QVERIFY(s.dialog->isVisible());
+        QVERIFY(s.fake.desktop.opened.isEmpty()); // the commands box ran nothing with it
+        QCOMPARE(saveClicks.count(), 0); // nor was "save" pressed
+        s.fake.clipboard.text.clear();
     }
 }
 

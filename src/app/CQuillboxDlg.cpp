@@ -105,8 +105,8 @@ CQuillboxDlg::CQuillboxDlg(DialogParts parts, QWidget* parent) : QDialog(parent)
     m_timer->setInterval(TickMilliseconds);
     connect(m_timer, &QTimer::timeout, this, &CQuillboxDlg::OnTimer);
 
-    m_keyFilter =
-        new KeyEntryFilter(this, [this](int virtualKey) { m_parts.tick.WindowEntryKeyDown(virtualKey); });
+    m_keyFilter = new KeyEntryFilter(
+        this, [this](int virtualKey) { return m_parts.tick.WindowEntryKeyDown(virtualKey); });
     qApp->installEventFilter(m_keyFilter);
 
     m_parts.dialog.view = this;
@@ -422,6 +422,11 @@ bool CQuillboxDlg::isActiveWindow() const
 void CQuillboxDlg::paintLamp(Rgb colour)
 {
     m_controls.lamp->SetBackgroundColor(toQColor(colour));
+}
+
+void CQuillboxDlg::showLampText(const QString& text)
+{
+    m_controls.lamp->SetText(text);
 }
 
 void CQuillboxDlg::paintButton(int buttonIndex, Rgb colour)

@@ -62,6 +62,7 @@ public:
     // DialogView
     bool isActiveWindow() const override;
     void paintLamp(Rgb colour) override;
+    void showLampText(const QString& text) override;
     void paintButton(int buttonIndex, Rgb colour) override;
     void setButtonCaption(int buttonIndex, const QString& caption) override;
     QPoint cursorPos() const override;

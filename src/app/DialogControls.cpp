@@ -105,6 +105,9 @@ DialogControls CreateDialogControls(QDialog* dialog, QObject* enterWatcher)
         }
         case ControlKind::Lamp:
             c.lamp = new CColoredLabel(dialog);
+            // Its text is the digit a waiting entry holds: centred, in the dialog's font.
+            c.lamp->SetAlignment(CColoredLabel::HCenter | CColoredLabel::VCenter);
+            c.lamp->SetLabelFont(dialog->font());
             widget = c.lamp;
             break;
         }
