@@ -22,6 +22,8 @@
 #include "window/Placement.h"
 #include "window/TickEngine.h"
 
+#include <cmath>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -97,9 +99,14 @@ CQuillboxDlg::CQuillboxDlg(DialogParts parts, QWidget* parent) : QDialog(parent)
 
     // The pointer entering a control ends the dialog's surface: the dialog watches each one.
     m_controls = CreateDialogControls(this, this);
+    m_naturalSize = size();
     connectHandlers();
 
     m_placement = new DialogPlacement(this);
+    // A change of a screen's size, or of the panels on it, fits the window again.
+    for (QScreen* screen : QGuiApplication::screens())
+        watchScreen(screen);
+    connect(qApp, &QGuiApplication::screenAdded, this, &CQuillboxDlg::watchScreen);
 
     m_timer = new QTimer(this);
     m_timer->setInterval(TickMilliseconds);
@@ -216,9 +223,49 @@ void CQuillboxDlg::paintEvent(QPaintEvent* event)
         placeOnFirstPaint();
 }
 
+void CQuillboxDlg::watchScreen(QScreen* screen)
+{
+    connect(screen, &QScreen::availableGeometryChanged, this, &CQuillboxDlg::fitToScreen);
+}
+
+void CQuillboxDlg::fitToScreen()
+{
+    const QWindow* window = windowHandle();
+    QScreen* screen = window ? window->screen() : nullptr;
+    if (!m_parts.dialog.firstPaintDone) {
+        // Not placed yet: it is going to the saved position.
+        if (QScreen* saved = QGuiApplication::screenAt(m_parts.settings.SavedStartPosition + QPoint(1, 1)))
+            screen = saved;
+    }
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QSize frameExtra = frameGeometry().size() - size();
+    // Until the window manager has framed the window, its frame is a typical title bar and border.
+    const bool frameKnown = frameExtra.height() > 0;
+    fitTo(screen->availableGeometry(), frameKnown ? frameExtra : QSize(8, 32));
+}
+
+void CQuillboxDlg::fitTo(const QRect& available, QSize frameExtra)
+{
+    const double scale = WindowFitScale(m_naturalSize, frameExtra, available);
+    if (std::abs(scale - m_scale) < 0.001)
+        return;
+    m_scale = scale;
+    LayOutDialogControls(this, m_controls, scale);
+    if (m_parts.dialog.firstPaintDone) {
+        keepRectangles();
+        keepButtonRectangles();
+    }
+}
+
 void CQuillboxDlg::prepareFirstFrame()
 {
     m_firstFramePrepared = true;
+    fitToScreen();
+    if (QWindow* window = windowHandle())
+        connect(window, &QWindow::screenChanged, this, &CQuillboxDlg::fitToScreen);
     DialogState& d = m_parts.dialog;
     d.mainWindow = winId();
     {
@@ -294,6 +341,10 @@ void CQuillboxDlg::moveEvent(QMoveEvent* event)
 
 void CQuillboxDlg::OnMove()
 {
+    // Once the window manager has framed the window its frame is known: fitted with the
+    // real frame now (nothing changes when the guess was right).
+    if (m_parts.dialog.firstPaintDone)
+        fitToScreen();
     keepRectangles();
     keepButtonRectangles();
     m_placement->check();

@@ -15,6 +15,7 @@ class DialogPlacement;
 class KeyEntryFilter;
 class MouseHook;
 class QPushButton;
+class QScreen;
 class QTimer;
 
 // The main dialog: every control of the template at its place, and the window's side of the
@@ -49,6 +50,15 @@ public:
     // Brings the information list's newest line to the top of its view now, as it would be
     // once pending events ran (lines are scrolled to in bursts).
     void scrollInfoListToNewest();
+
+    // Fits the window to the available area of the screen it is on (of the saved position's
+    // screen before it is shown): the template scaled down just enough that the whole window,
+    // frame included, fits; at its natural size where there is room.
+    void fitToScreen();
+    // The same for a given available area and frame size beyond the client area.
+    void fitTo(const QRect& available, QSize frameExtra);
+    // The scale the window is drawn at now (1: the template's natural size).
+    double scale() const { return m_scale; }
 
     // Message handlers, named as the program's behaviour names them.
     void OnTimer();
@@ -104,6 +114,7 @@ private:
     void pointerLeftSurface();
     void setStaysOnTop(bool on);
     ScreenRect screenRectOf(const QWidget* widget) const;
+    void watchScreen(QScreen* screen);
 
     DialogParts m_parts;
     DialogControls m_controls;
@@ -111,6 +122,8 @@ private:
     DialogPlacement* m_placement = nullptr;
     QHash<int, QString> m_toolTips;
     bool m_firstFramePrepared = false;
+    double m_scale = 1.0;
+    QSize m_naturalSize;
     bool m_leaveTracking = false;
     bool m_infoScrollPending = false;
     KeyEntryFilter* m_keyFilter = nullptr;
