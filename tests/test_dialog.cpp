@@ -2,6 +2,7 @@
 #include "app/CColoredLabel.h"
 #include "app/CQuillboxDlg.h"
 #include "app/DialogTemplate.h"
+#include "platform/qt/QtMessageBoxService.h"
 #include "window/Hover.h"
 #include "window/Placement.h"
 #include "program/fake/FakeProgram.h"
@@ -12,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
@@ -35,6 +37,7 @@ private slots:
     void refillAndSelectionRules();
     void toolTipsShowSnippetsAsPlainText();
     void languageButtonSwitchesCaptionsTipsAndCommands();
+    void germanQuestionsHaveGermanButtons();
     void commandsBoxSwitchesFilesAskingFirst();
     void closeWithoutChangesWritesSettingsOnly();
     void closeAsksAndSavesOnYes();
@@ -326,6 +329,36 @@ void TestDialog::languageButtonSwitchesCaptionsTipsAndCommands()
     s.dialog->button(ctl::Language)->click();
     QCOMPARE(s.dialog->button(ctl::Language)->text(), QStringLiteral("E/D"));
     QCOMPARE(s.commands()->itemText(0), QStringLiteral("Open Help.pdf"));
+}
+
+void TestDialog::germanQuestionsHaveGermanButtons()
+{
+    Started s;
+    QtMessageBoxService boxes;
+    boxes.setParentWidget(s.dialog.get());
+    // The buttons of the question the real message box shows, answered No.
+    const auto questionButtons = [&boxes] {
+        QStringList captions;
+        QTimer::singleShot(0, [&captions] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            for (QAbstractButton* b : box->buttons())
+                captions << b->text();
+            box->button(QMessageBox::No)->click();
+        });
+        const BoxAnswer answer = boxes.show(QStringLiteral("Save?"), BoxIcon::Question, BoxButtons::YesNo);
+        captions.sort();
+        return answer == BoxAnswer::No ? captions : QStringList{QStringLiteral("not answered No")};
+    };
+    QCOMPARE(questionButtons(), (QStringList{QStringLiteral("&No"), QStringLiteral("&Yes")}));
+
+    s.dialog->button(ctl::Language)->click();
+    QVERIFY(!s.parts().texts.isEnglish());
+    QCOMPARE(questionButtons(), (QStringList{QStringLiteral("&Ja"), QStringLiteral("&Nein")}));
+    QCOMPARE(QCoreApplication::translate("QLineEdit", "&Undo"), QStringLiteral("&Rückgängig"));
+
+    s.dialog->button(ctl::Language)->click();
+    QCOMPARE(questionButtons(), (QStringList{QStringLiteral("&No"), QStringLiteral("&Yes")}));
 }
 
 void TestDialog::commandsBoxSwitchesFilesAskingFirst()

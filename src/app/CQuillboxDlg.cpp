@@ -196,6 +196,7 @@ void CQuillboxDlg::OnInitDialog()
 {
     m_timer->start();
     m_parts.files.StartUpFiles(m_parts.settings, m_parts.texts);
+    m_qtTranslations.apply(!m_parts.texts.isEnglish());
     m_parts.commands.FillCommandsBox();
     // Placed topmost from the first showing on, so the window never flickers behind others.
     setWindowFlag(Qt::WindowStaysOnTopHint, m_parts.settings.TopmostOption);
@@ -365,6 +366,7 @@ void CQuillboxDlg::ColourReset()
 void CQuillboxDlg::ToggleLanguage()
 {
     m_parts.texts.ToggleLanguage();
+    m_qtTranslations.apply(!m_parts.texts.isEnglish());
     if (m_parts.dialog.firstPaintDone) {
         for (int i = FirstFunctionButton; i <= ButtonCount; ++i)
             setButtonCaption(i, m_parts.texts.caption(i - FirstFunctionButton));

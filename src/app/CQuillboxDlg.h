@@ -2,6 +2,7 @@
 
 #include "app/DialogControls.h"
 #include "app/DialogParts.h"
+#include "app/QtTranslations.h"
 #include "snippets/SnippetListView.h"
 #include "texts/InfoList.h"
 #include "window/CommandsBox.h"
@@ -123,6 +124,7 @@ private:
     QHash<int, QString> m_toolTips;
     bool m_firstFramePrepared = false;
     double m_scale = 1.0;
+    QtTranslations m_qtTranslations;
     QSize m_naturalSize;
     bool m_leaveTracking = false;
     bool m_infoScrollPending = false;
