@@ -50,6 +50,7 @@ private slots:
     void buttonFacesAreFlatInExactlyTheirColours();
     void toolTipShowsWhileAnotherWindowIsActive();
     void emptySlotShowsNoTip();
+    void screenReadersGetPlainTextAndNames();
     void typedCommandTextRunsNothing_data();
     void typedCommandTextRunsNothing();
     void movingThroughCommandsRunsNothing();
@@ -622,6 +623,32 @@ void TestDialog::emptySlotShowsNoTip()
     QApplication::sendEvent(two, &help);
     QVERIFY(!QToolTip::isVisible());
     QVERIFY(!s.dialog->button(NumberButtonId(3))->toolTip().isEmpty());
+}
+
+void TestDialog::screenReadersGetPlainTextAndNames()
+{
+    Started s([](FakeProgram& f) {
+        QDir(f.dir.path()).mkpath(QStringLiteral("_SnippetFiles"));
+        writeSet(f.dir.path() + QStringLiteral("/_SnippetFiles/+Default.txt"),
+                 {QStringLiteral("<b>bold</b> & more")});
+    });
+    QAccessibleInterface* one = QAccessible::queryAccessibleInterface(s.dialog->button(NumberButtonId(1)));
+    QVERIFY(one);
+    const QString description = one->text(QAccessible::Description);
+    QCOMPARE(description, s.dialog->toolTipText(NumberButtonId(1)));
+    QVERIFY2(description.contains(QStringLiteral("<b>bold</b> & more")), qPrintable(description));
+    QVERIFY2(!description.contains(QStringLiteral("<p")), qPrintable(description));
+    QAccessibleInterface* save = QAccessible::queryAccessibleInterface(s.dialog->button(ctl::Save));
+    QVERIFY(!save->text(QAccessible::Description).contains(QLatin1Char('<')));
+
+    // The commands box is labelled "Commands", whatever entry it shows.
+    QAccessibleInterface* box = QAccessible::queryAccessibleInterface(s.commands());
+    bool labelled = false;
+    for (const auto& relation : box->relations(QAccessible::Label))
+        labelled = labelled || relation.first->text(QAccessible::Name) == QStringLiteral("Commands:");
+    QVERIFY(labelled);
+    QCOMPARE(s.commands()->accessibleName(), QStringLiteral("Commands"));
+    QCOMPARE(s.commands()->lineEdit()->accessibleName(), QStringLiteral("Commands"));
 }
 
 void TestDialog::typedCommandTextRunsNothing_data()

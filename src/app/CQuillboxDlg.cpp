@@ -570,6 +570,8 @@ void CQuillboxDlg::setToolTip(int controlId, const QString& text)
     m_toolTips.insert(controlId, text);
     // No text, no tip: an empty box would only hide what lies under it.
     widget->setToolTip(text.isEmpty() ? QString() : plainToolTip(text));
+    // Screen readers take the description as it is: the text itself, not the tip's markup.
+    widget->setAccessibleDescription(text);
 }
 
 void CQuillboxDlg::addLine(const QString& text)

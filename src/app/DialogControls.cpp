@@ -114,6 +114,27 @@ DialogControls CreateDialogControls(QDialog* dialog, QObject* enterWatcher)
         if (widget->focusPolicy() != Qt::NoFocus)
             tabOrder.append(widget);
     }
+    // Each label names the control it stands above or beside: screen readers on this platform
+    // name a combo box, a list or a field by its label (for a combo box, its name is otherwise
+    // the entry it shows).
+    const auto labelFor = [&c](const QString& caption) -> QWidget* {
+        if (caption == QLatin1String("Snippets:"))
+            return c.snippetList;
+        if (caption == QLatin1String("Information:"))
+            return c.infoList;
+        if (caption == QLatin1String("Commands:"))
+            return c.commands;
+        if (caption == QLatin1String("Move:"))
+            return c.moveField;
+        if (caption == QLatin1String("Paste:"))
+            return c.pasteField;
+        return nullptr;
+    };
+    for (const DialogControls::Placed& placed : c.placed) {
+        if (auto* label = qobject_cast<QLabel*>(placed.widget))
+            label->setBuddy(labelFor(placed.spec.caption));
+    }
+    c.commands->lineEdit()->setAccessibleName(QStringLiteral("Commands"));
     for (int i = 1; i < tabOrder.size(); ++i)
         QWidget::setTabOrder(tabOrder.at(i - 1), tabOrder.at(i));
     LayOutDialogControls(dialog, c, 1.0);
