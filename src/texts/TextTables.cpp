@@ -91,6 +91,9 @@ TextTableSet makeEnglish()
         "%1 was saved, but its folder could not be flushed to disk (error %2): should "
         "the computer lose power soon, the previous version may come back.");
     t.NoticeTable << QStringLiteral("The snippet was not pasted: another window has the focus now.");
+    t.NoticeTable << QStringLiteral("%1 cannot be shown: no program for PDF files is installed, and no web "
+                                    "browser either.\n\nInstall a PDF viewer (for example the package evince "
+                                    "or okular), then choose the guide again.");
     return t;
 }
 
@@ -185,6 +188,10 @@ TextTableSet makeGerman()
         "zurückkehren.");
     t.NoticeTable << QStringLiteral(
         "Der Textausschnitt wurde nicht eingefügt: ein anderes Fenster hat jetzt den Fokus.");
+    t.NoticeTable << QStringLiteral("%1 kann nicht angezeigt werden: Es ist kein Programm für PDF-Dateien "
+                                    "installiert und auch kein Webbrowser.\n\nInstallieren Sie einen "
+                                    "PDF-Betrachter (etwa das Paket evince oder okular) und wählen Sie die "
+                                    "Anleitung dann erneut.");
     return t;
 }
 

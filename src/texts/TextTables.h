@@ -49,6 +49,7 @@ enum class Notice {
     ClipboardCannotSet,
     FolderNotSynced, // %1: the file, %2: the error number
     NotPastedFocusMoved,
+    PdfViewerNeeded, // %1: the guide's file name
 };
 
 constexpr int MessageTableSize = 12;
@@ -56,7 +57,7 @@ constexpr int CommandTableSize = 11;
 constexpr int FixedCommandCount = 10;
 constexpr int ToolTipTableSize = 15;
 constexpr int CaptionTableSize = 8;
-constexpr int NoticeTableSize = 13;
+constexpr int NoticeTableSize = 14;
 
 // One language's version of the tables.
 struct TextTableSet {
