@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Runs a command on a private virtual display with a window manager, then stops both.
+# XVFB_SCREEN sets the screen (default 1920x1080x24).
 set -uo pipefail
 
 # Xvfb picks a free display number itself and tells it on a file descriptor, so runs that
 # start at the same moment never share a server.
 number_file=$(mktemp)
-Xvfb -displayfd 5 -screen 0 1920x1080x24 -nolisten tcp -noreset 5>"$number_file" >/dev/null 2>&1 &
+Xvfb -displayfd 5 -screen 0 "${XVFB_SCREEN:-1920x1080x24}" -nolisten tcp -noreset 5>"$number_file" >/dev/null 2>&1 &
 xvfb=$!
 for _ in $(seq 1 200); do
   [ -s "$number_file" ] && break

@@ -51,6 +51,8 @@ private slots:
     void failedOpenWritesInfoLine();
     void handlerFailingLaterWritesInfoLine_data();
     void handlerFailingLaterWritesInfoLine();
+    void guideWithoutPdfViewer_data();
+    void guideWithoutPdfViewer();
     void separatorOnlyTellsTheUser_data();
     void separatorOnlyTellsTheUser();
     void rereadThroughTheBox();
@@ -154,11 +156,6 @@ void TestCommandsBox::failedOpenWritesInfoLine_data()
         << false << 2 << "Error in ShellExecute: The specified file was not found.";
     QTest::newRow("missing Help.pdf, German")
         << true << 2 << "Fehler in ShellExecute: The specified file was not found.";
-    QTest::newRow("no handler")
-        << false << 31
-        << "Error in ShellExecute: There is no application associated with the given file "
-           "name extension. This error will also be returned if you attempt to print a "
-           "file that is not printable.";
     QTest::newRow("32 still fails") << false << 32
                                     << "Error in ShellExecute: The specified DLL was not found.";
     QTest::newRow("zero") << false << 0
@@ -220,6 +217,58 @@ void TestCommandsBox::handlerFailingLaterWritesInfoLine()
     f.desktop.failLater(result);
     QCOMPARE(f.parts.reporter.info.lines(), infoBefore + QStringList{line});
     QVERIFY(f.boxes.boxes().isEmpty());
+}
+
+void TestCommandsBox::guideWithoutPdfViewer_data()
+{
+    QTest::addColumn<bool>("german");
+    QTest::addColumn<int>("pdfResult");     // the default handler's answer
+    QTest::addColumn<bool>("pdfLater");     // given when the handler ends, not at once
+    QTest::addColumn<int>("browserResult"); // 0: the browser is not asked
+    QTest::addColumn<bool>("browserLater");
+    QTest::addColumn<bool>("box");
+    QTest::newRow("no handler: the browser shows it") << false << 31 << false << 42 << false << false;
+    QTest::newRow("handler ends finding none: the browser") << false << 31 << true << 42 << false << false;
+    QTest::newRow("desktop's opener knows none: the browser") << false << 27 << true << 42 << false << false;
+    QTest::newRow("no browser either: the box") << false << 31 << false << 31 << false << true;
+    QTest::newRow("no browser either, German") << true << 31 << false << 31 << false << true;
+    QTest::newRow("browser fails later: the box") << false << 31 << true << 42 << true << true;
+    QTest::newRow("a viewer opens it") << false << 42 << false << 0 << false << false;
+    QTest::newRow("file gone: the line, no browser") << false << 2 << false << 0 << false << false;
+}
+
+void TestCommandsBox::guideWithoutPdfViewer()
+{
+    QFETCH(bool, german);
+    QFETCH(int, pdfResult);
+    QFETCH(bool, pdfLater);
+    QFETCH(int, browserResult);
+    QFETCH(bool, browserLater);
+    QFETCH(bool, box);
+    FakeProgram f;
+    startWithFiles(f, german);
+    const QString guide = f.dir.path() + QStringLiteral("/_Help/Hilfe.pdf");
+    f.desktop.result = pdfLater ? 42 : pdfResult;
+    f.desktop.browserResult = browserLater ? 42 : browserResult;
+
+    f.parts.commands.RunSelectedCommand(f.commands.entries.at(1));
+    if (pdfLater)
+        f.desktop.failLater(pdfResult);
+    if (browserLater)
+        f.desktop.failLater(31);
+    QCOMPARE(f.desktop.opened, QStringList{guide});
+    QCOMPARE(f.desktop.inBrowser, browserResult != 0 ? QStringList{guide} : QStringList());
+    if (!box) {
+        QVERIFY(f.boxes.boxes().isEmpty());
+        return;
+    }
+    QCOMPARE(f.boxes.boxes().size(), 1);
+    const QString text = f.boxes.texts().at(0);
+    QVERIFY2(text.startsWith(QStringLiteral("Hilfe.pdf ")), qPrintable(text));
+    QVERIFY2(text.contains(german ? QStringLiteral("PDF-Betrachter") : QStringLiteral("PDF viewer")),
+             qPrintable(text));
+    // Said in the box, not cut off in the list.
+    QVERIFY(!f.parts.reporter.info.lines().last().contains(QStringLiteral("ShellExecute")));
 }
 
 void TestCommandsBox::separatorOnlyTellsTheUser_data()

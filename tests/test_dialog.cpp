@@ -2,6 +2,7 @@
 #include "app/CColoredLabel.h"
 #include "app/CQuillboxDlg.h"
 #include "app/DialogTemplate.h"
+#include "platform/qt/QtMessageBoxService.h"
 #include "window/Hover.h"
 #include "window/Placement.h"
 #include "program/fake/FakeProgram.h"
@@ -12,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
@@ -31,21 +33,28 @@ private slots:
     void firstPaintPlacesAndColoursTheWindow();
     void clearInfoRepaintsOnlyTheFunctionButtons();
     void hoverHighlightFollowsThePointer();
+    void hoverFollowsThePointerFromButtonToButton();
     void refillAndSelectionRules();
     void toolTipsShowSnippetsAsPlainText();
     void languageButtonSwitchesCaptionsTipsAndCommands();
+    void germanQuestionsHaveGermanButtons();
     void commandsBoxSwitchesFilesAskingFirst();
     void closeWithoutChangesWritesSettingsOnly();
     void closeAsksAndSavesOnYes();
     void failedSaveOnYesKeepsTheWindowOpen();
     void escapeAndEnterTakeTheCloseRoad();
+    void ctrlAndANumberDeliverWithoutWaiting();
+    void enterPressesTheFocusedButton_data();
+    void enterPressesTheFocusedButton();
     void topOptionChangesOnlyTheStacking();
     void buttonFacesAreFlatInExactlyTheirColours();
     void toolTipShowsWhileAnotherWindowIsActive();
     void emptySlotShowsNoTip();
+    void screenReadersGetPlainTextAndNames();
     void typedCommandTextRunsNothing_data();
     void typedCommandTextRunsNothing();
-    void choosingACommandWithTheKeysRunsIt();
+    void movingThroughCommandsRunsNothing();
+    void theOpenedListRunsWhatIsChosen();
     void optionsFollowKeyboardAndAssistiveToggles_data();
     void optionsFollowKeyboardAndAssistiveToggles();
 };
@@ -232,6 +241,38 @@ void TestDialog::hoverHighlightFollowsThePointer()
     QCOMPARE(faceOf(five), QColor(255, 239, 213));
 }
 
+void TestDialog::hoverFollowsThePointerFromButtonToButton()
+{
+    Started s;
+    ProgramParts& p = s.parts();
+    QWidget* dialog = s.dialog.get();
+    QPushButton* arrow = s.dialog->button(ArrowButtonId(3));
+    QPushButton* number = s.dialog->button(NumberButtonId(3));
+    QPushButton* below = s.dialog->button(NumberButtonId(4));
+    const QColor red(255, 0, 0);
+
+    // Over the surface beside the arrow, then onto it: it lights up.
+    QTest::mouseMove(dialog, arrow->geometry().topRight() + QPoint(8, 2));
+    QTest::mouseMove(arrow, centreOf(arrow));
+    QTRY_COMPARE(p.dialog.hoveredButton, 50 + 3);
+    QCOMPARE(faceOf(arrow), red);
+
+    // Straight onto the number beside it, no move over the surface between: the mark moves.
+    QTest::mouseMove(number, centreOf(number));
+    QTRY_COMPARE(p.dialog.hoveredButton, 3);
+    QCOMPARE(faceOf(number), red);
+    QCOMPARE(faceOf(arrow), QColor(230, 230, 250));
+    // And on down the column.
+    QTest::mouseMove(below, centreOf(below));
+    QTRY_COMPARE(p.dialog.hoveredButton, 4);
+    QCOMPARE(faceOf(number), QColor(255, 239, 213));
+
+    // The frame between the columns is the dialog's surface: the mark goes there.
+    QTest::mouseMove(dialog, (number->geometry().topRight() + arrow->geometry().topLeft()) / 2 + QPoint(0, 3));
+    QTRY_COMPARE(p.dialog.hoveredButton, 0);
+    QCOMPARE(faceOf(below), QColor(255, 239, 213));
+}
+
 void TestDialog::refillAndSelectionRules()
 {
     Started s;
@@ -289,6 +330,36 @@ void TestDialog::languageButtonSwitchesCaptionsTipsAndCommands()
     s.dialog->button(ctl::Language)->click();
     QCOMPARE(s.dialog->button(ctl::Language)->text(), QStringLiteral("E/D"));
     QCOMPARE(s.commands()->itemText(0), QStringLiteral("Open Help.pdf"));
+}
+
+void TestDialog::germanQuestionsHaveGermanButtons()
+{
+    Started s;
+    QtMessageBoxService boxes;
+    boxes.setParentWidget(s.dialog.get());
+    // The buttons of the question the real message box shows, answered No.
+    const auto questionButtons = [&boxes] {
+        QStringList captions;
+        QTimer::singleShot(0, [&captions] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            for (QAbstractButton* b : box->buttons())
+                captions << b->text();
+            box->button(QMessageBox::No)->click();
+        });
+        const BoxAnswer answer = boxes.show(QStringLiteral("Save?"), BoxIcon::Question, BoxButtons::YesNo);
+        captions.sort();
+        return answer == BoxAnswer::No ? captions : QStringList{QStringLiteral("not answered No")};
+    };
+    QCOMPARE(questionButtons(), (QStringList{QStringLiteral("&No"), QStringLiteral("&Yes")}));
+
+    s.dialog->button(ctl::Language)->click();
+    QVERIFY(!s.parts().texts.isEnglish());
+    QCOMPARE(questionButtons(), (QStringList{QStringLiteral("&Ja"), QStringLiteral("&Nein")}));
+    QCOMPARE(QCoreApplication::translate("QLineEdit", "&Undo"), QStringLiteral("&Rückgängig"));
+
+    s.dialog->button(ctl::Language)->click();
+    QCOMPARE(questionButtons(), (QStringList{QStringLiteral("&No"), QStringLiteral("&Yes")}));
 }
 
 void TestDialog::commandsBoxSwitchesFilesAskingFirst()
@@ -403,6 +474,88 @@ void TestDialog::escapeAndEnterTakeTheCloseRoad()
     }
 }
 
+void TestDialog::ctrlAndANumberDeliverWithoutWaiting()
+{
+    Started s([](FakeProgram& f) {
+        QStringList texts;
+        for (int i = 1; i <= 50; ++i)
+            texts << QStringLiteral("snippet %1").arg(i);
+        QDir(f.dir.path()).mkpath(QStringLiteral("_SnippetFiles"));
+        writeSet(f.dir.path() + QStringLiteral("/_SnippetFiles/+Default.txt"), texts);
+    });
+    QApplication::setActiveWindow(s.dialog.get());
+    QListWidget* list = s.list();
+    list->setFocus();
+    CColoredLabel* lamp = s.dialog->lamp();
+
+    QTest::keyClick(list, Qt::Key_Control);
+    QTest::keyClick(list, Qt::Key_4);
+    QCOMPARE(lamp->text(), QStringLiteral("4"));
+    QCOMPARE(s.fake.clipboard.text, QString());
+    QTest::keyClick(list, Qt::Key_2);
+    QCOMPARE(s.fake.clipboard.text, QStringLiteral("snippet 42"));
+    QCOMPARE(lamp->text(), QString());
+
+    // One digit and Enter: delivered at once, and the Enter does not close the window, whichever
+    // control has the focus.
+    for (QWidget* focus : {static_cast<QWidget*>(list), static_cast<QWidget*>(s.dialog->button(ctl::Save)),
+                           static_cast<QWidget*>(s.commands())}) {
+        focus->setFocus();
+        QSignalSpy saveClicks(s.dialog->button(ctl::Save), &QPushButton::clicked);
+        QTest::keyClick(focus, Qt::Key_Control);
+        QTest::keyClick(focus, Qt::Key_7);
+        QTest::keyClick(focus, Qt::Key_Return);
+        QCOMPARE(s.fake.clipboard.text, QStringLiteral("snippet 7"));
+        QVERIFY(s.dialog->isVisible());
+        QVERIFY(s.fake.desktop.opened.isEmpty()); // the commands box ran nothing with it
+        QCOMPARE(saveClicks.count(), 0); // nor was "save" pressed
+        s.fake.clipboard.text.clear();
+    }
+}
+
+void TestDialog::enterPressesTheFocusedButton_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("tabs"); // Tab presses from the snippet list
+    QTest::newRow("Return, first \"<<\"") << int(Qt::Key_Return) << 2;
+    QTest::newRow("keypad Enter, first \"<<\"") << int(Qt::Key_Enter) << 2;
+}
+
+void TestDialog::enterPressesTheFocusedButton()
+{
+    QFETCH(int, key);
+    QFETCH(int, tabs);
+    Started s([](FakeProgram& f) {
+        QDir(f.dir.path()).mkpath(QStringLiteral("_SnippetFiles"));
+        writeSet(f.dir.path() + QStringLiteral("/_SnippetFiles/+Default.txt"),
+                 {QStringLiteral("first snippet")});
+    });
+    QApplication::setActiveWindow(s.dialog.get());
+    s.list()->setFocus();
+    // Reached with the keyboard, as a keyboard user reaches it: Tab from the list.
+    for (int i = 0; i < tabs; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), s.dialog->button(ArrowButtonId(1)));
+    const int boxesBefore = int(s.fake.boxes.boxes().size());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key),
+                    key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    QCOMPARE(s.fake.clipboard.text, QStringLiteral("first snippet"));
+    QVERIFY(s.dialog->isVisible());
+    QCOMPARE(int(s.fake.boxes.boxes().size()), boxesBefore);
+
+    // A function button: D/E switches the language and the window stays.
+    QPushButton* language = s.dialog->button(ctl::Language);
+    language->setFocus();
+    QTest::keyClick(language, Qt::Key_Return);
+    QVERIFY(!s.parts().texts.isEnglish());
+    QVERIFY(s.dialog->isVisible());
+
+    // Enter anywhere else keeps its meaning: it ends the dialog.
+    s.parts().snippets.SnippetsModified = false;
+    QTest::keyClick(s.list(), Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    QVERIFY(!s.dialog->isVisible());
+}
+
 void TestDialog::topOptionChangesOnlyTheStacking()
 {
     Started s;
@@ -472,6 +625,32 @@ void TestDialog::emptySlotShowsNoTip()
     QVERIFY(!s.dialog->button(NumberButtonId(3))->toolTip().isEmpty());
 }
 
+void TestDialog::screenReadersGetPlainTextAndNames()
+{
+    Started s([](FakeProgram& f) {
+        QDir(f.dir.path()).mkpath(QStringLiteral("_SnippetFiles"));
+        writeSet(f.dir.path() + QStringLiteral("/_SnippetFiles/+Default.txt"),
+                 {QStringLiteral("<b>bold</b> & more")});
+    });
+    QAccessibleInterface* one = QAccessible::queryAccessibleInterface(s.dialog->button(NumberButtonId(1)));
+    QVERIFY(one);
+    const QString description = one->text(QAccessible::Description);
+    QCOMPARE(description, s.dialog->toolTipText(NumberButtonId(1)));
+    QVERIFY2(description.contains(QStringLiteral("<b>bold</b> & more")), qPrintable(description));
+    QVERIFY2(!description.contains(QStringLiteral("<p")), qPrintable(description));
+    QAccessibleInterface* save = QAccessible::queryAccessibleInterface(s.dialog->button(ctl::Save));
+    QVERIFY(!save->text(QAccessible::Description).contains(QLatin1Char('<')));
+
+    // The commands box is labelled "Commands", whatever entry it shows.
+    QAccessibleInterface* box = QAccessible::queryAccessibleInterface(s.commands());
+    bool labelled = false;
+    for (const auto& relation : box->relations(QAccessible::Label))
+        labelled = labelled || relation.first->text(QAccessible::Name) == QStringLiteral("Commands:");
+    QVERIFY(labelled);
+    QCOMPARE(s.commands()->accessibleName(), QStringLiteral("Commands"));
+    QCOMPARE(s.commands()->lineEdit()->accessibleName(), QStringLiteral("Commands"));
+}
+
 void TestDialog::typedCommandTextRunsNothing_data()
 {
     QTest::addColumn<QString>("typed");
@@ -512,15 +691,65 @@ void TestDialog::typedCommandTextRunsNothing()
     QCOMPARE(s.dialog->lineText(0), listed);
 }
 
-void TestDialog::choosingACommandWithTheKeysRunsIt()
+void TestDialog::movingThroughCommandsRunsNothing()
 {
     Started s;
     QComboBox* box = s.commands();
     QApplication::setActiveWindow(s.dialog.get());
     box->setFocus();
+    const QString settingsFolder = s.fake.dir.path() + QStringLiteral("/_Settings/");
+    const QStringList infoBefore = s.parts().reporter.info.lines();
+
+    // Down from the first entry passes both guides, a separator and four folders.
+    for (int i = 0; i < 9; ++i)
+        QTest::keyClick(box, Qt::Key_Down);
+    for (Qt::Key key : {Qt::Key_Up, Qt::Key_End, Qt::Key_Home, Qt::Key_PageDown, Qt::Key_PageUp})
+        QTest::keyClick(box, key);
+    QWheelEvent wheel(QPointF(5, 5), box->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(box, &wheel);
+    QVERIFY2(s.fake.desktop.opened.isEmpty(), qPrintable(s.fake.desktop.opened.join(QLatin1Char(' '))));
+    QCOMPARE(s.parts().reporter.info.lines(), infoBefore);
+    QVERIFY(s.dialog->isVisible());
+
+    // Enter runs the entry shown, once, and the window stays.
     box->setCurrentIndex(4);
     QTest::keyClick(box, Qt::Key_Down);
-    QCOMPARE(s.fake.desktop.opened, QStringList{s.fake.dir.path() + QStringLiteral("/_Settings/")});
+    QCOMPARE(box->currentIndex(), 5);
+    QVERIFY(s.fake.desktop.opened.isEmpty());
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(s.fake.desktop.opened, QStringList{settingsFolder});
+    QVERIFY(s.dialog->isVisible());
+}
+
+void TestDialog::theOpenedListRunsWhatIsChosen()
+{
+    Started s;
+    QComboBox* box = s.commands();
+    QApplication::setActiveWindow(s.dialog.get());
+    box->setFocus();
+    const QString appFolder = s.fake.dir.path();
+
+    // Arrows in the opened list only move the mark; Enter there runs the marked entry.
+    box->showPopup();
+    QAbstractItemView* view = box->view();
+    QTRY_VERIFY(view->isVisible());
+    view->setCurrentIndex(box->model()->index(1, 0));
+    QTest::keyClick(view, Qt::Key_Down);
+    QTest::keyClick(view, Qt::Key_Down);
+    QVERIFY(s.fake.desktop.opened.isEmpty());
+    QTest::keyClick(view, Qt::Key_Return);
+    QTRY_VERIFY(!view->isVisible());
+    QCOMPARE(s.fake.desktop.opened, QStringList{appFolder});
+
+    // A click on an entry of the opened list runs it.
+    box->showPopup();
+    QTRY_VERIFY(view->isVisible());
+    const QRect item = view->visualRect(box->model()->index(5, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, item.center());
+    QTRY_VERIFY(!view->isVisible());
+    QCOMPARE(s.fake.desktop.opened,
+             (QStringList{appFolder, s.fake.dir.path() + QStringLiteral("/_Settings/")}));
 }
 
 void TestDialog::optionsFollowKeyboardAndAssistiveToggles_data()

@@ -18,13 +18,15 @@ void runTicks(FakeProgram& fp, int count)
         fp.parts.tick.RunTick();
 }
 
-// Key names of the test tables: "Ctrl", "Ins", "Num4" (keypad), "0".."9" and "A".."Z".
+// Key names of the test tables: "Ctrl", "Ins", "Enter", "Num4" (keypad), "0".."9" and "A".."Z".
 int keyCode(const QString& name)
 {
     if (name == QLatin1String("Ctrl"))
         return vk::Control;
     if (name == QLatin1String("Ins"))
         return vk::Insert;
+    if (name == QLatin1String("Enter"))
+        return vk::Return;
     if (name.startsWith(QLatin1String("Num")))
         return vk::Numpad0 + name.mid(3).toInt();
     return name.at(0).unicode(); // digit row and letters share their character codes
@@ -58,7 +60,9 @@ private slots:
     void windowEntry_data();
     void windowEntry();
     void deliveryExactlyFiftyTicksAfterFirstDigit();
-    void secondDigitKeepsTheDeadline();
+    void secondDigitDeliversAtOnce();
+    void onlyTheEntrysEnterIsUsedUp();
+    void lampShowsTheWaitingEntry();
     void heldCtrlPushesTheDeadline();
     void entryWithoutDigitEndsSilently();
     void entryStartedDuringClipboardBoxSurvives();
@@ -214,44 +218,54 @@ void TestTickEngine::firstTickWithoutWindow()
 void TestTickEngine::windowEntry_data()
 {
     QTest::addColumn<QString>("keys");
+    QTest::addColumn<bool>("atOnce"); // delivered with the last key, else on the deadline (tick 50)
     QTest::addColumn<QString>("clipboard");
     QTest::addColumn<QString>("info");
     const QString wrong = QStringLiteral("Wrong keyboard input. Only numbers from 1 to 51 are allowed. "
                                          "The input number was : ");
     const QString old = QStringLiteral("old");
-    QTest::newRow("Ctrl 7") << "Ctrl 7" << expanded(7) << QString();
-    QTest::newRow("Ctrl 0: selected line") << "Ctrl 0" << expanded(12) << QString();
-    QTest::newRow("Ctrl 5 1 expanded") << "Ctrl 5 1" << expanded(51) << QString();
-    QTest::newRow("Ctrl 4 2") << "Ctrl 4 2" << expanded(42) << QString();
-    QTest::newRow("Ctrl 6 0") << "Ctrl 6 0" << old << wrong + QStringLiteral("60");
-    QTest::newRow("Ctrl 0 0") << "Ctrl 0 0" << old << wrong + QStringLiteral("0");
-    QTest::newRow("Ctrl 5 2") << "Ctrl 5 2" << old << wrong + QStringLiteral("52");
-    QTest::newRow("Ctrl 1 2 3") << "Ctrl 1 2 3" << old << QString();
-    QTest::newRow("Ctrl 1 A") << "Ctrl 1 A" << old << QString();
-    QTest::newRow("Ctrl keypad 4") << "Ctrl Num4" << old << QString();
-    QTest::newRow("Ctrl 1 Insert 2") << "Ctrl 1 Ins 2" << expanded(12) << QString();
-    QTest::newRow("Ctrl Insert 3") << "Ctrl Ins 3" << expanded(3) << QString();
-    QTest::newRow("Ctrl+C") << "Ctrl C" << old << QString();
-    QTest::newRow("Ctrl alone") << "Ctrl" << old << QString();
-    QTest::newRow("digits without Ctrl") << "4 2" << old << QString();
-    QTest::newRow("Ctrl 3 Ctrl 8 restarts") << "Ctrl 3 Ctrl 8" << expanded(8) << QString();
+    QTest::newRow("Ctrl 7") << "Ctrl 7" << false << expanded(7) << QString();
+    QTest::newRow("Ctrl 0: selected line") << "Ctrl 0" << false << expanded(12) << QString();
+    QTest::newRow("Ctrl 7 Enter") << "Ctrl 7 Enter" << true << expanded(7) << QString();
+    QTest::newRow("Ctrl 0 Enter: selected line") << "Ctrl 0 Enter" << true << expanded(12) << QString();
+    QTest::newRow("Ctrl Enter 7: Enter ends the entry") << "Ctrl Enter 7" << false << old << QString();
+    QTest::newRow("Ctrl 5 1 expanded") << "Ctrl 5 1" << true << expanded(51) << QString();
+    QTest::newRow("Ctrl 4 2") << "Ctrl 4 2" << true << expanded(42) << QString();
+    QTest::newRow("Ctrl 6 0") << "Ctrl 6 0" << true << old << wrong + QStringLiteral("60");
+    QTest::newRow("Ctrl 0 0") << "Ctrl 0 0" << true << old << wrong + QStringLiteral("0");
+    QTest::newRow("Ctrl 5 2") << "Ctrl 5 2" << true << old << wrong + QStringLiteral("52");
+    QTest::newRow("Ctrl 1 2 3: the 3 is just a key") << "Ctrl 1 2 3" << true << expanded(12) << QString();
+    QTest::newRow("Ctrl 4 2 Enter: the Enter is just a key") << "Ctrl 4 2 Enter" << true << expanded(42) << QString();
+    QTest::newRow("Ctrl 1 A") << "Ctrl 1 A" << false << old << QString();
+    QTest::newRow("Ctrl keypad 4") << "Ctrl Num4" << false << old << QString();
+    QTest::newRow("Ctrl 1 Insert 2") << "Ctrl 1 Ins 2" << true << expanded(12) << QString();
+    QTest::newRow("Ctrl Insert 3") << "Ctrl Ins 3" << false << expanded(3) << QString();
+    QTest::newRow("Ctrl+C") << "Ctrl C" << false << old << QString();
+    QTest::newRow("Ctrl alone") << "Ctrl" << false << old << QString();
+    QTest::newRow("digits without Ctrl") << "4 2" << false << old << QString();
+    QTest::newRow("Enter without Ctrl") << "4 Enter" << false << old << QString();
+    QTest::newRow("Ctrl 3 Ctrl 8 restarts") << "Ctrl 3 Ctrl 8" << false << expanded(8) << QString();
 }
 
 void TestTickEngine::windowEntry()
 {
     QFETCH(QString, keys);
+    QFETCH(bool, atOnce);
     QFETCH(QString, clipboard);
     QFETCH(QString, info);
     FakeProgram fp;
     fillSet(fp);
     fp.list.selected = 12;
-    typeKeys(fp, keys); // before the first tick: every deadline falls on tick 50
+    runTicks(fp, 1);
+    typeKeys(fp, keys); // on tick 1: every deadline falls on tick 51
 
-    runTicks(fp, 49);
-    QCOMPARE(fp.clipboard.text, QStringLiteral("old"));
-    QVERIFY(fp.parts.reporter.info.lines().isEmpty());
-
-    fp.parts.tick.RunTick();
+    if (!atOnce) {
+        QCOMPARE(fp.clipboard.text, QStringLiteral("old"));
+        runTicks(fp, 49);
+        QCOMPARE(fp.clipboard.text, QStringLiteral("old"));
+        QVERIFY(fp.parts.reporter.info.lines().isEmpty());
+        fp.parts.tick.RunTick();
+    }
     QCOMPARE(fp.clipboard.text, clipboard);
     QCOMPARE(fp.parts.reporter.info.lines(), info.isEmpty() ? QStringList() : QStringList{info});
 
@@ -260,6 +274,60 @@ void TestTickEngine::windowEntry()
     QCOMPARE(fp.clipboard.puts, puts);
     QCOMPARE(fp.parts.reporter.info.lines().size(), info.isEmpty() ? 0 : 1);
     QVERIFY(fp.boxes.boxes().isEmpty());
+}
+
+void TestTickEngine::onlyTheEntrysEnterIsUsedUp()
+{
+    FakeProgram fp;
+    fillSet(fp);
+    TickEngine& tick = fp.parts.tick;
+    // Enter with no digit waiting keeps its meaning in the window (it ends the dialog there).
+    QVERIFY(!tick.WindowEntryKeyDown(vk::Return));
+    QVERIFY(!tick.WindowEntryKeyDown(vk::Control));
+    QVERIFY(!tick.WindowEntryKeyDown(vk::Return));
+    QVERIFY(!tick.WindowEntryKeyDown(vk::Control));
+    QVERIFY(!tick.WindowEntryKeyDown(vk::Digit0 + 4));
+    QVERIFY(tick.WindowEntryKeyDown(vk::Return));
+    QCOMPARE(fp.clipboard.text, expanded(4));
+    QVERIFY(!tick.WindowEntryKeyDown(vk::Return));
+}
+
+void TestTickEngine::lampShowsTheWaitingEntry()
+{
+    FakeProgram fp;
+    fillSet(fp);
+    constexpr Rgb Amber{255, 191, 0};
+    fp.dialog.active = true;
+    runTicks(fp, 2);
+    QCOMPARE(fp.dialog.lamp, Green);
+
+    typeKeys(fp, QStringLiteral("Ctrl"));
+    QCOMPARE(fp.dialog.lamp, Amber);
+    QCOMPARE(fp.dialog.lampText, QString());
+    runTicks(fp, 3); // the ticks keep it
+    QCOMPARE(fp.dialog.lamp, Amber);
+    typeKeys(fp, QStringLiteral("4"));
+    QCOMPARE(fp.dialog.lampText, QStringLiteral("4"));
+    typeKeys(fp, QStringLiteral("2"));
+    QCOMPARE(fp.clipboard.text, expanded(42));
+    QCOMPARE(fp.dialog.lamp, Green);
+    QCOMPARE(fp.dialog.lampText, QString());
+
+    // Behind another window the entry still shows; when it runs out the lamp is grey again.
+    fp.dialog.active = false;
+    runTicks(fp, 2);
+    typeKeys(fp, QStringLiteral("Ctrl 7"));
+    QCOMPARE(fp.dialog.lamp, Amber);
+    QCOMPARE(fp.dialog.lampText, QStringLiteral("7"));
+    runTicks(fp, 50);
+    QCOMPARE(fp.clipboard.text, expanded(7));
+    QCOMPARE(fp.dialog.lamp, Grey);
+    QCOMPARE(fp.dialog.lampText, QString());
+
+    // A key that ends the entry without a number gives the lamp back too.
+    typeKeys(fp, QStringLiteral("Ctrl 3 C"));
+    QCOMPARE(fp.dialog.lamp, Grey);
+    QCOMPARE(fp.dialog.lampText, QString());
 }
 
 void TestTickEngine::deliveryExactlyFiftyTicksAfterFirstDigit()
@@ -277,17 +345,16 @@ void TestTickEngine::deliveryExactlyFiftyTicksAfterFirstDigit()
     QCOMPARE(fp.clipboard.puts, 1);
 }
 
-void TestTickEngine::secondDigitKeepsTheDeadline()
+void TestTickEngine::secondDigitDeliversAtOnce()
 {
     FakeProgram fp;
     fillSet(fp);
     typeKeys(fp, QStringLiteral("Ctrl 1"));
     runTicks(fp, 40);
     typeKeys(fp, QStringLiteral("9"));
-    runTicks(fp, 9);
-    QCOMPARE(fp.clipboard.text, QStringLiteral("old"));
-    fp.parts.tick.RunTick(); // tick 50, counted from the 1
     QCOMPARE(fp.clipboard.text, expanded(19));
+    runTicks(fp, 60); // past the first digit's deadline: nothing more
+    QCOMPARE(fp.clipboard.puts, 1);
 }
 
 void TestTickEngine::heldCtrlPushesTheDeadline()

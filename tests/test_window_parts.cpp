@@ -138,6 +138,8 @@ void TestWindowParts::keyMapping_data()
     QTest::newRow("keypad 4 is no digit") << int(Qt::Key_4) << true << 83u << vk::Numpad0 + 4;
     QTest::newRow("keypad Insert (NumLock off) is Insert")
         << int(Qt::Key_Insert) << true << 90u << vk::Insert;
+    QTest::newRow("Enter") << int(Qt::Key_Return) << false << 36u << vk::Return;
+    QTest::newRow("keypad Enter is Enter too") << int(Qt::Key_Enter) << true << 104u << vk::Return;
     QTest::newRow("letter C") << int(Qt::Key_C) << false << 54u << 0x43;
     QTest::newRow("Shift is another key") << int(Qt::Key_Shift) << false << 50u << 0xFF;
 }

@@ -1,6 +1,7 @@
 #include "app/CQuillboxDlg.h"
 
 #include "app/CColoredLabel.h"
+#include "app/CommandsComboBox.h"
 #include "app/DialogInputFilters.h"
 #include "app/DialogPlacement.h"
 #include "app/FaceButton.h"
@@ -20,6 +21,8 @@
 #include "window/Hover.h"
 #include "window/Placement.h"
 #include "window/TickEngine.h"
+
+#include <cmath>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -96,16 +99,21 @@ CQuillboxDlg::CQuillboxDlg(DialogParts parts, QWidget* parent) : QDialog(parent)
 
     // The pointer entering a control ends the dialog's surface: the dialog watches each one.
     m_controls = CreateDialogControls(this, this);
+    m_naturalSize = size();
     connectHandlers();
 
     m_placement = new DialogPlacement(this);
+    // A change of a screen's size, or of the panels on it, fits the window again.
+    for (QScreen* screen : QGuiApplication::screens())
+        watchScreen(screen);
+    connect(qApp, &QGuiApplication::screenAdded, this, &CQuillboxDlg::watchScreen);
 
     m_timer = new QTimer(this);
     m_timer->setInterval(TickMilliseconds);
     connect(m_timer, &QTimer::timeout, this, &CQuillboxDlg::OnTimer);
 
-    m_keyFilter =
-        new KeyEntryFilter(this, [this](int virtualKey) { m_parts.tick.WindowEntryKeyDown(virtualKey); });
+    m_keyFilter = new KeyEntryFilter(
+        this, [this](int virtualKey) { return m_parts.tick.WindowEntryKeyDown(virtualKey); });
     qApp->installEventFilter(m_keyFilter);
 
     m_parts.dialog.view = this;
@@ -168,7 +176,7 @@ void CQuillboxDlg::connectHandlers()
         if (line >= 0)
             m_parts.list.SnippetListSelectionChanged(line);
     });
-    connect(m_controls.commands, qOverload<int>(&QComboBox::activated), this, [this](int index) {
+    connect(m_controls.commands, &CommandsComboBox::chosen, this, [this](int index) {
         m_parts.commands.RunSelectedCommand(m_controls.commands->itemText(index), index);
     });
 }
@@ -188,6 +196,7 @@ void CQuillboxDlg::OnInitDialog()
 {
     m_timer->start();
     m_parts.files.StartUpFiles(m_parts.settings, m_parts.texts);
+    m_qtTranslations.apply(!m_parts.texts.isEnglish());
     m_parts.commands.FillCommandsBox();
     // Placed topmost from the first showing on, so the window never flickers behind others.
     setWindowFlag(Qt::WindowStaysOnTopHint, m_parts.settings.TopmostOption);
@@ -215,9 +224,49 @@ void CQuillboxDlg::paintEvent(QPaintEvent* event)
         placeOnFirstPaint();
 }
 
+void CQuillboxDlg::watchScreen(QScreen* screen)
+{
+    connect(screen, &QScreen::availableGeometryChanged, this, &CQuillboxDlg::fitToScreen);
+}
+
+void CQuillboxDlg::fitToScreen()
+{
+    const QWindow* window = windowHandle();
+    QScreen* screen = window ? window->screen() : nullptr;
+    if (!m_parts.dialog.firstPaintDone) {
+        // Not placed yet: it is going to the saved position.
+        if (QScreen* saved = QGuiApplication::screenAt(m_parts.settings.SavedStartPosition + QPoint(1, 1)))
+            screen = saved;
+    }
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QSize frameExtra = frameGeometry().size() - size();
+    // Until the window manager has framed the window, its frame is a typical title bar and border.
+    const bool frameKnown = frameExtra.height() > 0;
+    fitTo(screen->availableGeometry(), frameKnown ? frameExtra : QSize(8, 32));
+}
+
+void CQuillboxDlg::fitTo(const QRect& available, QSize frameExtra)
+{
+    const double scale = WindowFitScale(m_naturalSize, frameExtra, available);
+    if (std::abs(scale - m_scale) < 0.001)
+        return;
+    m_scale = scale;
+    LayOutDialogControls(this, m_controls, scale);
+    if (m_parts.dialog.firstPaintDone) {
+        keepRectangles();
+        keepButtonRectangles();
+    }
+}
+
 void CQuillboxDlg::prepareFirstFrame()
 {
     m_firstFramePrepared = true;
+    fitToScreen();
+    if (QWindow* window = windowHandle())
+        connect(window, &QWindow::screenChanged, this, &CQuillboxDlg::fitToScreen);
     DialogState& d = m_parts.dialog;
     d.mainWindow = winId();
     {
@@ -293,6 +342,10 @@ void CQuillboxDlg::moveEvent(QMoveEvent* event)
 
 void CQuillboxDlg::OnMove()
 {
+    // Once the window manager has framed the window its frame is known: fitted with the
+    // real frame now (nothing changes when the guess was right).
+    if (m_parts.dialog.firstPaintDone)
+        fitToScreen();
     keepRectangles();
     keepButtonRectangles();
     m_placement->check();
@@ -313,6 +366,7 @@ void CQuillboxDlg::ColourReset()
 void CQuillboxDlg::ToggleLanguage()
 {
     m_parts.texts.ToggleLanguage();
+    m_qtTranslations.apply(!m_parts.texts.isEnglish());
     if (m_parts.dialog.firstPaintDone) {
         for (int i = FirstFunctionButton; i <= ButtonCount; ++i)
             setButtonCaption(i, m_parts.texts.caption(i - FirstFunctionButton));
@@ -360,8 +414,18 @@ void CQuillboxDlg::pointerLeftSurface()
 
 bool CQuillboxDlg::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Enter && watched != this)
-        pointerLeftSurface();
+    if (event->type() == QEvent::Enter && watched != this) {
+        // Buttons stand close together (a number beside its arrow): the pointer often goes
+        // from one straight onto the next. The one it entered is the one under it.
+        auto* entered = qobject_cast<FaceButton*>(watched);
+        const int id = entered ? m_controls.byId.key(entered, 0) : 0;
+        if (id != 0) {
+            m_leaveTracking = false;
+            HoverEnterButton(m_parts.dialog, id);
+        } else {
+            pointerLeftSurface();
+        }
+    }
     return QDialog::eventFilter(watched, event);
 }
 
@@ -411,6 +475,11 @@ bool CQuillboxDlg::isActiveWindow() const
 void CQuillboxDlg::paintLamp(Rgb colour)
 {
     m_controls.lamp->SetBackgroundColor(toQColor(colour));
+}
+
+void CQuillboxDlg::showLampText(const QString& text)
+{
+    m_controls.lamp->SetText(text);
 }
 
 void CQuillboxDlg::paintButton(int buttonIndex, Rgb colour)
@@ -501,6 +570,8 @@ void CQuillboxDlg::setToolTip(int controlId, const QString& text)
     m_toolTips.insert(controlId, text);
     // No text, no tip: an empty box would only hide what lies under it.
     widget->setToolTip(text.isEmpty() ? QString() : plainToolTip(text));
+    // Screen readers take the description as it is: the text itself, not the tip's markup.
+    widget->setAccessibleDescription(text);
 }
 
 void CQuillboxDlg::addLine(const QString& text)

@@ -2,6 +2,7 @@
 
 #include "app/DialogControls.h"
 #include "app/DialogParts.h"
+#include "app/QtTranslations.h"
 #include "snippets/SnippetListView.h"
 #include "texts/InfoList.h"
 #include "window/CommandsBox.h"
@@ -15,6 +16,7 @@ class DialogPlacement;
 class KeyEntryFilter;
 class MouseHook;
 class QPushButton;
+class QScreen;
 class QTimer;
 
 // The main dialog: every control of the template at its place, and the window's side of the
@@ -50,6 +52,15 @@ public:
     // once pending events ran (lines are scrolled to in bursts).
     void scrollInfoListToNewest();
 
+    // Fits the window to the available area of the screen it is on (of the saved position's
+    // screen before it is shown): the template scaled down just enough that the whole window,
+    // frame included, fits; at its natural size where there is room.
+    void fitToScreen();
+    // The same for a given available area and frame size beyond the client area.
+    void fitTo(const QRect& available, QSize frameExtra);
+    // The scale the window is drawn at now (1: the template's natural size).
+    double scale() const { return m_scale; }
+
     // Message handlers, named as the program's behaviour names them.
     void OnTimer();
     void OnMove();
@@ -62,6 +73,7 @@ public:
     // DialogView
     bool isActiveWindow() const override;
     void paintLamp(Rgb colour) override;
+    void showLampText(const QString& text) override;
     void paintButton(int buttonIndex, Rgb colour) override;
     void setButtonCaption(int buttonIndex, const QString& caption) override;
     QPoint cursorPos() const override;
@@ -103,6 +115,7 @@ private:
     void pointerLeftSurface();
     void setStaysOnTop(bool on);
     ScreenRect screenRectOf(const QWidget* widget) const;
+    void watchScreen(QScreen* screen);
 
     DialogParts m_parts;
     DialogControls m_controls;
@@ -110,6 +123,9 @@ private:
     DialogPlacement* m_placement = nullptr;
     QHash<int, QString> m_toolTips;
     bool m_firstFramePrepared = false;
+    double m_scale = 1.0;
+    QtTranslations m_qtTranslations;
+    QSize m_naturalSize;
     bool m_leaveTracking = false;
     bool m_infoScrollPending = false;
     KeyEntryFilter* m_keyFilter = nullptr;

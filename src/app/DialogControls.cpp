@@ -1,14 +1,17 @@
 #include "app/DialogControls.h"
 
 #include "app/CColoredLabel.h"
+#include "app/CommandsComboBox.h"
 #include "app/DialogTemplate.h"
 #include "app/FaceButton.h"
 #include "app/FlatGroupBox.h"
 #include "app/LineBreakDelegate.h"
 #include "window/ButtonMap.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QCheckBox>
-#include <QComboBox>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,16 +28,7 @@ constexpr int ListExtentPixels = 10000;
 DialogControls CreateDialogControls(QDialog* dialog, QObject* enterWatcher)
 {
     DialogControls c;
-    // Base units from the dialog font: average width of A-Z a-z, and the font's height.
-    const QFontMetrics metrics(dialog->font());
-    const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
-    DialogUnits units;
-    units.baseX = (metrics.horizontalAdvance(letters) / 26 + 1) / 2;
-    units.baseY = metrics.height();
-    dialog->setFixedSize(units.x(DialogWidthDlu), units.y(DialogHeightDlu));
-
-    QFont listFont(QStringLiteral("Tahoma"));
-    listFont.setPixelSize(12);
+    c.naturalFont = dialog->font();
 
     // Widgets are created in two passes so the group boxes lie under the buttons they frame,
     // while the tab order follows the template.
@@ -43,7 +37,10 @@ DialogControls CreateDialogControls(QDialog* dialog, QObject* enterWatcher)
         if (entry.kind == ControlKind::GroupBox) {
             auto* box = new FlatGroupBox(entry.caption, dialog);
             box->setAlignment(Qt::AlignHCenter);
-            box->setGeometry(units.rect(entry.dlu));
+            c.placed.append({box, entry});
+            // A frame only: the pointer over it is over the dialog's surface, as between
+            // the buttons it frames.
+            box->setAttribute(Qt::WA_TransparentForMouseEvents);
             box->lower();
         }
     }
@@ -60,7 +57,6 @@ DialogControls CreateDialogControls(QDialog* dialog, QObject* enterWatcher)
             continue;
         case ControlKind::ListBox: {
             auto* list = new QListWidget(dialog);
-            list->setFont(listFont);
             list->setSelectionMode(QAbstractItemView::SingleSelection);
             list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
             list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -77,15 +73,8 @@ DialogControls CreateDialogControls(QDialog* dialog, QObject* enterWatcher)
             break;
         }
         case ControlKind::ComboBox: {
-            c.commands = new QComboBox(dialog);
-            c.commands->setEditable(true);
-            c.commands->setInsertPolicy(QComboBox::NoInsert);
+            c.commands = new CommandsComboBox(dialog);
             c.commands->setMaxVisibleItems(20);
-            // Only choosing an entry runs a command: text typed into the field runs nothing,
-            // whether it matches an entry on Enter, on leaving the field or by completion.
-            c.commands->setCompleter(nullptr);
-            QObject::disconnect(c.commands->lineEdit(), SIGNAL(returnPressed()), nullptr, nullptr);
-            QObject::disconnect(c.commands->lineEdit(), SIGNAL(editingFinished()), nullptr, nullptr);
             widget = c.commands;
             break;
         }
@@ -109,15 +98,12 @@ DialogControls CreateDialogControls(QDialog* dialog, QObject* enterWatcher)
         }
         case ControlKind::Lamp:
             c.lamp = new CColoredLabel(dialog);
+            // Its text is the digit a waiting entry holds: centred, in the dialog's font.
+            c.lamp->SetAlignment(CColoredLabel::HCenter | CColoredLabel::VCenter);
             widget = c.lamp;
             break;
         }
-        QRect area = units.rect(entry.dlu);
-        if (entry.kind == ControlKind::ComboBox)
-            area.setHeight(units.y(13)); // the template's height is the dropped-down list's
-        if (entry.kind == ControlKind::CheckBox && widget->sizeHint().width() > area.width())
-            area.setLeft(area.right() + 1 - widget->sizeHint().width()); // box stays put, text fits
-        widget->setGeometry(area);
+        c.placed.append({widget, entry});
         if (!entry.accessibleName.isEmpty())
             widget->setAccessibleName(entry.accessibleName);
         if (entry.id != 0) {
@@ -128,7 +114,62 @@ DialogControls CreateDialogControls(QDialog* dialog, QObject* enterWatcher)
         if (widget->focusPolicy() != Qt::NoFocus)
             tabOrder.append(widget);
     }
+    // Each label names the control it stands above or beside: screen readers on this platform
+    // name a combo box, a list or a field by its label (for a combo box, its name is otherwise
+    // the entry it shows).
+    const auto labelFor = [&c](const QString& caption) -> QWidget* {
+        if (caption == QLatin1String("Snippets:"))
+            return c.snippetList;
+        if (caption == QLatin1String("Information:"))
+            return c.infoList;
+        if (caption == QLatin1String("Commands:"))
+            return c.commands;
+        if (caption == QLatin1String("Move:"))
+            return c.moveField;
+        if (caption == QLatin1String("Paste:"))
+            return c.pasteField;
+        return nullptr;
+    };
+    for (const DialogControls::Placed& placed : c.placed) {
+        if (auto* label = qobject_cast<QLabel*>(placed.widget))
+            label->setBuddy(labelFor(placed.spec.caption));
+    }
+    c.commands->lineEdit()->setAccessibleName(QStringLiteral("Commands"));
     for (int i = 1; i < tabOrder.size(); ++i)
         QWidget::setTabOrder(tabOrder.at(i - 1), tabOrder.at(i));
+    LayOutDialogControls(dialog, c, 1.0);
     return c;
+}
+
+void LayOutDialogControls(QDialog* dialog, DialogControls& c, double scale)
+{
+    // Base units from the dialog font at scale 1 (average width of A-Z a-z, and the font's
+    // height), scaled: the layout keeps the template's proportions whatever the fonts become.
+    const QFontMetrics metrics(c.naturalFont);
+    const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    DialogUnits units;
+    units.baseX = double((metrics.horizontalAdvance(letters) / 26 + 1) / 2) * scale;
+    units.baseY = double(metrics.height()) * scale;
+
+    QFont dialogFont = c.naturalFont;
+    if (scale < 1.0)
+        dialogFont.setPointSizeF(std::max(MinimumFontPoints, c.naturalFont.pointSizeF() * scale));
+    dialog->setFont(dialogFont);
+    QFont listFont(QStringLiteral("Tahoma"));
+    listFont.setPixelSize(std::max(MinimumListFontPixels, int(std::lround(ListFontPixels * scale))));
+    c.snippetList->setFont(listFont);
+    c.infoList->setFont(listFont);
+    c.lamp->SetLabelFont(dialogFont);
+    dialog->setFixedSize(units.x(DialogWidthDlu), units.y(DialogHeightDlu));
+
+    for (const DialogControls::Placed& placed : c.placed) {
+        const ControlSpec& entry = placed.spec;
+        QWidget* widget = placed.widget;
+        QRect area = units.rect(entry.dlu);
+        if (entry.kind == ControlKind::ComboBox)
+            area.setHeight(units.y(13)); // the template's height is the dropped-down list's
+        if (entry.kind == ControlKind::CheckBox && widget->sizeHint().width() > area.width())
+            area.setLeft(area.right() + 1 - widget->sizeHint().width()); // box stays put, text fits
+        widget->setGeometry(area);
+    }
 }

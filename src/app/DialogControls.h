@@ -1,10 +1,14 @@
 #pragma once
 
+#include "app/DialogTemplate.h"
+
+#include <QFont>
 #include <QHash>
+#include <QVector>
 
 class CColoredLabel;
+class CommandsComboBox;
 class QCheckBox;
-class QComboBox;
 class QDialog;
 class QLineEdit;
 class QListWidget;
@@ -16,16 +20,34 @@ struct DialogControls {
     QHash<int, QWidget*> byId; // by template id (1000..1116)
     QListWidget* snippetList = nullptr;
     QListWidget* infoList = nullptr;
-    QComboBox* commands = nullptr;
+    CommandsComboBox* commands = nullptr;
     QLineEdit* moveField = nullptr;
     QLineEdit* pasteField = nullptr;
     QCheckBox* stopInfo = nullptr;
     QCheckBox* top = nullptr;
     QCheckBox* altGr = nullptr;
     CColoredLabel* lamp = nullptr;
+
+    // Every widget of the template with its entry, for laying them out again at another scale.
+    struct Placed {
+        QWidget* widget;
+        ControlSpec spec;
+    };
+    QVector<Placed> placed;
+    QFont naturalFont; // the dialog font at scale 1
 };
+
+// The smallest font the window is drawn with, in points, however far it is scaled down.
+constexpr double MinimumFontPoints = 7.0;
+// The snippet lists' font size at scale 1, and their smallest, in pixels.
+constexpr int ListFontPixels = 12;
+constexpr int MinimumListFontPixels = 9;
 
 // Creates every control of the template in the dialog, sized from the dialog font's base units
 // (the dialog itself too), in the template's tab order; `enterWatcher` filters each control's
 // events (the pointer entering a control).
 DialogControls CreateDialogControls(QDialog* dialog, QObject* enterWatcher);
+
+// Lays the controls (and the dialog's fixed size) out again at a scale of the template: the
+// dialog units shrink by the scale, the fonts too but never below their smallest sizes.
+void LayOutDialogControls(QDialog* dialog, DialogControls& controls, double scale);

@@ -36,7 +36,7 @@ bool PropagationGuard::isRepeat(QObject* receiver, const QEvent* event)
     return repeat;
 }
 
-KeyEntryFilter::KeyEntryFilter(QWidget* dialog, std::function<void(int)> keyDown)
+KeyEntryFilter::KeyEntryFilter(QWidget* dialog, std::function<bool(int)> keyDown)
     : QObject(dialog), m_dialog(dialog), m_keyDown(std::move(keyDown))
 {
 }
@@ -51,9 +51,8 @@ bool KeyEntryFilter::eventFilter(QObject* watched, QEvent* event)
                          key->modifiers() & Qt::ControlModifier))
         return false;
     const bool onX11 = QGuiApplication::platformName() == QLatin1String("xcb");
-    m_keyDown(VirtualKeyForKeyPress(key->key(), key->modifiers() & Qt::KeypadModifier,
-                                    onX11 ? key->nativeScanCode() : 0));
-    return false;
+    return m_keyDown(VirtualKeyForKeyPress(key->key(), key->modifiers() & Qt::KeypadModifier,
+                                           onX11 ? key->nativeScanCode() : 0));
 }
 
 MouseHook::MouseHook(QWidget* dialog, const QListWidget* snippetList, std::function<void(QPoint)> doubleClick)

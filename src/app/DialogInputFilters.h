@@ -20,16 +20,18 @@ private:
     QPointer<QObject> m_receiver;
 };
 
-// Sees every key press meant for the dialog or its controls, never swallowing it, and hands it
-// on as the number entry's virtual key (system keys, such as Alt and F10, are left out).
+// Sees every key press meant for the dialog or its controls and hands it on as the number
+// entry's virtual key (system keys, such as Alt and F10, are left out). A key goes on to its
+// control as well, except one the entry used up (keyDown answers true: the Enter that delivers a
+// waiting digit, which would otherwise end the dialog).
 class KeyEntryFilter : public QObject {
 public:
-    KeyEntryFilter(QWidget* dialog, std::function<void(int virtualKey)> keyDown);
+    KeyEntryFilter(QWidget* dialog, std::function<bool(int virtualKey)> keyDown);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* m_dialog;
-    std::function<void(int)> m_keyDown;
+    std::function<bool(int)> m_keyDown;
     PropagationGuard m_guard;
 };
 

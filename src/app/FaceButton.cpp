@@ -1,5 +1,6 @@
 #include "app/FaceButton.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QStyleOptionFocusRect>
 
@@ -13,7 +14,7 @@ const QColor ShadeEdgeColour(160, 160, 160);
 FaceButton::FaceButton(const QString& caption, bool raisedEdge, QWidget* parent)
     : QPushButton(caption, parent), m_face(palette().color(QPalette::Button)), m_raisedEdge(raisedEdge)
 {
-    setAutoDefault(false); // Enter belongs to the dialog; no button is drawn as its default
+    setAutoDefault(false);                 // no button is drawn as the dialog's default
     setAttribute(Qt::WA_OpaquePaintEvent); // the face covers every pixel
 }
 
@@ -58,4 +59,20 @@ void FaceButton::paintEvent(QPaintEvent*)
         focus.backgroundColor = m_face;
         style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &p, this);
     }
+}
+
+void FaceButton::keyPressEvent(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (enter && plain && !event->isAutoRepeat()) {
+        click();
+        event->accept();
+        return;
+    }
+    if (enter && plain) {
+        event->accept(); // a held Enter presses once, as a held Space does
+        return;
+    }
+    QPushButton::keyPressEvent(event);
 }

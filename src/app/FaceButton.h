@@ -18,6 +18,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // Enter on the focused button presses it, as Space does: a keyboard user reaches a button
+    // with Tab and expects Enter to press it, not to end the dialog.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QColor m_face;

@@ -4,29 +4,44 @@
 #include "platform/VirtualKeys.h"
 #include "settings/Settings.h"
 
-void WindowEntry::RunDeadline(quint64 tick)
+void WindowEntry::notifyChange(const NumberEntry& before)
 {
-    if (tick != m_entry.deadline)
-        return;
-    // Reset before delivering: a clipboard box opened by the delivery runs further ticks and
-    // key presses, and an entry started meanwhile must survive the box.
-    const NumberEntry finished = m_entry;
-    m_entry.reset();
-    m_delivery.DeliverEnteredNumber(finished.phase, finished.firstDigit, finished.secondDigit, false);
+    const bool changed = before.phase != m_entry.phase || before.firstDigit != m_entry.firstDigit;
+    if (changed && m_observer)
+        m_observer(m_entry);
 }
 
-void WindowEntry::WindowEntryKeyDown(int virtualKey, quint64 tick)
+// Resets before delivering: a clipboard box opened by the delivery runs further ticks and key
+// presses, and an entry started meanwhile must survive the box.
+void WindowEntry::deliver(EntryPhase phase)
+{
+    const NumberEntry finished = m_entry;
+    m_entry.reset();
+    notifyChange(finished);
+    m_delivery.DeliverEnteredNumber(phase, finished.firstDigit, finished.secondDigit, false);
+}
+
+void WindowEntry::RunDeadline(quint64 tick)
+{
+    if (tick != m_entry.deadline || m_entry.phase == EntryPhase::None)
+        return;
+    deliver(m_entry.phase);
+}
+
+bool WindowEntry::WindowEntryKeyDown(int virtualKey, quint64 tick)
 {
     NumberEntry& entry = m_entry;
+    const NumberEntry before = entry;
     if (virtualKey == vk::Control) {
         // Also a held Ctrl's key repeat: each one restarts the entry and pushes its deadline.
         entry.reset();
         entry.phase = EntryPhase::AwaitFirstDigit;
         entry.deadline = tick + quint64(m_settings.WindowEntryDelayTicks);
-        return;
+        notifyChange(before);
+        return false;
     }
     if (virtualKey == vk::Insert)
-        return;
+        return false;
     const bool isDigit = virtualKey >= vk::Digit0 && virtualKey <= vk::Digit9;
     const int digit = virtualKey - vk::Digit0;
     switch (entry.phase) {
@@ -36,16 +51,24 @@ void WindowEntry::WindowEntryKeyDown(int virtualKey, quint64 tick)
         entry.firstDigit = digit;
         entry.deadline = tick + quint64(m_settings.WindowEntryDelayTicks);
         entry.phase = EntryPhase::AwaitSecondDigit;
-        return;
+        notifyChange(before);
+        return false;
     case EntryPhase::AwaitSecondDigit:
-        if (!isDigit)
-            break;
-        entry.secondDigit = digit;
-        entry.phase = EntryPhase::TwoDigits;
-        return;
+        if (isDigit) {
+            entry.secondDigit = digit;
+            deliver(EntryPhase::TwoDigits);
+            return false;
+        }
+        if (virtualKey == vk::Return) {
+            deliver(EntryPhase::AwaitSecondDigit);
+            return true;
+        }
+        break;
     case EntryPhase::None:
     case EntryPhase::TwoDigits:
         break;
     }
     entry.reset();
+    notifyChange(before);
+    return false;
 }

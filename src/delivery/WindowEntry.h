@@ -2,6 +2,8 @@
 
 #include "delivery/NumberEntry.h"
 
+#include <functional>
+
 class Delivery;
 struct Settings;
 
@@ -12,15 +14,32 @@ public:
 
     // A key press seen by the dialog or one of its controls (virtual-key code, see VirtualKeys.h),
     // on the given tick: Ctrl starts an entry, digits of the main keyboard fill it, Insert is
-    // ignored, anything else resets it. Never consumes the key.
-    void WindowEntryKeyDown(int virtualKey, quint64 tick);
-    // The tick's part: on the entry's deadline, delivers what was typed.
+    // ignored, anything else resets it. The second digit delivers the number at once; Enter
+    // after one digit delivers that digit at once. True when the key was the entry's Enter, which
+    // then means nothing else; every other key goes on to the control as well.
+    bool WindowEntryKeyDown(int virtualKey, quint64 tick);
+    // The tick's part: on the entry's deadline, delivers the one digit typed (or nothing).
     void RunDeadline(quint64 tick);
+
+    // Told whenever the entry starts, takes a digit or ends, so the window can show it.
+    void setChangeObserver(std::function<void(const NumberEntry&)> observer)
+    {
+        m_observer = std::move(observer);
+    }
+    // Whether an entry waits for its digits (Ctrl pressed, the number not yet delivered).
+    bool waiting() const
+    {
+        return m_entry.phase == EntryPhase::AwaitFirstDigit || m_entry.phase == EntryPhase::AwaitSecondDigit;
+    }
 
     const NumberEntry& entry() const { return m_entry; }
 
 private:
+    void deliver(EntryPhase phase);
+    void notifyChange(const NumberEntry& before);
+
     Delivery& m_delivery;
     const Settings& m_settings;
     NumberEntry m_entry;
+    std::function<void(const NumberEntry&)> m_observer;
 };

@@ -16,4 +16,7 @@ public:
     // started; it is not waited for), 2 when the file is missing, 3 when the folder is missing,
     // 31 when no handler could start. A failure the handler reports later goes to failedLater.
     virtual int openPath(const QString& path, LateFailure failedLater = {}) = 0;
+    // Opens a document in the desktop's web browser, whatever handler its type has; the same
+    // result codes (31: no browser is installed).
+    virtual int openInWebBrowser(const QString& path, LateFailure failedLater = {}) = 0;
 };

@@ -110,6 +110,9 @@ TextTableSet makeEnglish()
         "The version not kept is saved beside it as a copy, so nothing is lost.");
     t.NoticeTable << QStringLiteral("The version on disk was kept as a copy: %1");
     t.NoticeTable << QStringLiteral("This window's version was kept as a copy: %1");
+    t.NoticeTable << QStringLiteral("%1 cannot be shown: no program for PDF files is installed, and no web "
+                                    "browser either.\n\nInstall a PDF viewer (for example the package evince "
+                                    "or okular), then choose the guide again.");
     return t;
 }
 
@@ -225,6 +228,10 @@ TextTableSet makeGerman()
         "verloren geht.");
     t.NoticeTable << QStringLiteral("Die Fassung auf der Platte wurde als Kopie behalten: %1");
     t.NoticeTable << QStringLiteral("Die Fassung dieses Fensters wurde als Kopie behalten: %1");
+    t.NoticeTable << QStringLiteral("%1 kann nicht angezeigt werden: Es ist kein Programm für PDF-Dateien "
+                                    "installiert und auch kein Webbrowser.\n\nInstallieren Sie einen "
+                                    "PDF-Betrachter (etwa das Paket evince oder okular) und wählen Sie die "
+                                    "Anleitung dann erneut.");
     return t;
 }
 

@@ -24,6 +24,44 @@ void CommandsBox::openPath(const QString& path)
     reportOpenFailure(ShellExecuteResult);
 }
 
+namespace {
+
+// The handler could not start, or the desktop knows none for the file's type.
+bool noHandler(int result)
+{
+    return result == 27 || result == 31;
+}
+
+} // namespace
+
+// A plain desktop has no PDF viewer; every desktop has a browser, which shows PDF files.
+void CommandsBox::openGuide(const QString& path)
+{
+    const int result = m_desktop.openPath(path, [this, path](int lateResult) {
+        if (noHandler(lateResult))
+            openGuideInBrowser(path);
+        else
+            reportOpenFailure(lateResult);
+    });
+    if (result > 32)
+        return;
+    if (noHandler(result))
+        openGuideInBrowser(path);
+    else
+        reportOpenFailure(result);
+}
+
+void CommandsBox::openGuideInBrowser(const QString& path)
+{
+    const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    const auto viewerNeeded = [this, name] {
+        m_reporter.showOk(m_texts.notice(Notice::PdfViewerNeeded).arg(name));
+    };
+    const int result = m_desktop.openInWebBrowser(path, [viewerNeeded](int) { viewerNeeded(); });
+    if (result <= 32)
+        viewerNeeded();
+}
+
 QStringList CommandsBox::CommandsBoxEntries() const
 {
     QStringList entries;
@@ -68,9 +106,9 @@ void CommandsBox::RunSelectedCommand(const QString& entryText, int entryIndex)
     if (is(Cmd::CommandSeparator))
         m_reporter.AppendInfoLine(texts.message(Msg::SeparatorSelected));
     else if (is(Cmd::OpenHelpPdf))
-        openPath(app + AppFolders::helpSub() + QStringLiteral("Help.pdf"));
+        openGuide(app + AppFolders::helpSub() + QStringLiteral("Help.pdf"));
     else if (is(Cmd::OpenHilfePdf))
-        openPath(app + AppFolders::helpSub() + QStringLiteral("Hilfe.pdf"));
+        openGuide(app + AppFolders::helpSub() + QStringLiteral("Hilfe.pdf"));
     else if (is(Cmd::OpenAppFolder))
         openPath(app);
     else if (is(Cmd::OpenHelpFolder))

@@ -42,7 +42,9 @@ public:
     // Runs the chosen entry. Compared exactly with the active command table, in this order: a
     // separator adds SeparatorSelected to the information list; the two help documents and the
     // five folders are opened through the desktop, and a result of 32 or less adds
-    // ShellExecuteError + ShellExecuteErrorText(result) to the information list; the re-read
+    // ShellExecuteError + ShellExecuteErrorText(result) to the information list, except that
+    // a guide that finds no handler for PDF files (27 or 31, at once or later) is opened in the
+    // web browser, and without one a message box says that a PDF viewer is needed; the re-read
     // entry finds the snippet files again and refills the box. Otherwise, when the text contains
     // the load prefix, its last (length - prefix length) characters name the snippet file to load
     // (a found name that is not valid UTF-8 is matched as it shows, entryIndex telling apart names
@@ -51,6 +53,8 @@ public:
 
 private:
     void openPath(const QString& path);
+    void openGuide(const QString& path);
+    void openGuideInBrowser(const QString& path);
     void reportOpenFailure(int result);
     QString snippetFileOfEntry(const QString& shown, int entryIndex) const;
 

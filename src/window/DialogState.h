@@ -15,6 +15,8 @@ public:
     // Whether the program's own window is the active window.
     virtual bool isActiveWindow() const = 0;
     virtual void paintLamp(Rgb colour) = 0;
+    // The short text the lamp shows (the digit typed so far into a waiting entry), or none.
+    virtual void showLampText(const QString& text) = 0;
     // Paints button index 1..108 in a colour, repainting it at once.
     virtual void paintButton(int buttonIndex, Rgb colour) = 0;
     virtual void setButtonCaption(int buttonIndex, const QString& caption) = 0;

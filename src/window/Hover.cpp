@@ -50,6 +50,23 @@ void HoverMouseLeave(DialogState& d, QPoint pointer)
     d.hoveredButton = hit;
 }
 
+void HoverEnterButton(DialogState& d, int controlId)
+{
+    if (!d.buttonMapBuilt)
+        return;
+    for (int i = 1; i <= ButtonCount; ++i) {
+        if (d.buttons[size_t(i)].controlId != controlId)
+            continue;
+        if (i == d.hoveredButton)
+            return;
+        ClearHoverHighlight(d);
+        if (d.view)
+            d.view->paintButton(i, d.buttons[size_t(i)].hover);
+        d.hoveredButton = i;
+        return;
+    }
+}
+
 void HoverCleanUp(DialogState& d, QPoint pointer)
 {
     if (d.pointerOverButton <= -2)

@@ -17,6 +17,9 @@ void RepaintAllButtonFaces(DialogState& dialog);
 void HoverMouseMove(DialogState& dialog);
 // The pointer left the dialog's surface (onto a control, say): highlight the button there.
 void HoverMouseLeave(DialogState& dialog, QPoint pointer);
+// The pointer went straight onto a button from another one, with no move over the dialog's
+// surface in between: the button under the pointer takes the highlight from the one it left.
+void HoverEnterButton(DialogState& dialog, int controlId);
 // The tick's part: track the button under the pointer, clear the highlight over the bare
 // dialog, and outside the window restore every button and stop tracking.
 void HoverCleanUp(DialogState& dialog, QPoint pointer);

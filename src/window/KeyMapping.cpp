@@ -15,6 +15,8 @@ int VirtualKeyForKeyPress(int qtKey, bool keypad, quint32 x11Keycode)
     // The keypad's 0 with NumLock off is Insert as much as the Insert key is.
     if (qtKey == Qt::Key_Insert)
         return vk::Insert;
+    if (qtKey == Qt::Key_Return || qtKey == Qt::Key_Enter)
+        return vk::Return;
     if (keypad) {
         if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)
             return vk::Numpad0 + (qtKey - Qt::Key_0);

@@ -1,5 +1,7 @@
 #include "window/Placement.h"
 
+#include <algorithm>
+
 int StartPositionCheck(QPoint& position, QSize window, QSize virtualScreen)
 {
     const int halfWidth = window.width() / 2;
@@ -18,4 +20,13 @@ int StartPositionCheck(QPoint& position, QSize window, QSize virtualScreen)
     if (code != 0)
         position = QPoint(0, 0);
     return code;
+}
+
+double WindowFitScale(QSize naturalClient, QSize frameExtra, QRect available)
+{
+    if (available.isEmpty() || naturalClient.isEmpty())
+        return 1.0;
+    const double byHeight = double(available.height() - frameExtra.height()) / naturalClient.height();
+    const double byWidth = double(available.width() - frameExtra.width()) / naturalClient.width();
+    return std::clamp(std::min(byHeight, byWidth), MinimumWindowScale, 1.0);
 }

@@ -21,13 +21,25 @@ TickEngine::TickEngine(DialogState& dialog, Reporter& reporter, const TextTables
     : m_dialog(dialog), m_reporter(reporter), m_texts(texts), m_settings(settings),
       m_windowEntry(windowEntry), m_altGrEntry(altGrEntry)
 {
-    // The lamp shows a running entry at once, however the focus stands.
-    m_altGrEntry.setRunningObserver([this](bool running) {
-        if (m_dialog.view)
-            m_dialog.view->paintLamp(running                       ? LampEntry
-                                     : m_lamp == LampState::Active ? LampActive
-                                                                   : LampIdle);
-    });
+    // The lamp shows a waiting entry at once, however the focus stands.
+    m_altGrEntry.setRunningObserver([this](bool) { showEntry(); });
+    m_windowEntry.setChangeObserver([this](const NumberEntry&) { showEntry(); });
+}
+
+bool TickEngine::entryWaits() const
+{
+    return m_altGrEntry.entryRunning() || m_windowEntry.waiting();
+}
+
+void TickEngine::showEntry()
+{
+    DialogView* view = m_dialog.view;
+    if (!view)
+        return;
+    const NumberEntry& entry = m_windowEntry.entry();
+    view->paintLamp(entryWaits() ? LampEntry : m_lamp == LampState::Active ? LampActive : LampIdle);
+    view->showLampText(entry.phase == EntryPhase::AwaitSecondDigit ? QString::number(entry.firstDigit)
+                                                                   : QString());
 }
 
 // The lamp changes colour only after the new situation has held on two consecutive ticks.
@@ -36,7 +48,7 @@ void TickEngine::updateLamp()
     DialogView* view = m_dialog.view;
     const bool inFront = view && view->isActiveWindow();
     // While an entry runs the lamp shows it; the state goes on being followed underneath.
-    const bool paint = view && !m_altGrEntry.entryRunning();
+    const bool paint = view && !entryWaits();
     switch (m_lamp) {
     case LampState::Idle:
         if (inFront)
@@ -90,7 +102,7 @@ void TickEngine::RunTick()
     m_windowEntry.RunDeadline(m_tickCount);
 }
 
-void TickEngine::WindowEntryKeyDown(int virtualKey)
+bool TickEngine::WindowEntryKeyDown(int virtualKey)
 {
-    m_windowEntry.WindowEntryKeyDown(virtualKey, m_tickCount);
+    return m_windowEntry.WindowEntryKeyDown(virtualKey, m_tickCount);
 }

@@ -12,7 +12,7 @@ struct TextTables;
 // Debounce of the activity lamp.
 enum class LampState { Idle = 0, TurningActive = 1, TurningIdle = 2, Active = 3 };
 
-// The window's 500 ms tick: it counts the ticks, keeps the lamp (amber while an AltGr entry runs)
+// The window's 500 ms tick: it counts the ticks, keeps the lamp (amber while an entry waits)
 // and the hover effect, and gives both number entries their turn.
 class TickEngine {
 public:
@@ -25,13 +25,18 @@ public:
     void RunTick();
 
     // A key press seen by the dialog or one of its controls: the window entry's, on this tick.
-    void WindowEntryKeyDown(int virtualKey);
+    // True when the entry used it up (its Enter), so it means nothing else.
+    bool WindowEntryKeyDown(int virtualKey);
 
     quint64 TickCount() const { return m_tickCount; }
     LampState lamp() const { return m_lamp; }
 
 private:
     void updateLamp();
+    // Whether an entry (AltGr or the window's) waits for its number: the lamp shows that.
+    bool entryWaits() const;
+    // Paints the lamp for an entry that starts, goes on or ends, with the digit typed so far.
+    void showEntry();
     void firstTick();
 
     DialogState& m_dialog;

@@ -126,14 +126,32 @@ int QtDesktopService::openPath(const QString& path, LateFailure failedLater)
             return PathNotFound;
         return FileNotFound;
     }
-    const QString program = QStandardPaths::findExecutable(m_opener);
+    return start(QStandardPaths::findExecutable(m_opener), info.absoluteFilePath(), std::move(failedLater));
+}
+
+int QtDesktopService::start(const QString& program, const QString& path, LateFailure failedLater)
+{
     if (program.isEmpty())
         return NoAssociation;
-    // "--" is not passed: the opener takes exactly one argument, and absolute paths never
+    // "--" is not passed: the handler takes exactly one argument, and absolute paths never
     // start with "-", so the path cannot be read as an option.
-    const pid_t pid = startHandler(program, info.absoluteFilePath());
+    const pid_t pid = startHandler(program, path);
     if (pid <= 0)
         return NoAssociation;
     new HandlerWatch(pid, std::move(failedLater), &m_watches);
     return Opened;
+}
+
+int QtDesktopService::openInWebBrowser(const QString& path, LateFailure failedLater)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return FileNotFound;
+    for (const char* browser : {"x-www-browser", "firefox-esr", "firefox", "chromium", "google-chrome",
+                                "epiphany-browser", "falkon", "konqueror"}) {
+        const QString program = QStandardPaths::findExecutable(QString::fromLatin1(browser));
+        if (!program.isEmpty())
+            return start(program, info.absoluteFilePath(), std::move(failedLater));
+    }
+    return NoAssociation;
 }

@@ -54,6 +54,7 @@ public:
         lamp = colour;
         ++lampPaints;
     }
+    void showLampText(const QString& text) override { lampText = text; }
     void paintButton(int buttonIndex, Rgb colour) override { buttonColours.insert(buttonIndex, colour); }
     void setButtonCaption(int buttonIndex, const QString& caption) override
     {
@@ -72,6 +73,7 @@ public:
     int hookInstalls = 0;
     Rgb lamp{-1, -1, -1}; // not painted yet
     int lampPaints = 0;
+    QString lampText;
     QHash<int, Rgb> buttonColours;
     QHash<int, QString> captions;
 };
