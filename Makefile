@@ -28,13 +28,19 @@ bench: build
 	@echo "== start-up with big sets and many sets (up to 110 MiB of temporary files)"; \
 	  scripts/with-xvfb.sh bench/bigdata.sh $(BUILD)
 
-# A Debian package of what `cmake --install` installs, in $(BUILD)/.
-deb: build
-	@cd $(BUILD) && cpack -G DEB
+# A Debian package of what `cmake --install` installs, in $(DEB_BUILD)/: a build folder of its own
+# that builds only what the package holds (no tests, no benchmarks).
+DEB_BUILD ?= build-deb
+deb: deps
+	@cmake -S . -B $(DEB_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLBOX_TESTS=OFF \
+	  -DQUILLBOX_BENCH=OFF -DQUILLBOX_SANITIZE=OFF -DQUILLBOX_FUZZ=OFF >/dev/null
+	@cmake --build $(DEB_BUILD) -j $(JOBS)
+	@cd $(DEB_BUILD) && cpack -G DEB
 
-# The package installed on this machine, started, and its desktop entry and metainfo checked.
+# The package checked by lintian, installed on this machine, started, and its desktop entry and
+# metainfo validated.
 deb-check: deb
-	@scripts/check-deb.sh $(BUILD)
+	@scripts/check-deb.sh $(DEB_BUILD)
 
 # The tests again, built with address and undefined-behaviour sanitizers.
 sanitize: deps
@@ -64,4 +70,4 @@ fuzz: deps
 	done
 
 clean:
-	rm -rf $(BUILD) build-sanitize build-fuzz
+	rm -rf $(BUILD) $(DEB_BUILD) build-sanitize build-fuzz

@@ -1,11 +1,21 @@
 #!/usr/bin/env bash
-# Installs the package built in the given build folder on this machine (with its dependencies),
-# starts the installed program and validates the desktop entry and the AppStream metainfo it brought.
+# Checks the package built in the given build folder with lintian, installs it on this machine (with
+# its dependencies), starts the installed program and validates the desktop entry and the AppStream
+# metainfo it brought.
 set -euo pipefail
 build="${1:-build}"
 deb=$(ls -t "$build"/quillbox_*.deb | head -n 1)
 echo "== $deb"
 dpkg-deb --info "$deb" | sed -n '/Depends/p'
+
+# Any error or warning fails the check. Info and pedantic tags are shown; the one that remains:
+# - hardening-no-fortify-functions: the program is built with -D_FORTIFY_SOURCE=2 (see the top
+#   CMakeLists.txt), but each of its calls to libc's checkable functions copies into a buffer of a
+#   size the compiler either knows to be large enough (the plain call is kept) or cannot know
+#   (memory from the heap), so no __*_chk call is left for lintian to find. A call that can
+#   overflow a buffer of known size does become one (__memcpy_chk, __read_chk).
+echo "== lintian"
+lintian --pedantic --display-info --fail-on error,warning "$deb"
 
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
@@ -16,7 +26,11 @@ dpkg -L quillbox | while read -r f; do [ -f "$f" ] && echo "$f"; done
 # No display needed to answer --version.
 env -u DISPLAY -u WAYLAND_DISPLAY /usr/bin/quillbox --version
 desktop-file-validate /usr/share/applications/io.github.quillbox.Quillbox.desktop
-appstreamcli validate --no-net /usr/share/metainfo/io.github.quillbox.Quillbox.metainfo.xml
+# What remains: the info "unknown-tag developer" from AppStream before 1.0 (Debian 12), which reads
+# the developer_name beside it instead; and, pedantic, the id's capital letter. It is the application's id in the desktop entry's name, the
+# window's desktop file name and the settings of desktops that remember the program; changing it
+# would lose those, and reverse-DNS ids with the name's capital are the usual form.
+appstreamcli validate --pedantic --no-net /usr/share/metainfo/io.github.quillbox.Quillbox.metainfo.xml
 man -l /usr/share/man/man1/quillbox.1* >/dev/null
 ls /usr/share/doc/quillbox/Help.pdf /usr/share/doc/quillbox/Hilfe.pdf >/dev/null
 for size in scalable 16x16 48x48 256x256; do

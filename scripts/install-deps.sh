@@ -10,7 +10,7 @@ packages=(
   clang libclang-rt-14-dev
   xvfb openbox xdotool xclip x11-utils x11-xkb-utils xauth xterm imagemagick fonts-dejavu-core time
   poppler-utils
-  librsvg2-bin file desktop-file-utils appstream xdg-utils
+  librsvg2-bin file desktop-file-utils appstream xdg-utils lintian
 )
 
 missing=()

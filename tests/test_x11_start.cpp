@@ -96,6 +96,8 @@ private slots:
     void missingDisplaySystemIsSaidPlainly();
     void helpAndVersionNeedNoDisplay_data();
     void helpAndVersionNeedNoDisplay();
+    void wrongArgumentsPointToHelp_data();
+    void wrongArgumentsPointToHelp();
     void waylandSessionRunsThroughXWayland();
 
 private:
@@ -278,6 +280,39 @@ void TestX11Start::helpAndVersionNeedNoDisplay()
     QCOMPARE(quillbox.process.exitCode(), 0);
     const QString said = QString::fromLocal8Bit(quillbox.process.readAllStandardOutput());
     QVERIFY2(said.contains(expected), qPrintable(said));
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("_SnippetFiles"))));
+}
+
+void TestX11Start::wrongArgumentsPointToHelp_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("complaint");
+    QTest::newRow("unknown long option") << QStringList{"--bogus"} << "Unknown option 'bogus'.";
+    QTest::newRow("unknown short option") << QStringList{"-z"} << "Unknown option 'z'.";
+    QTest::newRow("unknown option after a good one")
+        << QStringList{"--default-folder", "--bogus"} << "Unknown option 'bogus'.";
+    QTest::newRow("folder without its value") << QStringList{"--folder"} << "Missing value after '--folder'.";
+    QTest::newRow("stray argument") << QStringList{"notes"} << "unexpected argument 'notes'";
+    // --help among wrong options still fails: nothing is started and nothing is shown as if all were well.
+    QTest::newRow("unknown option beside --help")
+        << QStringList{"--help", "--bogus"} << "Unknown option 'bogus'.";
+}
+
+void TestX11Start::wrongArgumentsPointToHelp()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, complaint);
+    QTemporaryDir dir;
+    // With a display at hand, so a wrong option cannot pass for a start that merely found none.
+    Started quillbox(dir.path(), arguments);
+    QVERIFY(quillbox.ended());
+    QCOMPARE(quillbox.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(quillbox.process.exitCode(), 1);
+    const QString said = quillbox.errorOutput();
+    QVERIFY2(said.contains(complaint), qPrintable(said));
+    QVERIFY2(said.contains(QLatin1String("Try 'quillbox --help' for the options.")), qPrintable(said));
+    QCOMPARE(said.count(QLatin1Char('\n')), 2); // the complaint and the pointer, no usage dump
+    QVERIFY(quillbox.process.readAllStandardOutput().isEmpty());
     QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("_SnippetFiles"))));
 }
 

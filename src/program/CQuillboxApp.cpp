@@ -98,10 +98,16 @@ int CQuillboxApp::prepare()
     parser.addOption(folderOption);
     parser.addOption(defaultFolderOption);
     parser.addOption(entryOption);
-    parser.process(split.ours); // answers --help, --version and wrong options itself, and ends
+    // A wrong option is told in one line, with the way to the right ones, as command-line programs do.
+    const QString seeHelp = QStringLiteral("Try 'quillbox --help' for the options.");
+    if (!parser.parse(split.ours)) {
+        say(QStringLiteral("quillbox: %1\n%2").arg(parser.errorText(), seeHelp));
+        return 1;
+    }
+    parser.process(split.ours); // answers --help, --help-all and --version itself, and ends
     if (!parser.positionalArguments().isEmpty()) {
-        say(QStringLiteral("quillbox: unexpected argument '%1' (a folder is given with --folder).")
-                .arg(parser.positionalArguments().constFirst()));
+        say(QStringLiteral("quillbox: unexpected argument '%1' (a folder is given with --folder).\n%2")
+                .arg(parser.positionalArguments().constFirst(), seeHelp));
         return 1;
     }
     m_request.folder = parser.value(folderOption);
