@@ -38,6 +38,7 @@
 #include "platform/UnavailableInputPlatform.h"
 #include "platform/qt/QtClipboardService.h"
 #include "platform/qt/QtDesktopService.h"
+#include "platform/qt/QtFileWatchService.h"
 #include "platform/qt/QtMessageBoxService.h"
 #endif
 
@@ -233,7 +234,8 @@ int main(int argc, char* argv[])
     QtClipboardService clipboard;
     QtDesktopService desktop;
     UnavailableInputPlatform input;
-    ProgramParts parts(Services{clock, boxes, clipboard, desktop, input}, folder);
+    QtFileWatchService fileWatch;
+    ProgramParts parts(Services{clock, boxes, clipboard, desktop, input, fileWatch}, folder);
     CQuillboxDlg dialog(parts.dialogParts());
     FirstPaint probe(options, dialog.control(1001), qobject_cast<QListWidget*>(dialog.control(1000)));
     dialog.installEventFilter(&probe);

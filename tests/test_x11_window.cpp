@@ -5,6 +5,7 @@
 #include "common/UnicodeTextFile.h"
 #include "platform/fake/FakeClock.h"
 #include "platform/fake/FakeDesktop.h"
+#include "platform/fake/FakeFileWatch.h"
 #include "platform/fake/FakeMessageBoxService.h"
 #include "platform/qt/QtClipboardService.h"
 #include "platform/x11/X11InputPlatform.h"
@@ -168,6 +169,7 @@ private:
     FakeMessageBoxService m_boxes;
     QtClipboardService m_clipboard;
     FakeDesktop m_desktop;
+    FakeFileWatch m_fileWatch;
     std::unique_ptr<InputPlatform> m_input;
     std::unique_ptr<ProgramParts> m_parts;
     std::unique_ptr<CQuillboxDlg> m_dialog;
@@ -185,7 +187,7 @@ void TestX11Window::initTestCase()
 void TestX11Window::init()
 {
     m_dir = new QTemporaryDir;
-    m_parts = std::make_unique<ProgramParts>(Services{m_clock, m_boxes, m_clipboard, m_desktop, *m_input},
+    m_parts = std::make_unique<ProgramParts>(Services{m_clock, m_boxes, m_clipboard, m_desktop, *m_input, m_fileWatch},
                                              m_dir->path());
 }
 

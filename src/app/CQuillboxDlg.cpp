@@ -150,7 +150,7 @@ void CQuillboxDlg::connectHandlers()
     connect(button(ctl::Replace), &QPushButton::clicked, this,
             [this] { OnReplaceButton(m_parts.list, m_parts.clipboard); });
     connect(button(ctl::Save), &QPushButton::clicked, this,
-            [this] { OnSaveButton(m_parts.list.model(), m_parts.reporter); });
+            [this] { m_parts.files.SaveActiveSet(); });
     connect(button(ctl::Select), &QPushButton::clicked, this,
             [&delivery] { delivery.DeliverSelectedLine(); });
     connect(button(ctl::Language), &QPushButton::clicked, this, &CQuillboxDlg::ToggleLanguage);

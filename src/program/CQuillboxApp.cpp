@@ -6,6 +6,7 @@
 #include "platform/UnavailableInputPlatform.h"
 #include "platform/qt/QtClipboardService.h"
 #include "platform/qt/QtDesktopService.h"
+#include "platform/qt/QtFileWatchService.h"
 #include "platform/qt/QtMessageBoxService.h"
 #include "platform/x11/PlatformFactory.h"
 #include "program/ProgramParts.h"
@@ -195,7 +196,8 @@ int CQuillboxApp::runDialog()
     QtClipboardService clipboard;
     QtDesktopService desktop;
     const std::unique_ptr<InputPlatform> input = inputPlatformForThisSession();
-    ProgramParts parts(Services{clock, boxes, clipboard, desktop, *input}, m_appFolder);
+    QtFileWatchService fileWatch;
+    ProgramParts parts(Services{clock, boxes, clipboard, desktop, *input, fileWatch}, m_appFolder);
 
     CQuillboxDlg dialog(parts.dialogParts());
     boxes.setParentWidget(&dialog);

@@ -2,7 +2,7 @@
 
 ProgramParts::ProgramParts(Services services, const QString& appFolder)
     : services(services), folders{appFolder}, reporter(services.boxes, texts), list(snippets),
-      files(folders, list, reporter, texts),
+      files(folders, list, reporter, texts, services.clock, services.fileWatch),
       delivery(list, services.clipboard, reporter, texts, services.clock), windowEntry(delivery, settings),
       altGrEntry(services.input, delivery, reporter, texts, settings, services.clock),
       toolTips(snippets, texts, dialog),

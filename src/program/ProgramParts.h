@@ -19,6 +19,7 @@
 class ClipboardService;
 class Clock;
 class DesktopService;
+class FileWatchService;
 class InputPlatform;
 class MessageBoxService;
 
@@ -29,6 +30,7 @@ struct Services {
     ClipboardService& clipboard;
     DesktopService& desktop;
     InputPlatform& input;
+    FileWatchService& fileWatch;
 };
 
 // The parts of one run, each made once here and handed only to the parts that use it. Nothing

@@ -3,6 +3,8 @@
 #include "common/AppFolders.h"
 #include "common/FileNames.h"
 #include "common/HelpFiles.h"
+#include "platform/Clock.h"
+#include "platform/FileWatchService.h"
 #include "settings/Settings.h"
 #include "snippets/SnippetFile.h"
 #include "snippets/SnippetList.h"
@@ -13,6 +15,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -73,8 +76,182 @@ bool SnippetFiles::OfferToSaveModifiedSet()
     const SnippetSet& set = model();
     if (!set.SnippetsModified)
         return true;
+    if (changedOnDisk())
+        return SaveActiveSet();
     const QString question = set.ActiveFileName + m_texts.message(Msg::FileModifiedQuestion);
-    return !m_reporter.askYesNo(question) || WriteSnippetFile(set, m_reporter, set.ActiveFilePath);
+    return !m_reporter.askYesNo(question) || writeActiveSet();
+}
+
+bool SnippetFiles::SaveActiveSet()
+{
+    SnippetSet& set = model();
+    if (!changedOnDisk())
+        return writeActiveSet();
+
+    const QString path = set.ActiveFilePath;
+    const QString copy = copyName();
+    const QString copyShown = displayFileName(QFileInfo(copy).fileName());
+    if (m_reporter.askYesNo(m_reporter.notice(Notice::KeepWhichVersionQuestion).arg(set.ActiveFileName))) {
+        // The window's version: the file's goes beside it first, byte for byte.
+        if (!m_reporter.reportWrite(copy, copyFileSafely(path, copy)))
+            return false;
+        m_reporter.AppendInfoLine(m_reporter.notice(Notice::DiskVersionCopied).arg(copyShown));
+        return writeActiveSet();
+    }
+    // The file's version: the window's goes beside it, and the window shows the file.
+    if (!WriteSnippetFile(set, m_reporter, copy))
+        return false;
+    m_reporter.AppendInfoLine(m_reporter.notice(Notice::WindowVersionCopied).arg(copyShown));
+    SnippetSet read;
+    int found = 0;
+    const FileResult result = ReadSnippetFileQuietly(read, path, found);
+    if (!result.ok) {
+        ReportSnippetReadError(m_reporter, path, result.error);
+        return true; // both versions are on disk; the window keeps showing its own
+    }
+    showActiveFile(read, found);
+    return true;
+}
+
+bool SnippetFiles::changedOnDisk()
+{
+    SnippetSet& set = model();
+    const FileStamp stamp = fileStampOf(set.ActiveFilePath);
+    // A file that is gone loses nothing by being written again.
+    if (stamp == set.DiskStamp || !stamp.exists)
+        return false;
+    SnippetSet read;
+    int found = 0;
+    const FileResult result = ReadSnippetFileQuietly(read, set.ActiveFilePath, found);
+    // Grown too large to read: a change all the same, never written over unasked. Anything else
+    // that cannot be read (a folder in its place, say) cannot be written either: the write says why.
+    if (!result.ok)
+        return result.error == EFBIG;
+    read.FinishLoading();
+    if (read.SnippetSlots != set.DiskSlots)
+        return true;
+    set.DiskStamp = read.DiskStamp; // touched, or saved again with the same entries
+    return false;
+}
+
+bool SnippetFiles::writeActiveSet()
+{
+    SnippetSet& set = model();
+    if (!WriteSnippetFile(set, m_reporter, set.ActiveFilePath))
+        return false;
+    set.RecordWritten(fileStampOf(set.ActiveFilePath));
+    m_lastLine.clear();
+    return true;
+}
+
+bool SnippetFiles::showActiveFile(SnippetSet& read, int found)
+{
+    SnippetSet& set = model();
+    for (int n = 1; n <= qMin(found, SlotCount); ++n)
+        set.SnippetSlots[size_t(n)] = std::move(read.SnippetSlots[size_t(n)]);
+    set.LastReadCount = read.LastReadCount;
+    set.DiskContent = read.DiskContent;
+    set.DiskStamp = read.DiskStamp;
+    set.SnippetsModified = false;
+    m_list.RefillSnippetList();
+    for (int n = 1; n <= 50; ++n)
+        m_list.slotTextChanged(n);
+    m_lastLine.clear();
+    return true;
+}
+
+QString SnippetFiles::copyName()
+{
+    const QString path = model().ActiveFilePath;
+    QString stem = path;
+    if (stem.endsWith(QLatin1String(".txt")))
+        stem.chop(4);
+    const QString time = m_clock.localNow().toString(QStringLiteral("yyyy-MM-dd HH.mm.ss"));
+    QString copy = stem + QStringLiteral(" (changed %1).txt").arg(time);
+    for (int n = 2; fileStampOf(copy).exists; ++n)
+        copy = stem + QStringLiteral(" (changed %1, %2).txt").arg(time).arg(n);
+    return copy;
+}
+
+void SnippetFiles::followActiveFile()
+{
+    m_attempts = 0;
+    m_lastLine.clear();
+    m_watch.watch(model().ActiveFilePath, [this] { activeFileTouched(); });
+}
+
+void SnippetFiles::activeFileTouched()
+{
+    const quint64 change = ++m_changesSeen;
+    m_attempts = 0;
+    m_watch.runLater(QuietMilliseconds, [this, change] {
+        if (change == m_changesSeen)
+            CheckActiveFileOnDisk();
+    });
+}
+
+void SnippetFiles::tryAgainLater(const FileStamp& stamp, const QString& line)
+{
+    if (++m_attempts < ReadAttempts) {
+        const quint64 change = m_changesSeen;
+        m_watch.runLater(QuietMilliseconds, [this, change] {
+            if (change == m_changesSeen)
+                CheckActiveFileOnDisk();
+        });
+        return;
+    }
+    m_attempts = 0;
+    // Said once: a file that stays so says nothing more until something else happens.
+    const QString said = line + QLatin1Char('\n') + QString::number(stamp.changedNs);
+    if (said != m_lastLine && !line.isEmpty())
+        m_reporter.AppendInfoLine(line);
+    m_lastLine = said;
+}
+
+void SnippetFiles::CheckActiveFileOnDisk()
+{
+    SnippetSet& set = model();
+    const QString path = set.ActiveFilePath;
+    const QString& name = set.ActiveFileName;
+    const FileStamp stamp = fileStampOf(path);
+    if (stamp == set.DiskStamp) {
+        m_attempts = 0;
+        return;
+    }
+    if (!stamp.exists)
+        return tryAgainLater(stamp, m_reporter.notice(Notice::SetFileGone).arg(name));
+
+    SnippetSet read;
+    int found = 0;
+    const FileResult result = ReadSnippetFileQuietly(read, path, found);
+    if (!result.ok)
+        return tryAgainLater(stamp, m_reporter.notice(Notice::SetFileUnreadable).arg(name).arg(result.error));
+    // Written to while it was read: what was read may be half of it.
+    if (fileStampOf(path) != read.DiskStamp)
+        return tryAgainLater(stamp, QString());
+    // Emptied, or text without a single entry: an editor half-way through its save, or not a
+    // snippet file any more. Either way it never replaces the snippets.
+    if (read.DiskContent != SetFileContent::Entries)
+        return tryAgainLater(stamp, m_reporter.notice(Notice::NoSnippetEntries).arg(name));
+
+    m_attempts = 0;
+    SnippetSet padded = read;
+    padded.FinishLoading();
+    if (padded.SnippetSlots == set.DiskSlots) {
+        set.DiskStamp = read.DiskStamp; // touched, or saved again as it was
+        return;
+    }
+    if (set.ChangedInWindow()) {
+        // Both changed: the window keeps its own; the next write asks which version to keep.
+        const QString line = m_reporter.notice(Notice::ChangedOnDiskAndInWindow).arg(name);
+        const QString said = line + QLatin1Char('\n') + QString::number(stamp.changedNs);
+        if (said != m_lastLine)
+            m_reporter.AppendInfoLine(line);
+        m_lastLine = said;
+        return;
+    }
+    showActiveFile(read, found);
+    m_reporter.AppendInfoLine(m_reporter.notice(Notice::SetReadAgain).arg(name));
 }
 
 bool SnippetFiles::LoadSnippetFile(const QString& fileName)
@@ -89,7 +266,7 @@ bool SnippetFiles::LoadSnippetFile(const QString& fileName)
     const FileResult read = ReadSnippetFileQuietly(set, path, found);
     if (!read.ok) {
         // Nothing of the set changed; the previous file stays active.
-        m_reporter.reportFileError(path, read.error);
+        ReportSnippetReadError(m_reporter, path, read.error);
         return false;
     }
 
@@ -99,6 +276,8 @@ bool SnippetFiles::LoadSnippetFile(const QString& fileName)
     m_list.RefillSnippetList();
     for (int n = 1; n <= 50; ++n)
         m_list.slotTextChanged(n);
+    reportContent();
+    followActiveFile();
     return true;
 }
 
@@ -149,4 +328,14 @@ void SnippetFiles::StartUpFiles(Settings& settings, TextTables& texts)
     ReadSnippetFile(set, m_reporter, set.ActiveFilePath);
     m_list.RefillSnippetList();
     ReportSnippetFiles(true);
+    reportContent();
+    followActiveFile();
+}
+
+void SnippetFiles::reportContent()
+{
+    const SnippetSet& set = model();
+    if (set.DiskContent == SetFileContent::NoEntries)
+        m_reporter.AppendInfoLine(
+            m_reporter.notice(Notice::NoSnippetEntries).arg(displayFileName(set.ActiveFilePath)));
 }

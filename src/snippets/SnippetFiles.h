@@ -3,8 +3,12 @@
 #include <QString>
 #include <QStringList>
 
+class Clock;
+class FileWatchService;
 struct AppFolders;
+struct FileStamp;
 struct Settings;
+struct SnippetSet;
 struct SnippetModel;
 struct TextTables;
 class Reporter;
@@ -17,10 +21,20 @@ QStringList FindSnippetFiles(const QString& folder);
 
 // The snippet files of the application folder: finding them, reporting them, switching the
 // active set, and the files' part of the start-up.
+// The active set's file is followed on disk: a change made by another program (an editor, a
+// synced folder) is read as soon as the file has been quiet for a moment, unless the window has
+// changes of its own; and no write of the set ever goes over such a change unasked.
 class SnippetFiles {
 public:
-    SnippetFiles(const AppFolders& folders, SnippetList& list, Reporter& reporter, const TextTables& texts)
-        : m_folders(folders), m_list(list), m_reporter(reporter), m_texts(texts)
+    // How long the file must be quiet before a change is read: an editor's save in several steps
+    // is read once, whole.
+    static constexpr int QuietMilliseconds = 300;
+    // How often a file caught half-written or unreadable is tried again before that is said.
+    static constexpr int ReadAttempts = 10;
+
+    SnippetFiles(const AppFolders& folders, SnippetList& list, Reporter& reporter, const TextTables& texts,
+                 const Clock& clock, FileWatchService& watch)
+        : m_folders(folders), m_list(list), m_reporter(reporter), m_texts(texts), m_clock(clock), m_watch(watch)
     {
     }
 
@@ -31,8 +45,22 @@ public:
 
     // While the set is modified, asks "<name> was modified. Would you like to save the changes?"
     // and saves on Yes. Answers false only when the user said Yes and the save failed (reported),
-    // so the caller keeps the set rather than lose its changes.
+    // so the caller keeps the set rather than lose its changes. When the file changed on disk
+    // since it was read or written, the question is instead which version to keep (SaveActiveSet).
     bool OfferToSaveModifiedSet();
+
+    // Writes the slots to the active file. When the file changed on disk since the program read
+    // or wrote it, first asks which version to keep: Yes keeps the window's (the file's version
+    // is copied beside it first), No keeps the file's (the window's version is written beside it,
+    // then the file is read into the window). Answers false when a write failed (reported).
+    bool SaveActiveSet();
+
+    // Looks at the active file after a change was seen: a file that changed is read again into
+    // the slots, the list and the tool tips, with one information line, while the window has no
+    // changes of its own (with them, one line says so and nothing is read). A file that is gone,
+    // unreadable, without entries or changing while read is tried again after the quiet time,
+    // ReadAttempts times; it never replaces the slots, and one line says so.
+    void CheckActiveFileOnDisk();
 
     // Switches the active file to the named file of the snippet folder, asking first whether to
     // save a modified set. A switch that goes ahead clears SnippetsModified, adds the new path to
@@ -58,10 +86,33 @@ public:
 private:
     SnippetModel& model();
 
+    // One information line when the active file holds text but no entry.
+    void reportContent();
+    // Watches the active file from now on.
+    void followActiveFile();
+    // A change seen: the check waits until the file was quiet for QuietMilliseconds.
+    void activeFileTouched();
+    // Tries the check again later, or after the last attempt says `line` once.
+    void tryAgainLater(const FileStamp& stamp, const QString& line);
+    // Whether the file changed on disk since it was read or written; a change that left the
+    // same entries only updates the stamp.
+    bool changedOnDisk();
+    // Writes the slots to the active file and notes the file as written.
+    bool writeActiveSet();
+    // Reads the active file into the window: slots, list, tips and SnippetsModified.
+    bool showActiveFile(SnippetSet& read, int found);
+    // A free name beside the active file for a copy of one version, "<name> (changed <time>).txt".
+    QString copyName();
+
     const AppFolders& m_folders;
     SnippetList& m_list;
     Reporter& m_reporter;
     const TextTables& m_texts;
+    const Clock& m_clock;
+    FileWatchService& m_watch;
+    quint64 m_changesSeen = 0; // the check runs only for the last change of a burst
+    int m_attempts = 0;
+    QString m_lastLine; // the last line said about the file on disk, not said twice in a row
 };
 
 // The sample snippet a new default file receives in slot 1.

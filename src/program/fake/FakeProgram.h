@@ -3,6 +3,7 @@
 #include "platform/fake/FakeClipboard.h"
 #include "platform/fake/FakeClock.h"
 #include "platform/fake/FakeDesktop.h"
+#include "platform/fake/FakeFileWatch.h"
 #include "platform/fake/FakeInputPlatform.h"
 #include "platform/fake/FakeMessageBoxService.h"
 #include "program/ProgramParts.h"
@@ -13,7 +14,7 @@
 // The program's parts wired to fakes and recording views, in a fresh application folder.
 // The clock stands at 5 March 2024 14:07:09 until a test moves it; the language is applied.
 struct FakeProgram {
-    FakeProgram() : parts(Services{clock, boxes, clipboard, desktop, input}, dir.path())
+    FakeProgram() : parts(Services{clock, boxes, clipboard, desktop, input, fileWatch}, dir.path())
     {
         parts.texts.ApplyLanguage();
         parts.list.attach(&list);
@@ -28,6 +29,7 @@ struct FakeProgram {
     FakeClipboard clipboard;
     FakeDesktop desktop;
     FakeInputPlatform input;
+    FakeFileWatch fileWatch;
     FakeSnippetListView list;
     FakeCommandsBoxView commands;
     FakeToolTipView toolTips;
