@@ -56,6 +56,7 @@ private slots:
     void initialValuesWithoutFile();
     void unreadableFileIsReportedAndChangesNothing();
     void writesExactBytes();
+    void handWrittenFileKeepsItsOtherLines();
     void writesNegativePositionsAndGerman();
     void writesTheLanguageAfterAToggle();
     void roundTrip_data();
@@ -238,6 +239,31 @@ void TestSettingsFile::unreadableFileIsReportedAndChangesNothing()
     ReadSettings(fake.parts.settings, fake.parts.texts, fake.parts.reporter, missing);
     QCOMPARE(fake.boxes.texts().last(), "Fehler beim Öffnen der Datei. Dateiname: " + missing +
                                             ". Windows Fehlercode: " + QString::number(ENOENT));
+}
+
+void TestSettingsFile::handWrittenFileKeepsItsOtherLines()
+{
+    // Written by hand in UTF-8, with notes and a key of a newer version: the program's own
+    // values are written in its format, and every other line follows in its order.
+    FakeProgram fake;
+    QVERIFY(makeSettingsFolder(fake));
+    const QString path = fake.parts.folders.settingsFile();
+    QVERIFY(writeBytes(path, QStringLiteral("# Meine Einstellungen für Grüße\nLanguage = German\nAltGr = True\n\n"
+                                            "Theme = dark\n  Topmost = False\n")
+                                 .toUtf8()));
+    ReadSettings(fake.parts.settings, fake.parts.texts, fake.parts.reporter, path);
+    QCOMPARE(fake.parts.texts.InterfaceLanguage, QStringLiteral("German"));
+    QVERIFY(fake.parts.settings.AltGrOption);
+
+    QVERIFY(WriteSettings(fake.parts.settings, fake.parts.texts, fake.parts.reporter, path, QPoint(5, 6)));
+    QCOMPARE(readBytes(path), utf16le("Language = German\r\nStartPosition = 5,6\r\nAltGr = True\r\nTopmost = "
+                                      "True\r\n# Meine Einstellungen für Grüße\r\nTheme = dark\r\n  Topmost = "
+                                      "False\r\n"));
+    // And so again at the next close: nothing doubles.
+    FakeProgram again;
+    ReadSettings(again.parts.settings, again.parts.texts, again.parts.reporter, path);
+    QCOMPARE(SettingsText(again.parts.settings, again.parts.texts, QPoint(5, 6)),
+             SettingsText(fake.parts.settings, fake.parts.texts, QPoint(5, 6)));
 }
 
 void TestSettingsFile::writesExactBytes()

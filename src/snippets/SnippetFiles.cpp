@@ -336,6 +336,5 @@ void SnippetFiles::reportContent()
 {
     const SnippetSet& set = model();
     if (set.DiskContent == SetFileContent::NoEntries)
-        m_reporter.AppendInfoLine(
-            m_reporter.notice(Notice::NoSnippetEntries).arg(displayFileName(set.ActiveFilePath)));
+        m_reporter.AppendInfoLine(m_reporter.notice(Notice::NoSnippetEntries).arg(set.ActiveFileName));
 }

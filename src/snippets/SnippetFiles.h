@@ -34,7 +34,8 @@ public:
 
     SnippetFiles(const AppFolders& folders, SnippetList& list, Reporter& reporter, const TextTables& texts,
                  const Clock& clock, FileWatchService& watch)
-        : m_folders(folders), m_list(list), m_reporter(reporter), m_texts(texts), m_clock(clock), m_watch(watch)
+        : m_folders(folders), m_list(list), m_reporter(reporter), m_texts(texts), m_clock(clock),
+          m_watch(watch)
     {
     }
 
