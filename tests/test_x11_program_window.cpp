@@ -1,5 +1,6 @@
 // The real program's window on a real X display with a window manager: where its frame stands,
-// its tool tips with another program in front, and the snippet list's double-click.
+// its tool tips with another program in front, the snippet list's double-click, and its set
+// edited by another program meanwhile.
 #include "app/DialogTemplate.h"
 #include "common/UnicodeTextFile.h"
 #include "support/X11Session.h"
@@ -7,6 +8,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -76,6 +78,22 @@ void pointAt(QPoint p)
     run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
 }
 
+void clickAt(QPoint p)
+{
+    run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y()),
+                                    QStringLiteral("click"), QStringLiteral("1")});
+}
+
+// As most editors save: a new file renamed over the old one; or the old file written again.
+bool saveAsAnEditor(const QString& path, const QByteArray& bytes, bool byRename)
+{
+    QFile file(byRename ? path + QStringLiteral(".editor~") : path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        return false;
+    file.close();
+    return !byRename || ::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) == 0;
+}
+
 void doubleClickAt(QPoint p)
 {
     run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y()),
@@ -110,6 +128,10 @@ private slots:
     void frameStandsAtTheSavedPositionEveryStart();
     void tipShowsWhileAnotherProgramIsInFront();
     void doubleClickDeliversOnceAndNeverFromTheScrollBars();
+    void setSavedByAnEditorIsDeliveredAtOnce_data();
+    void setSavedByAnEditorIsDeliveredAtOnce();
+    void setChangedInBothPlacesKeepsBothVersions_data();
+    void setChangedInBothPlacesKeepsBothVersions();
 };
 
 void TestX11ProgramWindow::frameStandsAtTheSavedPositionEveryStart()
@@ -191,6 +213,91 @@ void TestX11ProgramWindow::doubleClickDeliversOnceAndNeverFromTheScrollBars()
     doubleClickAt(QPoint(list.center().x(), list.bottom() - 6));
     settle(1000);
     QCOMPARE(deliveries, 1);
+}
+
+void TestX11ProgramWindow::setSavedByAnEditorIsDeliveredAtOnce_data()
+{
+    QTest::addColumn<bool>("byRename");
+    QTest::newRow("saved by rename") << true;
+    QTest::newRow("saved in place") << false;
+}
+
+void TestX11ProgramWindow::setSavedByAnEditorIsDeliveredAtOnce()
+{
+    QFETCH(bool, byRename);
+    QTemporaryDir dir;
+    writeSettings(dir, QPoint(0, 0));
+    writeNumberedSet(dir);
+    Running quillbox(dir.path());
+    QVERIFY(!quillbox.window.isEmpty());
+    settle(1500); // the window's entry works from the first tick on
+    // Ctrl, then the two digits of slot 01: delivered to the clipboard at once.
+    const auto deliverSlot1 = [&] {
+        run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Control_L"), QStringLiteral("0"),
+                                        QStringLiteral("1")});
+    };
+    activate(quillbox.window);
+    deliverSlot1();
+    QTRY_COMPARE_WITH_TIMEOUT(clipboardText(), QStringLiteral("text 1"), 5000);
+
+    // Saved in UTF-8 without a mark, as editors on Linux write.
+    const QString set = dir.path() + QStringLiteral("/_SnippetFiles/+Default.txt");
+    QVERIFY(saveAsAnEditor(set, QStringLiteral("#01: Grüße aus dem Editor\n#02: two\n").toUtf8(), byRename));
+    QElapsedTimer sinceSave;
+    sinceSave.start();
+    // The user asks again and again until the new text comes.
+    while (clipboardText() != QStringLiteral("Grüße aus dem Editor") && sinceSave.elapsed() < 5000) {
+        deliverSlot1();
+        settle(50);
+    }
+    QCOMPARE(clipboardText(), QStringLiteral("Grüße aus dem Editor"));
+    qInfo("the edit was delivered %lld ms after the save", qint64(sinceSave.elapsed()));
+    QVERIFY2(sinceSave.elapsed() < 1000, qPrintable(QString::number(sinceSave.elapsed())));
+}
+
+void TestX11ProgramWindow::setChangedInBothPlacesKeepsBothVersions_data()
+{
+    QTest::addColumn<bool>("keepWindow"); // the answer to the close question
+    QTest::newRow("Yes: the window's version") << true;
+    QTest::newRow("No: the version on disk") << false;
+}
+
+void TestX11ProgramWindow::setChangedInBothPlacesKeepsBothVersions()
+{
+    QFETCH(bool, keepWindow);
+    QTemporaryDir dir;
+    writeSettings(dir, QPoint(0, 0));
+    const QString folder = dir.path() + QStringLiteral("/_SnippetFiles/");
+    writeFile(folder + QStringLiteral("+Default.txt"),
+              QStringLiteral("#01: one\n#02: two\n#03: three\n#04: four\n#05: five\n"));
+    Running quillbox(dir.path());
+    QVERIFY(!quillbox.window.isEmpty());
+    settle(500);
+
+    // In the window: "down" moves the last snippet (5) one slot down. Then an editor saves.
+    clickAt(quillbox.controlOnScreen(templateRect(1105)).center());
+    settle(300);
+    const QByteArray theirs = QByteArray("#01: edited elsewhere\n#02: two\n");
+    QVERIFY(saveAsAnEditor(folder + QStringLiteral("+Default.txt"), theirs, true));
+    settle(800); // seen; the window keeps its own changes
+
+    key(quillbox.window, QStringLiteral("Escape"));
+    const QString question = waitForWindow(QStringLiteral("^Quillbox$"), 5000);
+    QVERIFY2(!question.isEmpty(), "the close asked nothing");
+    key(question, keepWindow ? QStringLiteral("y") : QStringLiteral("n"));
+    QVERIFY(quillbox.ended());
+
+    QStringList copies = QDir(folder).entryList({QStringLiteral("+Default (changed *).txt")}, QDir::Files);
+    QCOMPARE(copies.size(), 1);
+    const QString copy = folder + copies.first();
+    const QString window = keepWindow ? folder + QStringLiteral("+Default.txt") : copy;
+    const QString disk = keepWindow ? copy : folder + QStringLiteral("+Default.txt");
+    QFile diskFile(disk);
+    QVERIFY(diskFile.open(QIODevice::ReadOnly));
+    QCOMPARE(diskFile.readAll(), theirs);
+    const TextFileRead windowVersion = readUnicodeTextFile(window);
+    QVERIFY(windowVersion.result.ok);
+    QVERIFY2(windowVersion.text.contains(QStringLiteral("#05: empty\r\n#06: five\r\n")), qPrintable(windowVersion.text));
 }
 
 QTEST_MAIN(TestX11ProgramWindow)
