@@ -4,8 +4,9 @@
 # sway refuses to run as root, so as root the session (and the command) runs as an unprivileged
 # user: SWAY_USER when set, else "quillbox-test", created when missing. Otherwise it runs as the
 # caller. The command sees WAYLAND_DISPLAY, DISPLAY (XWayland), SWAYSOCK and XDG_RUNTIME_DIR of the
-# session, and SWAY_SESSION_DIR: a folder the session's user can write, with the session's log
-# (sway.log).
+# session, SWAY_SESSION_DIR: a folder the session's user can write, with the session's log
+# (sway.log), and QUILLBOX_HOME (default: a folder in SWAY_SESSION_DIR), where `quillbox --entry`
+# run by the binding from the home folder looks for the running copy.
 #
 # The session's config binds a bare tap of AltGr to `quillbox --entry` (the first quillbox on PATH,
 # or QUILLBOX_BIN), as a user would, and its only output is SWAY_OUTPUT (default 1280x800).
@@ -51,8 +52,8 @@ sway_env=(env -i HOME="$home" USER="$user" LOGNAME="$user" PATH="$PATH" SHELL=/b
   XDG_RUNTIME_DIR="$runtime" LANG="${LANG:-C.UTF-8}"
   WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman
   XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=sway
-  QUILLBOX_HOME="${QUILLBOX_HOME:-}")
-(cd "$session" && exec "${run_as[@]}" "${sway_env[@]}" sway -c "$session/config" >"$session/sway.log" 2>&1) &
+  QUILLBOX_HOME="${QUILLBOX_HOME:-$session/quillbox}")
+(cd "$home" 2>/dev/null || cd /; exec "${run_as[@]}" "${sway_env[@]}" sway -c "$session/config" >"$session/sway.log" 2>&1) &
 sway_pid=$!
 
 cleanup() {
