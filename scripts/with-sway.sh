@@ -9,7 +9,8 @@
 # run by the binding from the home folder looks for the running copy.
 #
 # The session's config binds a bare tap of AltGr to `quillbox --entry` (the first quillbox on PATH,
-# or QUILLBOX_BIN), as a user would, and its only output is SWAY_OUTPUT (default 1280x800).
+# or QUILLBOX_BIN), as a user would; its only output is SWAY_OUTPUT (default 1280x800), and its
+# keyboard layout SWAY_XKB_LAYOUT (default de, where AltGr is ISO_Level3_Shift).
 #
 # Exit codes: the command's; 77 when sway is not installed (the caller reports a skip); 1 when the
 # session could not be started.
@@ -51,7 +52,7 @@ EOF
 sway_env=(env -i HOME="$home" USER="$user" LOGNAME="$user" PATH="$PATH" SHELL=/bin/sh
   XDG_RUNTIME_DIR="$runtime" LANG="${LANG:-C.UTF-8}"
   WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman
-  XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=sway
+  XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=sway XKB_DEFAULT_LAYOUT="${SWAY_XKB_LAYOUT:-de}"
   QUILLBOX_HOME="${QUILLBOX_HOME:-$session/quillbox}")
 (cd "$home" 2>/dev/null || cd /; exec "${run_as[@]}" "${sway_env[@]}" sway -c "$session/config" >"$session/sway.log" 2>&1) &
 sway_pid=$!

@@ -15,12 +15,19 @@ OwnWindowEntry::OwnWindowEntry(InputPlatform& input, Delivery& delivery, Reporte
                      [this] { finish(m_entry.phase == EntryPhase::AwaitSecondDigit); });
     m_focusWait.setInterval(FocusPollMilliseconds);
     QObject::connect(&m_focusWait, &QTimer::timeout, [this] { lookForEditor(); });
+    m_closing.setSingleShot(true);
+    m_closing.setInterval(SelectionHandOverMilliseconds);
+    QObject::connect(&m_closing, &QTimer::timeout, [this] {
+        changed();
+        m_focusWait.start();
+    });
 }
 
 void OwnWindowEntry::Start()
 {
     // A paste still waiting belongs to the entry before: this one is the user's latest wish.
     m_focusWait.stop();
+    m_closing.stop();
     m_entry.reset();
     m_entry.phase = EntryPhase::AwaitFirstDigit;
     m_delay.start(m_settings.AltGrDelayTicks * TickMilliseconds);
@@ -63,21 +70,25 @@ void OwnWindowEntry::finish(bool deliver)
     m_delay.stop();
     const NumberEntry finished = m_entry;
     m_entry.reset();
-    changed(); // the window closes: the desktop gives the focus back to the editor
-    if (!deliver)
+    // The snippet goes on the clipboard while the entry window still has the focus: XWayland
+    // passes a selection on to native programs only from the window in front.
+    const bool delivered = deliver && m_delivery.DeliverEnteredNumber(
+                                          finished.phase, finished.firstDigit, finished.secondDigit,
+                                          /*slot51Unexpanded*/ true, ClipboardTarget::ClipboardAndSelection,
+                                          /*zeroNeedsSelection*/ true);
+    if (!delivered) {
+        changed(); // the window closes: the desktop gives the focus back to the editor
         return;
-    const bool delivered =
-        m_delivery.DeliverEnteredNumber(finished.phase, finished.firstDigit, finished.secondDigit,
-                                        /*slot51Unexpanded*/ true, ClipboardTarget::ClipboardAndSelection,
-                                        /*zeroNeedsSelection*/ true);
-    if (!delivered)
-        return;
+    }
     if (m_input.pasteWay() == PasteWay::None) {
+        changed();
         m_reporter.AppendInfoLine(m_texts.notice(Notice::SnippetOnClipboardOnly));
         return;
     }
+    // The window closes once the compositor has taken the selection over, then the paste waits
+    // for the focus to be back in the editor.
     m_focusWaited = 0;
-    m_focusWait.start();
+    m_closing.start();
 }
 
 // The paste keys go to whatever has the focus: only once it is no window of ours.

@@ -29,6 +29,8 @@ public:
     static constexpr int FocusWaitMilliseconds = 1500;
     // How often it looks.
     static constexpr int FocusPollMilliseconds = 5;
+    // How long the entry window stays open after the snippet went on the clipboard.
+    static constexpr int SelectionHandOverMilliseconds = 30;
 
     OwnWindowEntry(InputPlatform& input, Delivery& delivery, Reporter& reporter, const TextTables& texts,
                    const Settings& settings);
@@ -43,7 +45,7 @@ public:
     bool running() const { return m_entry.phase != EntryPhase::None; }
     const NumberEntry& entry() const { return m_entry; }
     // Whether a paste waits for the focus to leave the program's windows.
-    bool pasteWaiting() const { return m_focusWait.isActive(); }
+    bool pasteWaiting() const { return m_closing.isActive() || m_focusWait.isActive(); }
 
     // Told whenever the entry starts, takes a digit or ends (phase None: the window closes).
     void setChangeObserver(std::function<void(const NumberEntry&)> observer)
@@ -63,6 +65,7 @@ private:
     const Settings& m_settings;
     NumberEntry m_entry;
     QTimer m_delay;
+    QTimer m_closing;
     QTimer m_focusWait;
     int m_focusWaited = 0;
     std::function<void(const NumberEntry&)> m_observer;
