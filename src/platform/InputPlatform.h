@@ -33,6 +33,13 @@ struct UnavailableReason {
     QString detail;
 };
 
+// How the paste keys reach the window that has the focus.
+enum class PasteWay {
+    None,            // not at all: the snippet waits on the clipboard
+    X11Keys,         // synthesised X11 key events: X11 programs only
+    VirtualKeyboard, // the compositor's virtual keyboard: every program of the session
+};
+
 // What the program asks of the desktop beyond its own window: the keys typed anywhere, which
 // window has the focus, bringing a window to the front, and the paste into it.
 // Everything here may fail quietly: a vanished window is an answer, never a crash.
@@ -48,6 +55,13 @@ public:
     virtual bool available() const = 0;
     // Why it is not available; None when it is.
     virtual UnavailableReason unavailableReason() const { return {}; }
+
+    // Whether the key history sees the keys typed into every window of the session, so a tap can
+    // be recognised and the keyboard taken anywhere. False in a Wayland session, where keys typed
+    // into native Wayland programs never reach us: an entry there needs a window of its own.
+    virtual bool seesKeysOfEveryWindow() const { return available(); }
+    // How sendPasteKeys reaches the focused window.
+    virtual PasteWay pasteWay() const { return available() ? PasteWay::X11Keys : PasteWay::None; }
 
     // The key history: every key press and release of the whole session since the last look,
     // oldest first, then forgets them. Where presses cannot be seen one by one this answers what

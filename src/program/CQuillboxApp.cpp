@@ -1,6 +1,7 @@
 #include "program/CQuillboxApp.h"
 
 #include "app/CQuillboxDlg.h"
+#include "app/EntryWindow.h"
 #include "common/Version.h"
 #include "platform/Clock.h"
 #include "platform/UnavailableInputPlatform.h"
@@ -8,6 +9,7 @@
 #include "platform/qt/QtDesktopService.h"
 #include "platform/qt/QtFileWatchService.h"
 #include "platform/qt/QtMessageBoxService.h"
+#include "platform/wayland/WaylandInputPlatform.h"
 #include "platform/x11/PlatformFactory.h"
 #include "program/ProgramParts.h"
 #include "program/SingleInstance.h"
@@ -29,6 +31,9 @@ std::unique_ptr<InputPlatform> inputPlatformForThisSession()
         return std::make_unique<UnavailableInputPlatform>(
             UnavailableReason{Unavailability::NotX11, QGuiApplication::platformName()});
     }
+    // In a Wayland session the compositor's virtual keyboard pastes into every program.
+    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return withWaylandPaste(createInputPlatform());
     return createInputPlatform();
 }
 
@@ -212,11 +217,23 @@ int CQuillboxApp::runDialog()
         if (input->available())
             input->activate(WindowId(dialog.winId()));
     });
-    QObject::connect(m_instance.get(), &SingleInstance::entryRequested, &dialog,
-                     [&parts] { parts.altGrEntry.StartEntryNow(); });
+    // Where the keys typed into other programs cannot be seen, the entry opens a window of its own.
+    EntryWindow entryWindow([&parts](int virtualKey) { parts.ownWindowEntry.KeyDown(virtualKey); },
+                            [&parts] { parts.ownWindowEntry.FocusLost(); });
+    parts.ownWindowEntry.setChangeObserver(
+        [&entryWindow](const NumberEntry& entry) { entryWindow.showEntry(entry); });
+    QObject::connect(m_instance.get(), &SingleInstance::entryRequested, &dialog, [&parts, &input] {
+        if (input->seesKeysOfEveryWindow())
+            parts.altGrEntry.StartEntryNow();
+        else
+            parts.ownWindowEntry.Start();
+    });
     m_instance->listen();
 
     dialog.OnInitDialog();
+    const QString pasteLine = WaylandPasteLine(input->pasteWay());
+    if (!pasteLine.isEmpty())
+        m_startUpInfoLine = pasteLine;
     if (!m_startUpInfoLine.isEmpty())
         parts.reporter.AppendInfoLine(m_startUpInfoLine);
     dialog.exec();

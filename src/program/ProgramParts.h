@@ -4,6 +4,7 @@
 #include "common/AppFolders.h"
 #include "delivery/AltGrEntry.h"
 #include "delivery/Delivery.h"
+#include "delivery/OwnWindowEntry.h"
 #include "delivery/WindowEntry.h"
 #include "settings/Settings.h"
 #include "snippets/SnippetFiles.h"
@@ -53,6 +54,7 @@ public:
     Delivery delivery;
     WindowEntry windowEntry;
     AltGrEntry altGrEntry;
+    OwnWindowEntry ownWindowEntry;
     DialogState dialog;
     ToolTips toolTips;
     CommandsBox commands;

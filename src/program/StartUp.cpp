@@ -121,8 +121,8 @@ SessionPlan PlanDisplaySession(const SessionEnvironment& environment)
     if (wayland) {
         plan.forcePlatform = QStringLiteral("xcb");
         plan.startUpInfoLine = QStringLiteral(
-            "Wayland session: Quillbox runs through XWayland. AltGr entry pastes into X11 programs only; "
-            "native Wayland windows cannot receive the paste.");
+            "Wayland session: Quillbox runs through XWayland. AltGr taps are seen in X11 programs only, and "
+            "the paste reaches X11 programs only; native Wayland windows cannot receive the paste.");
     }
     return plan;
 }
@@ -146,4 +146,19 @@ QString MissingPlatformMessage(const QString& platform)
                "Install it (for Wayland: the package qt6-wayland), or start Quillbox without naming a "
                "display system.")
         .arg(platform);
+}
+
+QString WaylandPasteLine(PasteWay way)
+{
+    switch (way) {
+    case PasteWay::VirtualKeyboard:
+        return QStringLiteral(
+            "Wayland session: quillbox --entry (bound to a key of the desktop) opens the entry "
+            "window; the paste keys go through the compositor's virtual keyboard, into native "
+            "Wayland and X11 programs alike.");
+    case PasteWay::X11Keys:
+    case PasteWay::None:
+        break;
+    }
+    return {};
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/InputPlatform.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -69,3 +71,7 @@ QString NoDisplayMessage(const QString& display);
 
 // Said on standard error when Qt's support for the display system the user named is not installed.
 QString MissingPlatformMessage(const QString& platform);
+
+// The start-up line of a Wayland session that says how the paste reaches other programs, when the
+// session's platform found a better way than the plan's line tells; empty: the plan's line stands.
+QString WaylandPasteLine(PasteWay way);

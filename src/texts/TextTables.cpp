@@ -113,6 +113,7 @@ TextTableSet makeEnglish()
     t.NoticeTable << QStringLiteral("%1 cannot be shown: no program for PDF files is installed, and no web "
                                     "browser either.\n\nInstall a PDF viewer (for example the package evince "
                                     "or okular), then choose the guide again.");
+    t.NoticeTable << QStringLiteral("The snippet is on the clipboard: press Ctrl+V.");
     return t;
 }
 
@@ -232,6 +233,7 @@ TextTableSet makeGerman()
                                     "installiert und auch kein Webbrowser.\n\nInstallieren Sie einen "
                                     "PDF-Betrachter (etwa das Paket evince oder okular) und wählen Sie die "
                                     "Anleitung dann erneut.");
+    t.NoticeTable << QStringLiteral("Der Textausschnitt liegt in der Zwischenablage: drücken Sie Strg+V.");
     return t;
 }
 

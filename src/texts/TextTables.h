@@ -59,7 +59,8 @@ enum class Notice {
     KeepWhichVersionQuestion, // %1: the file
     DiskVersionCopied,        // %1: the copy
     WindowVersionCopied,      // %1: the copy
-    PdfViewerNeeded, // %1: the guide's file name
+    PdfViewerNeeded,          // %1: the guide's file name
+    SnippetOnClipboardOnly,
 };
 
 constexpr int MessageTableSize = 12;
@@ -67,7 +68,7 @@ constexpr int CommandTableSize = 11;
 constexpr int FixedCommandCount = 10;
 constexpr int ToolTipTableSize = 15;
 constexpr int CaptionTableSize = 8;
-constexpr int NoticeTableSize = 24;
+constexpr int NoticeTableSize = 25;
 
 // One language's version of the tables.
 struct TextTableSet {
