@@ -50,6 +50,7 @@ private slots:
     void firstStartHandsOutTheBuiltGuides();
     void closingThroughTheWindowManagerSavesThePosition();
     void escapeAsksBeforeDiscardingAModifiedSet();
+    void handWrittenSettingsSurviveAClose();
     void altGrPastesIntoAnotherEditor();
     void startsDespiteABrokenFolder_data();
     void startsDespiteABrokenFolder();
@@ -128,6 +129,29 @@ void TestX11Program::escapeAsksBeforeDiscardingAModifiedSet()
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), before);
     QVERIFY(settingsText(dir).contains(QStringLiteral("StartPosition = ")));
+}
+
+void TestX11Program::handWrittenSettingsSurviveAClose()
+{
+    // What a user writes in any editor: UTF-8 without a mark, LF line ends, notes of their own.
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/_Settings/Settings.txt");
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral("# Meine Einstellungen\nLanguage = German\nStartPosition = 120,80\nAltGr = True\n"
+                              "Theme = dunkel\n")
+                   .toUtf8());
+    file.close();
+    Running quillbox(dir.path());
+    QVERIFY(!quillbox.window.isEmpty());
+    QTRY_COMPARE(frameOf(quillbox.window).topLeft(), QPoint(120, 80));
+
+    key(quillbox.window, QStringLiteral("Escape"));
+    QVERIFY2(quillbox.ended(), "the program did not end on Escape");
+    // Read as written: the close wrote the user's values back, not the defaults, and kept the rest.
+    QCOMPARE(settingsText(dir), QStringLiteral("Language = German\r\nStartPosition = 120,80\r\nAltGr = True\r\n"
+                                               "Topmost = True\r\n# Meine Einstellungen\r\nTheme = dunkel\r\n"));
 }
 
 void TestX11Program::altGrPastesIntoAnotherEditor()
