@@ -18,7 +18,9 @@ void QtFileWatchService::watch(const QString& file, std::function<void()> change
     m_changed = std::move(changed);
     if (m_file.isEmpty())
         return;
-    m_watcher.addPath(QFileInfo(m_file).absolutePath());
+    const QString folder = QFileInfo(m_file).absolutePath();
+    if (QFileInfo(folder).isDir())
+        m_watcher.addPath(folder);
     if (QFileInfo::exists(m_file))
         m_watcher.addPath(m_file);
 }
