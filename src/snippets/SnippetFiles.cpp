@@ -144,7 +144,7 @@ bool SnippetFiles::writeActiveSet()
     return true;
 }
 
-bool SnippetFiles::showActiveFile(SnippetSet& read, int found)
+void SnippetFiles::showActiveFile(SnippetSet& read, int found)
 {
     SnippetSet& set = model();
     for (int n = 1; n <= qMin(found, SlotCount); ++n)
@@ -157,7 +157,6 @@ bool SnippetFiles::showActiveFile(SnippetSet& read, int found)
     for (int n = 1; n <= 50; ++n)
         m_list.slotTextChanged(n);
     m_lastLine.clear();
-    return true;
 }
 
 QString SnippetFiles::copyName()

@@ -101,7 +101,7 @@ private:
     // Writes the slots to the active file and notes the file as written.
     bool writeActiveSet();
     // Reads the active file into the window: slots, list, tips and SnippetsModified.
-    bool showActiveFile(SnippetSet& read, int found);
+    void showActiveFile(SnippetSet& read, int found);
     // A free name beside the active file for a copy of one version, "<name> (changed <time>).txt".
     QString copyName();
 
