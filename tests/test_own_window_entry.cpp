@@ -17,7 +17,8 @@ const QStringList PasteKeys = {QStringLiteral("paste keys")};
 
 QString wrongInput(int number)
 {
-    return QStringLiteral("Wrong keyboard input. Only numbers from 1 to 51 are allowed. The input number was : %1")
+    return QStringLiteral(
+               "Wrong keyboard input. Only numbers from 1 to 51 are allowed. The input number was : %1")
         .arg(number);
 }
 
@@ -143,11 +144,16 @@ void TestOwnWindowEntry::keysInTheWindow_data()
     QTest::addColumn<QString>("clipboard"); // afterwards
     QTest::addColumn<QStringList>("lines");
     const QStringList none;
-    QTest::newRow("two digits") << "4 2" << "Snippet 42" << none;
-    QTest::newRow("leading zero") << "0 5" << "Snippet 5" << none;
-    QTest::newRow("51") << "5 1" << "Snippet 51" << none;
-    QTest::newRow("one digit and Enter") << "4 E" << "Snippet 4" << none;
-    QTest::newRow("modifiers between the digits") << "S 4 C A G 2" << "Snippet 42" << none;
+    QTest::newRow("two digits") << "4 2"
+                                << "Snippet 42" << none;
+    QTest::newRow("leading zero") << "0 5"
+                                  << "Snippet 5" << none;
+    QTest::newRow("51") << "5 1"
+                        << "Snippet 51" << none;
+    QTest::newRow("one digit and Enter") << "4 E"
+                                         << "Snippet 4" << none;
+    QTest::newRow("modifiers between the digits") << "S 4 C A G 2"
+                                                  << "Snippet 42" << none;
     QTest::newRow("number above 51") << "6 0" << OldClipboard << QStringList{wrongInput(60)};
     QTest::newRow("00") << "0 0" << OldClipboard << QStringList{wrongInput(0)};
     QTest::newRow("0 and Enter, no line selected") << "0 E" << OldClipboard << QStringList{wrongInput(0)};

@@ -38,7 +38,8 @@ void TestWaylandPlatform::withoutVirtualKeyboard()
     QVERIFY(!platform.seesKeysOfEveryWindow());
     QCOMPARE(platform.pasteWay(), way);
     QCOMPARE(platform.available(), xwayland);
-    QCOMPARE(platform.unavailableReason().why, xwayland ? Unavailability::None : Unavailability::DisplayLacksXTest);
+    QCOMPARE(platform.unavailableReason().why,
+             xwayland ? Unavailability::None : Unavailability::DisplayLacksXTest);
     platform.sendPasteKeys();
     QCOMPARE(x11.calls, QStringList{QStringLiteral("paste keys")});
 }
