@@ -10,7 +10,8 @@
 #
 # The session's config binds a bare tap of AltGr to `quillbox --entry` (the first quillbox on PATH,
 # or QUILLBOX_BIN), as a user would; its only output is SWAY_OUTPUT (default 1280x800), and its
-# keyboard layout SWAY_XKB_LAYOUT (default de, where AltGr is ISO_Level3_Shift).
+# keyboard layout SWAY_XKB_LAYOUT (default de, where AltGr is ISO_Level3_Shift). The environment is
+# not passed on, except ASAN_OPTIONS, LSAN_OPTIONS and UBSAN_OPTIONS for a sanitized build.
 #
 # Exit codes: the command's; 77 when sway is not installed (the caller reports a skip); 1 when the
 # session could not be started.
@@ -54,6 +55,10 @@ sway_env=(env -i HOME="$home" USER="$user" LOGNAME="$user" PATH="$PATH" SHELL=/b
   WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman
   XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=sway XKB_DEFAULT_LAYOUT="${SWAY_XKB_LAYOUT:-de}"
   QUILLBOX_HOME="${QUILLBOX_HOME:-$session/quillbox}")
+# A sanitized build's options reach the programs of the session, the bound `quillbox --entry` too.
+for name in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
+  [ -z "${!name:-}" ] || sway_env+=("$name=${!name}")
+done
 (cd "$home" 2>/dev/null || cd /; exec "${run_as[@]}" "${sway_env[@]}" sway -c "$session/config" >"$session/sway.log" 2>&1) &
 sway_pid=$!
 

@@ -8,3 +8,5 @@ add_test(NAME wayland_entry
     ${PROJECT_SOURCE_DIR}/scripts/with-sway.sh ${CMAKE_CURRENT_SOURCE_DIR}/wayland/entry_paste.sh
     $<TARGET_FILE:quillbox> $<TARGET_FILE:test_keyboard>)
 set_tests_properties(wayland_entry PROPERTIES LABELS wayland RUN_SERIAL TRUE SKIP_RETURN_CODE 77 TIMEOUT 180)
+
+quill_test(test_wayland_platform SOURCES test_wayland_platform.cpp LIBS quillwayland)

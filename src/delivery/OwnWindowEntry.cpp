@@ -19,6 +19,7 @@ OwnWindowEntry::OwnWindowEntry(InputPlatform& input, Delivery& delivery, Reporte
     m_closing.setInterval(SelectionHandOverMilliseconds);
     QObject::connect(&m_closing, &QTimer::timeout, [this] {
         changed();
+        m_focusDeadline.setRemainingTime(FocusWaitMilliseconds);
         m_focusWait.start();
     });
 }
@@ -87,21 +88,23 @@ void OwnWindowEntry::finish(bool deliver)
     }
     // The window closes once the compositor has taken the selection over, then the paste waits
     // for the focus to be back in the editor.
-    m_focusWaited = 0;
     m_closing.start();
 }
 
-// The paste keys go to whatever has the focus: only once it is no window of ours.
+// The paste keys go to whatever has the focus: only once it is no window of ours. X11 paste keys
+// reach only a window XWayland knows: a focus it cannot name is a native program's.
 void OwnWindowEntry::lookForEditor()
 {
     const WindowId focused = m_input.focusedWindow();
-    if (focused == 0 || !m_input.isOwnWindow(focused)) {
+    const bool reachable =
+        focused != 0 ? !m_input.isOwnWindow(focused) : m_input.pasteWay() != PasteWay::X11Keys;
+    if (reachable) {
         m_focusWait.stop();
         m_input.sendPasteKeys();
         return;
     }
-    m_focusWaited += FocusPollMilliseconds;
-    if (m_focusWaited >= FocusWaitMilliseconds) {
+    // Timed by the clock: a busy event loop looks less often than asked.
+    if (m_focusDeadline.hasExpired()) {
         m_focusWait.stop();
         m_reporter.AppendInfoLine(m_texts.notice(Notice::SnippetOnClipboardOnly));
     }

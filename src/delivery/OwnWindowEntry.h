@@ -3,6 +3,7 @@
 #include "delivery/NumberEntry.h"
 #include "platform/InputPlatform.h"
 
+#include <QDeadlineTimer>
 #include <QTimer>
 
 #include <functional>
@@ -22,7 +23,8 @@ struct TextTables;
 // Either way the window closes, so the desktop gives the focus back to the editor. A delivered
 // snippet goes to the clipboard and the primary selection, then, once none of the program's
 // windows has the focus any more, the paste keys go to the editor. Where no paste keys can be
-// sent, the snippet waits on the clipboard and one line says so.
+// sent, or only X11 ones and the editor is a native Wayland program, the snippet waits on the
+// clipboard and one line says so.
 class OwnWindowEntry {
 public:
     // How long the paste waits for the focus to leave the entry window.
@@ -67,6 +69,6 @@ private:
     QTimer m_delay;
     QTimer m_closing;
     QTimer m_focusWait;
-    int m_focusWaited = 0;
+    QDeadlineTimer m_focusDeadline;
     std::function<void(const NumberEntry&)> m_observer;
 };

@@ -31,7 +31,8 @@ std::unique_ptr<InputPlatform> inputPlatformForThisSession()
         return std::make_unique<UnavailableInputPlatform>(
             UnavailableReason{Unavailability::NotX11, QGuiApplication::platformName()});
     }
-    // In a Wayland session the compositor's virtual keyboard pastes into every program.
+    // In a Wayland session the entry has a window of its own, and the compositor's virtual keyboard,
+    // where it lends one, pastes into every program.
     if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         return withWaylandPaste(createInputPlatform());
     return createInputPlatform();
@@ -231,7 +232,8 @@ int CQuillboxApp::runDialog()
     m_instance->listen();
 
     dialog.OnInitDialog();
-    const QString pasteLine = WaylandPasteLine(input->pasteWay());
+    const QString pasteLine =
+        input->seesKeysOfEveryWindow() ? QString() : WaylandPasteLine(input->pasteWay());
     if (!pasteLine.isEmpty())
         m_startUpInfoLine = pasteLine;
     if (!m_startUpInfoLine.isEmpty())

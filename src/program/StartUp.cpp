@@ -157,6 +157,11 @@ QString WaylandPasteLine(PasteWay way)
             "window; the paste keys go through the compositor's virtual keyboard, into native "
             "Wayland and X11 programs alike.");
     case PasteWay::X11Keys:
+        return QStringLiteral(
+            "Wayland session: quillbox --entry (bound to a key of the desktop) opens the entry "
+            "window; this desktop lends programs no virtual keyboard, so the paste keys reach X11 "
+            "programs only: for native Wayland programs the snippet is on the clipboard: press "
+            "Ctrl+V.");
     case PasteWay::None:
         break;
     }

@@ -72,6 +72,6 @@ QString NoDisplayMessage(const QString& display);
 // Said on standard error when Qt's support for the display system the user named is not installed.
 QString MissingPlatformMessage(const QString& platform);
 
-// The start-up line of a Wayland session that says how the paste reaches other programs, when the
-// session's platform found a better way than the plan's line tells; empty: the plan's line stands.
+// The start-up line of a Wayland session whose entry opens a window of its own: how the paste
+// reaches other programs; empty: the plan's line stands.
 QString WaylandPasteLine(PasteWay way);

@@ -69,7 +69,8 @@ for _ in $(seq 1 200); do grep -q ready "$work/keyboard.out" && break; sleep 0.0
 grep -q ready "$work/keyboard.out" || fail "the test keyboard did not start: $(cat "$work/keyboard.out")"
 
 "$quillbox" --default-folder >"$work/quillbox.log" 2>&1 &
-pids+=($!)
+quillbox_pid=$!
+pids+=($quillbox_pid)
 for _ in $(seq 1 300); do
   swaymsg -t get_tree -r | jq -r '.. | objects | .name? // empty' | grep -q '^Quillbox v' && break
   sleep 0.02
@@ -126,4 +127,16 @@ key tap b
 wait_focused editor 2000 || fail "a letter did not end the entry"
 sleep 0.5
 [ "$(cat "$editor_file")" = "pasted-42@xseven" ] || fail "a letter that ends the entry leaked or pasted"
+
+# The program closes as a user closes it. A sanitized build reports into the program's log, and
+# for each bound `quillbox --entry` into the session's log: any report fails the test.
+swaymsg '[title="^Quillbox v"] kill' >/dev/null
+for _ in $(seq 1 1000); do kill -0 "$quillbox_pid" 2>/dev/null || break; sleep 0.01; done
+kill -0 "$quillbox_pid" 2>/dev/null && fail "the program did not close with its window"
+wait "$quillbox_pid"
+status=$?
+[ "$status" -eq 0 ] || fail "the program ended with status $status"
+if grep -E -A20 'ERROR: [A-Za-z]+Sanitizer|runtime error:' "$work/quillbox.log" "$work/sway.log"; then
+  fail "a sanitizer reported a fault"
+fi
 echo "PASS: the native editor received exactly the snippets"

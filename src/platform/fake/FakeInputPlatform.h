@@ -20,6 +20,8 @@ public:
     {
         return isAvailable ? UnavailableReason{} : reason;
     }
+    bool seesKeysOfEveryWindow() const override { return isAvailable && seesEveryWindow; }
+    PasteWay pasteWay() const override { return isAvailable ? paste : PasteWay::None; }
 
     std::vector<KeyEvent> takeKeyEvents() override;
     void setKeyListener(std::function<void()> arrived) override { m_listener = std::move(arrived); }
@@ -27,10 +29,13 @@ public:
     std::vector<KeyEvent> releaseKeyboard() override;
     void replayKey(const KeyEvent& event) override;
     WindowId focusedWindow() override { return foreground; }
-    bool isOwnWindow(WindowId window) override { return window != 0 && window == ownWindow; }
+    bool isOwnWindow(WindowId window) override
+    {
+        return window != 0 && (window == ownWindow || otherOwnWindows.contains(window));
+    }
     bool windowExists(WindowId window) override
     {
-        return window != 0 && (windows.contains(window) || window == ownWindow);
+        return window != 0 && (windows.contains(window) || isOwnWindow(window));
     }
     void activate(WindowId window, int timeoutMs = 0, ActivationDone done = {}) override;
     void sendPasteKeys() override;
@@ -60,6 +65,9 @@ public:
     UnavailableReason reason{Unavailability::Unknown, {}};
     WindowId foreground = 0;
     WindowId ownWindow = 0;
+    QSet<WindowId> otherOwnWindows; // the program's further windows (an entry window, say)
+    bool seesEveryWindow = true;    // false: a Wayland session
+    PasteWay paste = PasteWay::X11Keys;
     QSet<WindowId> windows;
     bool holdActivations = false;
     bool activationRefused = false;

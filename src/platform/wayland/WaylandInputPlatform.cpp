@@ -14,6 +14,10 @@ WaylandInputPlatform::~WaylandInputPlatform() = default;
 
 void WaylandInputPlatform::sendPasteKeys()
 {
+    if (!m_keyboard) {
+        m_xwayland->sendPasteKeys();
+        return;
+    }
     // Shift+Insert pastes in terminals too, where Ctrl+V is a control character.
     if (!m_keyboard->typeChord({XKB_KEY_Shift_L, XKB_KEY_Insert}))
         m_keyboard->typeChord({XKB_KEY_Control_L, XKB_KEY_v});
@@ -22,10 +26,7 @@ void WaylandInputPlatform::sendPasteKeys()
 std::unique_ptr<InputPlatform> withWaylandPaste(std::unique_ptr<InputPlatform> xwayland, QString* why)
 {
     VirtualKeyboard::OpenResult opened = VirtualKeyboard::open();
-    if (!opened.keyboard) {
-        if (why != nullptr)
-            *why = opened.failure;
-        return xwayland;
-    }
+    if (!opened.keyboard && why != nullptr)
+        *why = opened.failure;
     return std::make_unique<WaylandInputPlatform>(std::move(xwayland), std::move(opened.keyboard));
 }
