@@ -14,6 +14,8 @@ private slots:
     void homeReachedThroughALinkIsStillHome();
     void displaySession_data();
     void displaySession();
+    void sessionLine_data();
+    void sessionLine();
     void qtOptionsAreNotTheProgramsOptions_data();
     void qtOptionsAreNotTheProgramsOptions();
 };
@@ -143,6 +145,39 @@ void TestStartUp::displaySession()
     QCOMPARE(plan.startUpInfoLine.contains(QLatin1String("native Wayland windows cannot receive the paste")),
              infoLine);
     QCOMPARE(plan.namedPlatform, named);
+}
+
+void TestStartUp::sessionLine_data()
+{
+    QTest::addColumn<bool>("throughXWayland");
+    QTest::addColumn<bool>("seesEveryKey");
+    QTest::addColumn<int>("way");
+    QTest::addColumn<int>("notice"); // -1: no line
+    QTest::newRow("X11 session") << false << true << int(PasteWay::X11Keys) << -1;
+    QTest::newRow("XWayland, keys of every window seen") << true << true << int(PasteWay::X11Keys)
+                                                          << int(Notice::XWaylandSession);
+    QTest::newRow("Wayland, virtual keyboard") << true << false << int(PasteWay::VirtualKeyboard)
+                                               << int(Notice::WaylandPastesThroughVirtualKeyboard);
+    QTest::newRow("Wayland, X11 paste keys only") << true << false << int(PasteWay::X11Keys)
+                                                  << int(Notice::WaylandPastesIntoX11Only);
+    QTest::newRow("Wayland, no paste keys") << true << false << int(PasteWay::None) << int(Notice::XWaylandSession);
+}
+
+void TestStartUp::sessionLine()
+{
+    QFETCH(bool, throughXWayland);
+    QFETCH(bool, seesEveryKey);
+    QFETCH(int, way);
+    QFETCH(int, notice);
+    const std::optional<Notice> line = SessionNotice(throughXWayland, seesEveryKey, PasteWay(way));
+    QCOMPARE(line ? int(*line) : -1, notice);
+    if (!line)
+        return;
+    // Said in the interface language.
+    TextTables texts;
+    texts.InterfaceLanguage = QStringLiteral("German");
+    texts.ApplyLanguage();
+    QVERIFY(texts.notice(*line).startsWith(QStringLiteral("Wayland Sitzung: ")));
 }
 
 void TestStartUp::qtOptionsAreNotTheProgramsOptions_data()

@@ -232,12 +232,10 @@ int CQuillboxApp::runDialog()
     m_instance->listen();
 
     dialog.OnInitDialog();
-    const QString pasteLine =
-        input->seesKeysOfEveryWindow() ? QString() : WaylandPasteLine(input->pasteWay());
-    if (!pasteLine.isEmpty())
-        m_startUpInfoLine = pasteLine;
-    if (!m_startUpInfoLine.isEmpty())
-        parts.reporter.AppendInfoLine(m_startUpInfoLine);
+    // In the interface language, known now that the settings were read.
+    if (const auto line =
+            SessionNotice(!m_startUpInfoLine.isEmpty(), input->seesKeysOfEveryWindow(), input->pasteWay()))
+        parts.reporter.AppendInfoLine(parts.reporter.notice(*line));
     dialog.exec();
     m_instance.reset();
     return 0;

@@ -148,22 +148,19 @@ QString MissingPlatformMessage(const QString& platform)
         .arg(platform);
 }
 
-QString WaylandPasteLine(PasteWay way)
+std::optional<Notice> SessionNotice(bool throughXWayland, bool seesKeysOfEveryWindow, PasteWay way)
 {
-    switch (way) {
-    case PasteWay::VirtualKeyboard:
-        return QStringLiteral(
-            "Wayland session: quillbox --entry (bound to a key of the desktop) opens the entry "
-            "window; the paste keys go through the compositor's virtual keyboard, into native "
-            "Wayland and X11 programs alike.");
-    case PasteWay::X11Keys:
-        return QStringLiteral(
-            "Wayland session: quillbox --entry (bound to a key of the desktop) opens the entry "
-            "window; this desktop lends programs no virtual keyboard, so the paste keys reach X11 "
-            "programs only: for native Wayland programs the snippet is on the clipboard: press "
-            "Ctrl+V.");
-    case PasteWay::None:
-        break;
+    if (!seesKeysOfEveryWindow) {
+        switch (way) {
+        case PasteWay::VirtualKeyboard:
+            return Notice::WaylandPastesThroughVirtualKeyboard;
+        case PasteWay::X11Keys:
+            return Notice::WaylandPastesIntoX11Only;
+        case PasteWay::None:
+            break;
+        }
     }
-    return {};
+    if (throughXWayland)
+        return Notice::XWaylandSession;
+    return std::nullopt;
 }

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "platform/InputPlatform.h"
+#include "texts/TextTables.h"
 
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 // What happens before the window opens: the command line, the choice of the application folder and
 // of the display system. Plain functions over the values the process was given, so each rule can be
@@ -72,6 +75,7 @@ QString NoDisplayMessage(const QString& display);
 // Said on standard error when Qt's support for the display system the user named is not installed.
 QString MissingPlatformMessage(const QString& platform);
 
-// The start-up line of a Wayland session whose entry opens a window of its own: how the paste
-// reaches other programs; empty: the plan's line stands.
-QString WaylandPasteLine(PasteWay way);
+// The information list's start-up line of a session: how the entry is started and how the paste
+// reaches other programs in a Wayland session whose entry opens a window of its own; through
+// XWayland, that the tap and the paste reach X11 programs only; nothing in an X11 session.
+std::optional<Notice> SessionNotice(bool throughXWayland, bool seesKeysOfEveryWindow, PasteWay way);

@@ -114,6 +114,17 @@ TextTableSet makeEnglish()
                                     "browser either.\n\nInstall a PDF viewer (for example the package evince "
                                     "or okular), then choose the guide again.");
     t.NoticeTable << QStringLiteral("The snippet is on the clipboard: press Ctrl+V.");
+    t.NoticeTable << QStringLiteral(
+        "Wayland session: Quillbox runs through XWayland. AltGr taps are seen in X11 programs only, and "
+        "the paste reaches X11 programs only; native Wayland windows cannot receive the paste.");
+    t.NoticeTable << QStringLiteral(
+        "Wayland session: quillbox --entry (bound to a key of the desktop) opens the entry window; the "
+        "paste keys go through the compositor's virtual keyboard, into native Wayland and X11 programs "
+        "alike.");
+    t.NoticeTable << QStringLiteral(
+        "Wayland session: quillbox --entry (bound to a key of the desktop) opens the entry window; this "
+        "desktop lends programs no virtual keyboard, so the paste keys reach X11 programs only: for "
+        "native Wayland programs the snippet is on the clipboard: press Ctrl+V.");
     return t;
 }
 
@@ -234,6 +245,19 @@ TextTableSet makeGerman()
                                     "PDF-Betrachter (etwa das Paket evince oder okular) und wählen Sie die "
                                     "Anleitung dann erneut.");
     t.NoticeTable << QStringLiteral("Der Textausschnitt liegt in der Zwischenablage: drücken Sie Strg+V.");
+    t.NoticeTable << QStringLiteral(
+        "Wayland Sitzung: Quillbox läuft über XWayland. Ein Tippen auf AltGr wird nur in X11 Programmen "
+        "erkannt, und eingefügt wird nur in X11 Programme; in native Wayland Fenster kann nicht eingefügt "
+        "werden.");
+    t.NoticeTable << QStringLiteral(
+        "Wayland Sitzung: quillbox --entry (an eine Taste des Desktops gebunden) öffnet das "
+        "Eingabefenster; die Einfüge-Tasten gehen über die virtuelle Tastatur des Compositors, in native "
+        "Wayland und X11 Programme gleichermaßen.");
+    t.NoticeTable << QStringLiteral(
+        "Wayland Sitzung: quillbox --entry (an eine Taste des Desktops gebunden) öffnet das "
+        "Eingabefenster; dieser Desktop leiht Programmen keine virtuelle Tastatur, daher erreichen die "
+        "Einfüge-Tasten nur X11 Programme: für native Wayland Programme liegt der Textausschnitt in der "
+        "Zwischenablage: drücken Sie Strg+V.");
     return t;
 }
 

@@ -61,6 +61,9 @@ enum class Notice {
     WindowVersionCopied,      // %1: the copy
     PdfViewerNeeded,          // %1: the guide's file name
     SnippetOnClipboardOnly,
+    XWaylandSession,
+    WaylandPastesThroughVirtualKeyboard,
+    WaylandPastesIntoX11Only,
 };
 
 constexpr int MessageTableSize = 12;
@@ -68,7 +71,7 @@ constexpr int CommandTableSize = 11;
 constexpr int FixedCommandCount = 10;
 constexpr int ToolTipTableSize = 15;
 constexpr int CaptionTableSize = 8;
-constexpr int NoticeTableSize = 25;
+constexpr int NoticeTableSize = 28;
 
 // One language's version of the tables.
 struct TextTableSet {
