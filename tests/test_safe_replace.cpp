@@ -11,6 +11,8 @@
 #include <QtTest>
 
 #include <cerrno>
+#include <csignal>
+#include <sys/resource.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -108,6 +110,7 @@ private slots:
     void readOnlyFolder_data();
     void readOnlyFolder();
     void noWriteInPlaceWithoutACopy();
+    void tornWriteInPlaceNamesItsCopy();
     void readRefusesWhatIsNotARegularFile_data();
     void readRefusesWhatIsNotARegularFile();
 };
@@ -409,6 +412,56 @@ void TestSafeReplace::readRefusesWhatIsNotARegularFile()
     QVERIFY(!result.ok);
     QCOMPARE(result.error, error);
     QVERIFY(bytes.isEmpty());
+}
+
+void TestSafeReplace::tornWriteInPlaceNamesItsCopy()
+{
+    // The write in place fails half-way (a file-size limit stands for a full disk): the file is
+    // torn, and the user learns where its previous version waits.
+    FakeProgram f;
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("locked"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/set.txt");
+    const QByteArray old(100, 'o');
+    QVERIFY(writeBytes(path, old));
+    QVERIFY(::chmod(native(path).constData(), 0666) == 0);
+    QVERIFY(::chmod(native(dir.path()).constData(), 0755) == 0);
+    QVERIFY(::chmod(native(folder).constData(), 0555) == 0);
+    const QString cache = dir.filePath(QStringLiteral("cache"));
+    QVERIFY(QDir().mkpath(cache));
+    QVERIFY(::chmod(native(cache).constData(), 0777) == 0);
+    qputenv("XDG_CACHE_HOME", native(cache));
+
+    rlimit saved{};
+    QVERIFY(::getrlimit(RLIMIT_FSIZE, &saved) == 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 150;
+    FileResult result;
+    bool unprivilegedOk = true;
+    {
+        UnprivilegedScope unprivileged;
+        unprivilegedOk = unprivileged.ok();
+        if (unprivilegedOk && ::setrlimit(RLIMIT_FSIZE, &small) == 0) {
+            result = replaceFileSafely(path, QByteArray(300, 'n'));
+            ::setrlimit(RLIMIT_FSIZE, &saved);
+        }
+    }
+    std::signal(SIGXFSZ, previousHandler);
+    qunsetenv("XDG_CACHE_HOME");
+    QVERIFY(::chmod(native(folder).constData(), 0755) == 0);
+    if (!unprivilegedOk)
+        QSKIP("running as root without the right to act as another user");
+
+    QVERIFY(!result.ok);
+    QCOMPARE(result.error, EFBIG);
+    QCOMPARE(fileBytes(result.inPlaceCopy), old);
+    QVERIFY(!f.parts.reporter.reportWrite(path, result));
+    QCOMPARE(f.parts.reporter.info.lines(),
+             QStringList{path + QStringLiteral(" could not be saved in place and may be incomplete now; its previous "
+                                               "version is kept in ") +
+                         result.inPlaceCopy});
 }
 
 QTEST_GUILESS_MAIN(TestSafeReplace)

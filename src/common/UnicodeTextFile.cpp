@@ -443,9 +443,9 @@ FileResult replacePiecewise(const QString& path, const PieceProducer& produce, b
             const QString copy = keepCopyBeforeWritingInPlace(target, copyError);
             if (copy.isEmpty())
                 return FileResult::failure(copyError);
+            // Saved or not, the copy is named: a write that failed half-way left a torn file.
             FileResult written = writeInPlace(target, produce);
-            if (written.ok)
-                written.inPlaceCopy = copy;
+            written.inPlaceCopy = copy;
             return written;
         }
         return FileResult::failure(failure);

@@ -14,7 +14,7 @@ struct FileResult {
     // saved, though a power loss soon after might still bring the old one back. 0 when flushed.
     int folderSyncError = 0;
     // A replace that had to write over the old file in place: where the copy of the old file
-    // was kept first. Empty for the usual replace.
+    // was kept first, also when the write then failed. Empty for the usual replace.
     QString inPlaceCopy;
     static FileResult failure(int errorNumber) { return {false, errorNumber, 0, {}}; }
 };

@@ -33,6 +33,9 @@ bool Reporter::reportWrite(const QString& path, const FileResult& result)
 {
     if (!result.ok) {
         reportFileError(path, result.error);
+        if (!result.inPlaceCopy.isEmpty())
+            AppendInfoLine(notice(Notice::InPlaceSaveFailed)
+                               .arg(displayFileName(path), displayFileName(result.inPlaceCopy)));
         return false;
     }
     if (!result.inPlaceCopy.isEmpty())

@@ -125,6 +125,8 @@ TextTableSet makeEnglish()
         "Wayland session: quillbox --entry (bound to a key of the desktop) opens the entry window; this "
         "desktop lends programs no virtual keyboard, so the paste keys reach X11 programs only: for "
         "native Wayland programs the snippet is on the clipboard: press Ctrl+V.");
+    t.NoticeTable << QStringLiteral(
+        "%1 could not be saved in place and may be incomplete now; its previous version is kept in %2");
     return t;
 }
 
@@ -258,6 +260,8 @@ TextTableSet makeGerman()
         "Eingabefenster; dieser Desktop leiht Programmen keine virtuelle Tastatur, daher erreichen die "
         "Einfüge-Tasten nur X11 Programme: für native Wayland Programme liegt der Textausschnitt in der "
         "Zwischenablage: drücken Sie Strg+V.");
+    t.NoticeTable << QStringLiteral("%1 ließ sich nicht an Ort und Stelle speichern und ist jetzt womöglich "
+                                    "unvollständig; die vorige Fassung liegt in %2");
     return t;
 }
 

@@ -64,6 +64,7 @@ enum class Notice {
     XWaylandSession,
     WaylandPastesThroughVirtualKeyboard,
     WaylandPastesIntoX11Only,
+    InPlaceSaveFailed, // %1: the file, %2: the copy of its previous version
 };
 
 constexpr int MessageTableSize = 12;
@@ -71,7 +72,7 @@ constexpr int CommandTableSize = 11;
 constexpr int FixedCommandCount = 10;
 constexpr int ToolTipTableSize = 15;
 constexpr int CaptionTableSize = 8;
-constexpr int NoticeTableSize = 28;
+constexpr int NoticeTableSize = 29;
 
 // One language's version of the tables.
 struct TextTableSet {
