@@ -113,7 +113,7 @@ void TestDialog::controlsStandAtTheirTemplatePlaces()
     const double baseY = s.dialog->height() * 8.0 / DialogHeightDlu;
     DialogUnits units{std::round(baseX), std::round(baseY)};
     QCOMPARE(s.dialog->size(), QSize(units.x(DialogWidthDlu), units.y(DialogHeightDlu)));
-    for (const ControlSpec& entry : DialogTemplate()) {
+    for (const TemplateControl& entry : DialogTemplate()) {
         if (entry.id == 0 || entry.id == ctl::CommandsBox)
             continue;
         const QRect placed = s.dialog->control(entry.id)->geometry();

@@ -27,7 +27,7 @@ namespace {
 void verifyControlsInside(CQuillboxDlg* dialog)
 {
     const QRect client = dialog->rect();
-    for (const ControlSpec& entry : DialogTemplate()) {
+    for (const TemplateControl& entry : DialogTemplate()) {
         if (entry.id == 0)
             continue;
         const QWidget* control = dialog->control(entry.id);

@@ -57,7 +57,7 @@ struct Running : RunningQuillbox {
 
 QRect templateRect(int id)
 {
-    for (const ControlSpec& entry : DialogTemplate()) {
+    for (const TemplateControl& entry : DialogTemplate()) {
         if (entry.id == id)
             return entry.dlu;
     }

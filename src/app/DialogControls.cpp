@@ -33,7 +33,7 @@ DialogControls CreateDialogControls(QDialog* dialog, QObject* enterWatcher)
     // Widgets are created in two passes so the group boxes lie under the buttons they frame,
     // while the tab order follows the template.
     QList<QWidget*> tabOrder;
-    for (const ControlSpec& entry : DialogTemplate()) {
+    for (const TemplateControl& entry : DialogTemplate()) {
         if (entry.kind == ControlKind::GroupBox) {
             auto* box = new FlatGroupBox(entry.caption, dialog);
             box->setAlignment(Qt::AlignHCenter);
@@ -44,7 +44,7 @@ DialogControls CreateDialogControls(QDialog* dialog, QObject* enterWatcher)
             box->lower();
         }
     }
-    for (const ControlSpec& entry : DialogTemplate()) {
+    for (const TemplateControl& entry : DialogTemplate()) {
         QWidget* widget = nullptr;
         switch (entry.kind) {
         case ControlKind::Label: {
@@ -132,7 +132,7 @@ DialogControls CreateDialogControls(QDialog* dialog, QObject* enterWatcher)
     };
     for (const DialogControls::Placed& placed : c.placed) {
         if (auto* label = qobject_cast<QLabel*>(placed.widget))
-            label->setBuddy(labelFor(placed.spec.caption));
+            label->setBuddy(labelFor(placed.entry.caption));
     }
     c.commands->lineEdit()->setAccessibleName(QStringLiteral("Commands"));
     for (int i = 1; i < tabOrder.size(); ++i)
@@ -163,7 +163,7 @@ void LayOutDialogControls(QDialog* dialog, DialogControls& c, double scale)
     dialog->setFixedSize(units.x(DialogWidthDlu), units.y(DialogHeightDlu));
 
     for (const DialogControls::Placed& placed : c.placed) {
-        const ControlSpec& entry = placed.spec;
+        const TemplateControl& entry = placed.entry;
         QWidget* widget = placed.widget;
         QRect area = units.rect(entry.dlu);
         if (entry.kind == ControlKind::ComboBox)

@@ -31,7 +31,7 @@ struct DialogControls {
     // Every widget of the template with its entry, for laying them out again at another scale.
     struct Placed {
         QWidget* widget;
-        ControlSpec spec;
+        TemplateControl entry;
     };
     QVector<Placed> placed;
     QFont naturalFont; // the dialog font at scale 1

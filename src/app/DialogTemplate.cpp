@@ -19,14 +19,14 @@ int numberButtonY(int slot)
     return slot <= 25 ? 30 + 16 * (slot - 2) : 30 + 16 * (slot - 27);
 }
 
-ControlSpec numberButton(int slot)
+TemplateControl numberButton(int slot)
 {
     const int x = slot >= 26 ? 184 : (slot == 1 || slot >= 22 ? 11 : 12);
     return {NumberButtonId(slot), ControlKind::PushButton, two(slot), QRect(x, numberButtonY(slot), 15, 12),
             QStringLiteral("Snippet %1").arg(two(slot))};
 }
 
-ControlSpec arrowButton(int slot)
+TemplateControl arrowButton(int slot)
 {
     const int x = slot >= 26 ? 165 : (slot == 20 ? 31 : 30);
     return {ArrowButtonId(slot), ControlKind::PushButton,
@@ -34,10 +34,10 @@ ControlSpec arrowButton(int slot)
             QStringLiteral("Copy snippet %1").arg(two(slot))};
 }
 
-QVector<ControlSpec> buildTemplate()
+QVector<TemplateControl> buildTemplate()
 {
     using K = ControlKind;
-    QVector<ControlSpec> t;
+    QVector<TemplateControl> t;
     t.append({0, K::Label, QStringLiteral("Snippets:"), QRect(54, 7, 37, 8), {}});
     t.append({0, K::Label, QStringLiteral("Commands:"), QRect(11, 508, 45, 8), {}});
     t.append({0, K::Label, QStringLiteral("Information:"), QRect(11, 431, 41, 8), {}});
@@ -88,9 +88,9 @@ QVector<ControlSpec> buildTemplate()
 
 } // namespace
 
-const QVector<ControlSpec>& DialogTemplate()
+const QVector<TemplateControl>& DialogTemplate()
 {
-    static const QVector<ControlSpec> table = buildTemplate();
+    static const QVector<TemplateControl> table = buildTemplate();
     return table;
 }
 

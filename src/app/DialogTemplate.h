@@ -17,7 +17,7 @@ enum class ControlKind {
     Lamp
 };
 
-struct ControlSpec {
+struct TemplateControl {
     int id; // 0 for controls without an id of their own (labels, group boxes)
     ControlKind kind;
     QString caption;
@@ -29,7 +29,7 @@ constexpr int DialogWidthDlu = 211;
 constexpr int DialogHeightDlu = 563;
 
 // Every control, in template order.
-const QVector<ControlSpec>& DialogTemplate();
+const QVector<TemplateControl>& DialogTemplate();
 
 // Dialog units to pixels with the dialog font's base units (average character width, height).
 struct DialogUnits {
