@@ -127,11 +127,7 @@ bool SnippetFiles::changedOnDisk()
     // that cannot be read (a folder in its place, say) cannot be written either: the write says why.
     if (!result.ok)
         return result.error == EFBIG;
-    read.FinishLoading();
-    if (read.SnippetSlots != set.DiskSlots)
-        return true;
-    set.DiskStamp = read.DiskStamp; // touched, or saved again with the same entries
-    return false;
+    return !sameEntriesAsLastSeen(read);
 }
 
 bool SnippetFiles::writeActiveSet()
@@ -181,9 +177,15 @@ void SnippetFiles::followActiveFile()
 
 void SnippetFiles::activeFileTouched()
 {
-    const quint64 change = ++m_changesSeen;
+    ++m_changesSeen;
     m_attempts = 0;
-    m_watch.runLater(QuietMilliseconds, [this, change] {
+    checkAfterQuietTime();
+}
+
+void SnippetFiles::checkAfterQuietTime()
+{
+    // A later change starts its own wait: only the last of a burst looks at the file.
+    m_watch.runLater(QuietMilliseconds, [this, change = m_changesSeen] {
         if (change == m_changesSeen)
             CheckActiveFileOnDisk();
     });
@@ -191,20 +193,31 @@ void SnippetFiles::activeFileTouched()
 
 void SnippetFiles::tryAgainLater(const FileStamp& stamp, const QString& line)
 {
-    if (++m_attempts < ReadAttempts) {
-        const quint64 change = m_changesSeen;
-        m_watch.runLater(QuietMilliseconds, [this, change] {
-            if (change == m_changesSeen)
-                CheckActiveFileOnDisk();
-        });
-        return;
-    }
+    if (++m_attempts < ReadAttempts)
+        return checkAfterQuietTime();
     m_attempts = 0;
-    // Said once: a file that stays so says nothing more until something else happens.
+    if (!line.isEmpty())
+        sayOnce(stamp, line);
+}
+
+void SnippetFiles::sayOnce(const FileStamp& stamp, const QString& line)
+{
+    // A file that stays as it is says nothing more until something else happens.
     const QString said = line + QLatin1Char('\n') + QString::number(stamp.changedNs);
-    if (said != m_lastLine && !line.isEmpty())
+    if (said != m_lastLine)
         m_reporter.AppendInfoLine(line);
     m_lastLine = said;
+}
+
+bool SnippetFiles::sameEntriesAsLastSeen(const SnippetSet& read)
+{
+    SnippetSet& set = model();
+    SnippetSet padded = read;
+    padded.FinishLoading();
+    if (padded.SnippetSlots != set.DiskSlots)
+        return false;
+    set.DiskStamp = read.DiskStamp; // touched, or saved again as it was
+    return true;
 }
 
 void SnippetFiles::CheckActiveFileOnDisk()
@@ -234,21 +247,11 @@ void SnippetFiles::CheckActiveFileOnDisk()
         return tryAgainLater(stamp, m_reporter.notice(Notice::NoSnippetEntries).arg(name));
 
     m_attempts = 0;
-    SnippetSet padded = read;
-    padded.FinishLoading();
-    if (padded.SnippetSlots == set.DiskSlots) {
-        set.DiskStamp = read.DiskStamp; // touched, or saved again as it was
+    if (sameEntriesAsLastSeen(read))
         return;
-    }
-    if (set.ChangedInWindow()) {
-        // Both changed: the window keeps its own; the next write asks which version to keep.
-        const QString line = m_reporter.notice(Notice::ChangedOnDiskAndInWindow).arg(name);
-        const QString said = line + QLatin1Char('\n') + QString::number(stamp.changedNs);
-        if (said != m_lastLine)
-            m_reporter.AppendInfoLine(line);
-        m_lastLine = said;
-        return;
-    }
+    // Both changed: the window keeps its own; the next write asks which version to keep.
+    if (set.ChangedInWindow())
+        return sayOnce(stamp, m_reporter.notice(Notice::ChangedOnDiskAndInWindow).arg(name));
     showActiveFile(read, found);
     m_reporter.AppendInfoLine(m_reporter.notice(Notice::SetReadAgain).arg(name));
 }

@@ -93,8 +93,15 @@ private:
     void followActiveFile();
     // A change seen: the check waits until the file was quiet for QuietMilliseconds.
     void activeFileTouched();
+    // Looks at the file once it has been quiet for QuietMilliseconds.
+    void checkAfterQuietTime();
     // Tries the check again later, or after the last attempt says `line` once.
     void tryAgainLater(const FileStamp& stamp, const QString& line);
+    // Says a line about the file on disk, unless it was the last one said about this version.
+    void sayOnce(const FileStamp& stamp, const QString& line);
+    // Whether a fresh read holds the entries the program last read or wrote; if so, the file
+    // was only touched or saved again as it was, and its stamp is noted.
+    bool sameEntriesAsLastSeen(const SnippetSet& read);
     // Whether the file changed on disk since it was read or written; a change that left the
     // same entries only updates the stamp.
     bool changedOnDisk();
