@@ -433,10 +433,15 @@ bool CQuillboxDlg::OnClose()
 {
     if (!m_parts.files.OfferToSaveModifiedSet())
         return false;
+    SaveSettings();
+    return true;
+}
+
+void CQuillboxDlg::SaveSettings()
+{
     const ScreenRect& r = m_parts.dialog.saveRect;
     WriteSettings(m_parts.settings, m_parts.texts, m_parts.reporter, m_parts.folders.settingsFile(),
                   QPoint(r.left, r.top));
-    return true;
 }
 
 void CQuillboxDlg::closeEvent(QCloseEvent* event)

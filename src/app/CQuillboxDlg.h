@@ -67,6 +67,8 @@ public:
     // The close command: the save question, then the settings. False keeps the window open
     // (the user said Yes and the save failed, so nothing is lost).
     bool OnClose();
+    // Writes the settings file now, with the window's position.
+    void SaveSettings();
     void ColourReset();
     void ToggleLanguage();
 

@@ -38,6 +38,7 @@ enum class PasteWay {
     None,            // not at all: the snippet waits on the clipboard
     X11Keys,         // synthesised X11 key events: X11 programs only
     VirtualKeyboard, // the compositor's virtual keyboard: every program of the session
+    RemoteDesktop,   // the desktop's remote-desktop permission (a portal): every program of the session
 };
 
 // What the program asks of the desktop beyond its own window: the keys typed anywhere, which

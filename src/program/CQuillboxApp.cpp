@@ -9,6 +9,10 @@
 #include "platform/qt/QtDesktopService.h"
 #include "platform/qt/QtFileWatchService.h"
 #include "platform/qt/QtMessageBoxService.h"
+#include "platform/portal/PortalKeyboard.h"
+#include "platform/portal/PortalRequest.h"
+#include "platform/portal/PortalShortcut.h"
+#include "platform/wayland/VirtualKeyboard.h"
 #include "platform/wayland/WaylandInputPlatform.h"
 #include "platform/x11/PlatformFactory.h"
 #include "program/ProgramParts.h"
@@ -23,19 +27,50 @@
 
 namespace {
 
+const QString AppId = QStringLiteral("io.github.quillbox.Quillbox");
+// The desktop's shortcut that starts the entry, as the portal knows it.
+const QString EntryShortcutId = QStringLiteral("start-entry");
+
+struct SessionInput {
+    std::unique_ptr<InputPlatform> platform;
+    // The desktop's remote-desktop keyboard, when the paste keys wait for its permission (owned
+    // by the platform); asked once the settings, with the token of an earlier run, are read.
+    PortalKeyboard* portalKeyboard = nullptr;
+};
+
 // Global keys and synthesised input need the program's own window on X11 too: a window shown
 // through another display system is not among the X server's windows.
-std::unique_ptr<InputPlatform> inputPlatformForThisSession()
+SessionInput inputForThisSession()
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb")) {
-        return std::make_unique<UnavailableInputPlatform>(
-            UnavailableReason{Unavailability::NotX11, QGuiApplication::platformName()});
+        return {std::make_unique<UnavailableInputPlatform>(
+            UnavailableReason{Unavailability::NotX11, QGuiApplication::platformName()})};
     }
-    // In a Wayland session the entry has a window of its own, and the compositor's virtual keyboard,
-    // where it lends one, pastes into every program.
-    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        return withWaylandPaste(createInputPlatform());
-    return createInputPlatform();
+    if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return {createInputPlatform()};
+    // In a Wayland session the entry has a window of its own. The paste keys reach every program
+    // through the compositor's virtual keyboard where it lends one (wlroots), else through the
+    // desktop's permission for remote input (GNOME, KDE Plasma).
+    VirtualKeyboard::OpenResult lent = VirtualKeyboard::open();
+    if (lent.keyboard)
+        return {std::make_unique<WaylandInputPlatform>(createInputPlatform(), std::move(lent.keyboard))};
+    auto portalKeyboard = std::make_unique<PortalKeyboard>(QDBusConnection::sessionBus());
+    PortalKeyboard* asked = portalKeyboard.get();
+    return {std::make_unique<WaylandInputPlatform>(createInputPlatform(), std::move(portalKeyboard)), asked};
+}
+
+// The token to keep for the next run after the desktop answered: a granted permission's new one
+// (each is good for one start), none after a refusal, and the old one when no portal answered.
+QString tokenToKeep(const PortalKeyboard::Outcome& outcome, const QString& kept)
+{
+    switch (outcome.state) {
+    case PortalKeyboard::State::Ready:
+        return outcome.restoreToken;
+    case PortalKeyboard::State::Refused:
+        return {};
+    default:
+        return kept;
+    }
 }
 
 void say(const QString& text)
@@ -201,7 +236,8 @@ int CQuillboxApp::runDialog()
     QtMessageBoxService boxes;
     QtClipboardService clipboard;
     QtDesktopService desktop;
-    const std::unique_ptr<InputPlatform> input = inputPlatformForThisSession();
+    SessionInput session = inputForThisSession();
+    const std::unique_ptr<InputPlatform>& input = session.platform;
     QtFileWatchService fileWatch;
     ProgramParts parts(Services{clock, boxes, clipboard, desktop, *input, fileWatch}, m_appFolder);
 
@@ -223,19 +259,56 @@ int CQuillboxApp::runDialog()
                             [&parts] { parts.ownWindowEntry.FocusLost(); });
     parts.ownWindowEntry.setChangeObserver(
         [&entryWindow](const NumberEntry& entry) { entryWindow.showEntry(entry); });
-    QObject::connect(m_instance.get(), &SingleInstance::entryRequested, &dialog, [&parts, &input] {
+    const auto startEntry = [&parts, &input] {
         if (input->seesKeysOfEveryWindow())
             parts.altGrEntry.StartEntryNow();
         else
             parts.ownWindowEntry.Start();
-    });
+    };
+    QObject::connect(m_instance.get(), &SingleInstance::entryRequested, &dialog, startEntry);
     m_instance->listen();
 
     dialog.OnInitDialog();
     // In the interface language, known now that the settings were read.
-    if (const auto line =
-            SessionNotice(!m_startUpInfoLine.isEmpty(), input->seesKeysOfEveryWindow(), input->pasteWay()))
-        parts.reporter.AppendInfoLine(parts.reporter.notice(*line));
+    const auto sayHowThisSessionPastes = [this, &parts, &input](bool permissionRefused) {
+        if (const auto line = SessionNotice(!m_startUpInfoLine.isEmpty(), input->seesKeysOfEveryWindow(),
+                                            input->pasteWay(), permissionRefused))
+            parts.reporter.AppendInfoLine(parts.reporter.notice(*line));
+    };
+    // In a Wayland session the desktop's portal may lend the paste keys, and a shortcut that
+    // starts the entry. Both answer later: the line on the paste waits for the answer.
+    std::unique_ptr<PortalShortcut> entryShortcut;
+    if (!input->seesKeysOfEveryWindow() && QDBusConnection::sessionBus().isConnected()) {
+        entryShortcut = std::make_unique<PortalShortcut>(QDBusConnection::sessionBus(), EntryShortcutId,
+                                                         parts.reporter.notice(Notice::EntryShortcutName));
+        portal::registerApplication(QDBusConnection::sessionBus(), &dialog, AppId, [&] {
+            if (session.portalKeyboard) {
+                session.portalKeyboard->start(parts.settings.PastePermissionToken,
+                                              [&](const PortalKeyboard::Outcome& outcome) {
+                                                  const QString token =
+                                                      tokenToKeep(outcome, parts.settings.PastePermissionToken);
+                                                  if (token != parts.settings.PastePermissionToken) {
+                                                      parts.settings.PastePermissionToken = token;
+                                                      dialog.SaveSettings();
+                                                  }
+                                                  sayHowThisSessionPastes(outcome.state ==
+                                                                          PortalKeyboard::State::Refused);
+                                              });
+            }
+            entryShortcut->start(startEntry, [&parts](const PortalShortcut::Outcome& outcome) {
+                if (!outcome.bound)
+                    return;
+                parts.reporter.AppendInfoLine(
+                    outcome.trigger.isEmpty()
+                        ? parts.reporter.notice(Notice::EntryShortcutWithoutKey)
+                        : parts.reporter.notice(Notice::EntryShortcutBound).arg(outcome.trigger));
+            });
+        });
+        if (!session.portalKeyboard)
+            sayHowThisSessionPastes(false);
+    } else {
+        sayHowThisSessionPastes(false);
+    }
     dialog.exec();
     m_instance.reset();
     return 0;

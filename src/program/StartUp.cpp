@@ -148,15 +148,21 @@ QString MissingPlatformMessage(const QString& platform)
         .arg(platform);
 }
 
-std::optional<Notice> SessionNotice(bool throughXWayland, bool seesKeysOfEveryWindow, PasteWay way)
+std::optional<Notice> SessionNotice(bool throughXWayland, bool seesKeysOfEveryWindow, PasteWay way,
+                                    bool permissionRefused)
 {
     if (!seesKeysOfEveryWindow) {
         switch (way) {
         case PasteWay::VirtualKeyboard:
             return Notice::WaylandPastesThroughVirtualKeyboard;
+        case PasteWay::RemoteDesktop:
+            return Notice::WaylandPastesThroughPortal;
         case PasteWay::X11Keys:
-            return Notice::WaylandPastesIntoX11Only;
         case PasteWay::None:
+            if (permissionRefused)
+                return Notice::WaylandPastePermissionRefused;
+            if (way == PasteWay::X11Keys)
+                return Notice::WaylandPastesIntoX11Only;
             break;
         }
     }

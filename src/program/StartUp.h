@@ -78,4 +78,6 @@ QString MissingPlatformMessage(const QString& platform);
 // The information list's start-up line of a session: how the entry is started and how the paste
 // reaches other programs in a Wayland session whose entry opens a window of its own; through
 // XWayland, that the tap and the paste reach X11 programs only; nothing in an X11 session.
-std::optional<Notice> SessionNotice(bool throughXWayland, bool seesKeysOfEveryWindow, PasteWay way);
+// `permissionRefused`: the desktop was asked for the paste keys and said no.
+std::optional<Notice> SessionNotice(bool throughXWayland, bool seesKeysOfEveryWindow, PasteWay way,
+                                    bool permissionRefused = false);

@@ -19,9 +19,10 @@ const QString AltGrKey = QStringLiteral("AltGr = ");
 const QString TopmostKey = QStringLiteral("Topmost = ");
 const QString AltGrDelayKey = QStringLiteral("AltGrDelay = ");
 const QString WindowEntryDelayKey = QStringLiteral("WindowEntryDelay = ");
+const QString PastePermissionKey = QStringLiteral("PastePermission = ");
 
-const QString* const Keys[] = {&LanguageKey, &StartPositionKey, &AltGrKey,
-                               &TopmostKey,  &AltGrDelayKey,    &WindowEntryDelayKey};
+const QString* const Keys[] = {&LanguageKey,   &StartPositionKey,    &AltGrKey,          &TopmostKey,
+                               &AltGrDelayKey, &WindowEntryDelayKey, &PastePermissionKey};
 
 // Nobody waits longer than a day for an entry, and the tick count stays far from overflowing.
 constexpr double LongestDelaySeconds = 24 * 60 * 60;
@@ -125,6 +126,8 @@ void applyLine(Settings& settings, TextTables& texts, QStringView line)
     } else if (line.startsWith(WindowEntryDelayKey)) {
         if (const auto ticks = delayTicks(stripped(line.mid(WindowEntryDelayKey.size()))))
             settings.WindowEntryDelayTicks = *ticks;
+    } else if (line.startsWith(PastePermissionKey)) {
+        settings.PastePermissionToken = stripped(line.mid(PastePermissionKey.size()));
     }
 }
 
@@ -166,6 +169,8 @@ QString SettingsText(const Settings& s, const TextTables& texts, QPoint position
         text += AltGrDelayKey + delaySeconds(s.AltGrDelayTicks) + QLatin1Char('\n');
     if (s.WindowEntryDelayTicks != DefaultWindowEntryDelayTicks)
         text += WindowEntryDelayKey + delaySeconds(s.WindowEntryDelayTicks) + QLatin1Char('\n');
+    if (!s.PastePermissionToken.isEmpty())
+        text += PastePermissionKey + s.PastePermissionToken + QLatin1Char('\n');
     for (const QString& line : s.OtherLines)
         text += line + QLatin1Char('\n');
     return text;

@@ -20,6 +20,9 @@ struct Settings {
     bool TopmostOption = true;
     int AltGrDelayTicks = DefaultAltGrDelayTicks;
     int WindowEntryDelayTicks = DefaultWindowEntryDelayTicks;
+    // The desktop's token for the permission to send the paste keys in a Wayland session (its
+    // remote-desktop portal), so the user is asked once; empty: none kept.
+    QString PastePermissionToken;
     // Lines of the file the program does not know (a newer version's, a user's notes), in
     // their order: written back after the program's own, so nothing of the file is lost.
     QStringList OtherLines;
@@ -36,13 +39,14 @@ struct Settings {
 // Two optional keys, "AltGrDelay = " and "WindowEntryDelay = ", give the entry delays in seconds
 // (a decimal number with "." as its point, such as 2 or 1.5): rounded up to whole ticks, at
 // least one tick, at most a day; a value that is no such number, or is negative, is ignored.
+// "PastePermission = " keeps the desktop's token for the paste keys' permission, as it was given.
 // A file that cannot be opened is reported through LimitedMessageBox (FileOpenError with the
 // error number) and changes nothing.
 void ReadSettings(Settings& settings, TextTables& texts, Reporter& reporter, const QString& path);
 
 // The four lines as WriteSettings writes them, each ended by LF; position from the save rectangle.
-// A delay that differs from its default follows as a fifth or sixth line, in seconds; then the
-// other lines read from the file. A file of default values therefore holds exactly the four lines.
+// A delay that differs from its default follows as a fifth or sixth line, in seconds, then the
+// paste permission's token when there is one; then the other lines read from the file. A file of default values therefore holds exactly the four lines.
 QString SettingsText(const Settings& settings, const TextTables& texts, QPoint position);
 
 // Writes the settings file safely; false when it failed, which is reported and leaves the old

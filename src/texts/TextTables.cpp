@@ -127,6 +127,18 @@ TextTableSet makeEnglish()
         "native Wayland programs the snippet is on the clipboard: press Ctrl+V.");
     t.NoticeTable << QStringLiteral(
         "%1 could not be saved in place and may be incomplete now; its previous version is kept in %2");
+    t.NoticeTable << QStringLiteral(
+        "Wayland session: quillbox --entry (bound to a key of the desktop) opens the entry window; the "
+        "paste keys go through the desktop's permission for remote input, into native Wayland and X11 "
+        "programs alike.");
+    t.NoticeTable << QStringLiteral(
+        "Wayland session: quillbox --entry (bound to a key of the desktop) opens the entry window; the "
+        "desktop did not allow Quillbox to send the paste keys, so the snippet is on the clipboard: press "
+        "Ctrl+V. To allow it, start Quillbox again and agree to the desktop's question.");
+    t.NoticeTable << QStringLiteral("Start snippet entry");
+    t.NoticeTable << QStringLiteral("The desktop's shortcut \"Start snippet entry\" (%1) opens the entry window.");
+    t.NoticeTable << QStringLiteral("The desktop offers the shortcut \"Start snippet entry\": choose its key in "
+                                    "the desktop's settings for shortcuts, and it opens the entry window.");
     return t;
 }
 
@@ -262,6 +274,21 @@ TextTableSet makeGerman()
         "Zwischenablage: drücken Sie Strg+V.");
     t.NoticeTable << QStringLiteral("%1 ließ sich nicht an Ort und Stelle speichern und ist jetzt womöglich "
                                     "unvollständig; die vorige Fassung liegt in %2");
+    t.NoticeTable << QStringLiteral(
+        "Wayland Sitzung: quillbox --entry (an eine Taste des Desktops gebunden) öffnet das "
+        "Eingabefenster; die Einfüge-Tasten gehen über die Erlaubnis des Desktops für entfernte Eingaben, "
+        "in native Wayland und X11 Programme gleichermaßen.");
+    t.NoticeTable << QStringLiteral(
+        "Wayland Sitzung: quillbox --entry (an eine Taste des Desktops gebunden) öffnet das "
+        "Eingabefenster; der Desktop hat Quillbox das Senden der Einfüge-Tasten nicht erlaubt, daher liegt "
+        "der Textausschnitt in der Zwischenablage: drücken Sie Strg+V. Um es zu erlauben, starten Sie "
+        "Quillbox neu und stimmen Sie der Frage des Desktops zu.");
+    t.NoticeTable << QStringLiteral("Textausschnitt-Eingabe starten");
+    t.NoticeTable << QStringLiteral(
+        "Das Tastenkürzel \"Textausschnitt-Eingabe starten\" des Desktops (%1) öffnet das Eingabefenster.");
+    t.NoticeTable << QStringLiteral(
+        "Der Desktop bietet das Tastenkürzel \"Textausschnitt-Eingabe starten\" an: wählen Sie seine Taste "
+        "in den Einstellungen des Desktops für Tastenkürzel, dann öffnet es das Eingabefenster.");
     return t;
 }
 

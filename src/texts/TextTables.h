@@ -65,6 +65,11 @@ enum class Notice {
     WaylandPastesThroughVirtualKeyboard,
     WaylandPastesIntoX11Only,
     InPlaceSaveFailed, // %1: the file, %2: the copy of its previous version
+    WaylandPastesThroughPortal,
+    WaylandPastePermissionRefused,
+    EntryShortcutName,
+    EntryShortcutBound,       // %1: its key, as the desktop names it
+    EntryShortcutWithoutKey,
 };
 
 constexpr int MessageTableSize = 12;
@@ -72,7 +77,7 @@ constexpr int CommandTableSize = 11;
 constexpr int FixedCommandCount = 10;
 constexpr int ToolTipTableSize = 15;
 constexpr int CaptionTableSize = 8;
-constexpr int NoticeTableSize = 29;
+constexpr int NoticeTableSize = 34;
 
 // One language's version of the tables.
 struct TextTableSet {

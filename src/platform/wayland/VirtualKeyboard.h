@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/KeysymKeyboard.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -14,7 +16,7 @@
 // Its keys are read with the keymap the compositor gives its own clients (the layout the user
 // types with), uploaded again whenever that changed, so every key arrives as the key it names.
 // Where the seat has no keyboard to learn it from, the keymap is xkbcommon's default (XKB_DEFAULT_*).
-class VirtualKeyboard {
+class VirtualKeyboard final : public KeysymKeyboard {
 public:
     struct OpenResult {
         std::unique_ptr<VirtualKeyboard> keyboard; // null on failure
@@ -23,14 +25,13 @@ public:
     // Connects to the Wayland display `name` (empty: WAYLAND_DISPLAY). Fails when there is none,
     // or when the compositor offers no seat or no virtual-keyboard protocol.
     static OpenResult open(const QByteArray& name = {});
-    ~VirtualKeyboard();
+    ~VirtualKeyboard() override;
     VirtualKeyboard(const VirtualKeyboard&) = delete;
     VirtualKeyboard& operator=(const VirtualKeyboard&) = delete;
 
-    // Presses the keys that type the keysyms in order, then releases them in the opposite order
-    // (so {Shift_L, Insert} is Shift+Insert). False, and nothing typed, when a keysym is on no key
-    // of the keymap or the connection is gone.
-    bool typeChord(const std::vector<unsigned>& keysyms);
+    PasteWay pasteWay() const override { return PasteWay::VirtualKeyboard; }
+    // False, and nothing typed, when a keysym is on no key of the keymap or the connection is gone.
+    bool typeChord(const std::vector<unsigned>& keysyms) override;
     // One key down or up by its keysym, the modifiers following it; false as above.
     bool pressKey(unsigned keysym, bool down);
     // The keymap the keys are typed with now (XKB text form).

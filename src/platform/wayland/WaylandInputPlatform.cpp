@@ -1,11 +1,9 @@
 #include "platform/wayland/WaylandInputPlatform.h"
 
-#include "platform/wayland/VirtualKeyboard.h"
-
 #include <xkbcommon/xkbcommon-keysyms.h>
 
 WaylandInputPlatform::WaylandInputPlatform(std::unique_ptr<InputPlatform> xwayland,
-                                           std::unique_ptr<VirtualKeyboard> keyboard)
+                                           std::unique_ptr<KeysymKeyboard> keyboard)
     : m_xwayland(std::move(xwayland)), m_keyboard(std::move(keyboard))
 {
 }
@@ -14,19 +12,11 @@ WaylandInputPlatform::~WaylandInputPlatform() = default;
 
 void WaylandInputPlatform::sendPasteKeys()
 {
-    if (!m_keyboard) {
+    if (!keyboardTypes()) {
         m_xwayland->sendPasteKeys();
         return;
     }
     // Shift+Insert pastes in terminals too, where Ctrl+V is a control character.
     if (!m_keyboard->typeChord({XKB_KEY_Shift_L, XKB_KEY_Insert}))
         m_keyboard->typeChord({XKB_KEY_Control_L, XKB_KEY_v});
-}
-
-std::unique_ptr<InputPlatform> withWaylandPaste(std::unique_ptr<InputPlatform> xwayland, QString* why)
-{
-    VirtualKeyboard::OpenResult opened = VirtualKeyboard::open();
-    if (!opened.keyboard && why != nullptr)
-        *why = opened.failure;
-    return std::make_unique<WaylandInputPlatform>(std::move(xwayland), std::move(opened.keyboard));
 }

@@ -1,31 +1,26 @@
 #pragma once
 
 #include "platform/InputPlatform.h"
+#include "platform/KeysymKeyboard.h"
 
 #include <QString>
 
 #include <memory>
 
-class VirtualKeyboard;
-
-// The platform for a Wayland session around `xwayland`; `why` learns why the compositor lends no
-// virtual keyboard, when it does not (may be null).
-std::unique_ptr<InputPlatform> withWaylandPaste(std::unique_ptr<InputPlatform> xwayland,
-                                                QString* why = nullptr);
-
 // The input platform of a Wayland session. What XWayland offers (the keys and windows of X11
 // programs, the program's own window) comes from the X11 backend it is given, when there is one;
-// the paste keys go through the compositor's virtual keyboard, so they reach native Wayland
-// programs as well as X11 ones. A compositor without one (GNOME, KDE Plasma) leaves the X11 paste
-// keys, for X11 programs only. Keys typed into native Wayland programs are never seen: an entry
-// there takes the focus with a window of its own.
+// the paste keys go through a keyboard the desktop lends (the compositor's virtual keyboard, or
+// the portal's remote-desktop permission), so they reach native Wayland programs as well as X11
+// ones. Without one, or while it cannot type, the X11 paste keys remain, for X11 programs only.
+// Keys typed into native Wayland programs are never seen: an entry there takes the focus with a
+// window of its own.
 class WaylandInputPlatform final : public InputPlatform {
 public:
     // `xwayland` may be an unavailable platform (no XWayland); `keyboard` null: none lent.
-    WaylandInputPlatform(std::unique_ptr<InputPlatform> xwayland, std::unique_ptr<VirtualKeyboard> keyboard);
+    WaylandInputPlatform(std::unique_ptr<InputPlatform> xwayland, std::unique_ptr<KeysymKeyboard> keyboard);
     ~WaylandInputPlatform() override;
 
-    bool available() const override { return m_keyboard || m_xwayland->available(); }
+    bool available() const override { return keyboardTypes() || m_xwayland->available(); }
     UnavailableReason unavailableReason() const override
     {
         return available() ? UnavailableReason{} : m_xwayland->unavailableReason();
@@ -33,8 +28,8 @@ public:
     bool seesKeysOfEveryWindow() const override { return false; }
     PasteWay pasteWay() const override
     {
-        if (m_keyboard)
-            return PasteWay::VirtualKeyboard;
+        if (keyboardTypes())
+            return m_keyboard->pasteWay();
         return m_xwayland->available() ? PasteWay::X11Keys : PasteWay::None;
     }
 
@@ -53,11 +48,13 @@ public:
     {
         m_xwayland->activate(window, timeoutMs, std::move(done));
     }
-    // Shift+Insert through the virtual keyboard (Ctrl+V where the keymap has no Insert key); else
+    // Shift+Insert through the lent keyboard (Ctrl+V where its keymap has no Insert key); else
     // XWayland's paste keys.
     void sendPasteKeys() override;
 
 private:
+    bool keyboardTypes() const { return m_keyboard && m_keyboard->pasteWay() != PasteWay::None; }
+
     std::unique_ptr<InputPlatform> m_xwayland;
-    std::unique_ptr<VirtualKeyboard> m_keyboard;
+    std::unique_ptr<KeysymKeyboard> m_keyboard;
 };

@@ -1,0 +1,130 @@
+#include "platform/portal/PortalKeyboard.h"
+
+#include "platform/portal/PortalRequest.h"
+
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+
+#include <algorithm>
+
+namespace {
+
+const QString Interface = QStringLiteral("org.freedesktop.portal.RemoteDesktop");
+// Device types: the keyboard only.
+constexpr uint KeyboardDevice = 1;
+// Keep the permission until the user takes it back in the desktop's settings.
+constexpr uint PersistUntilRevoked = 2;
+
+} // namespace
+
+using portal::Answer;
+
+PortalKeyboard::PortalKeyboard(QDBusConnection bus) : m_bus(std::move(bus)) {}
+
+PortalKeyboard::~PortalKeyboard()
+{
+    if (m_session.isEmpty())
+        return;
+    // The desktop ends the session when the connection goes, too; this says so at once.
+    m_bus.send(QDBusMessage::createMethodCall(portal::Service, m_session, portal::SessionInterface,
+                                              QStringLiteral("Close")));
+}
+
+void PortalKeyboard::start(const QString& restoreToken, Done done)
+{
+    m_done = std::move(done);
+    m_state = State::Asking;
+    if (!m_bus.isConnected()) {
+        end(State::Unavailable);
+        return;
+    }
+    createSession(restoreToken);
+}
+
+void PortalKeyboard::createSession(const QString& restoreToken)
+{
+    const QVariantMap options{{QStringLiteral("session_handle_token"), portal::newToken()}};
+    portal::call(m_bus, this, Interface, QStringLiteral("CreateSession"), {options},
+                 [this, restoreToken](const Answer& answer) {
+                     if (answer.outcome != Answer::Outcome::Granted) {
+                         end(answer.outcome == Answer::Outcome::Refused ? State::Refused : State::Unavailable);
+                         return;
+                     }
+                     m_session = portal::sessionPathOf(answer.results);
+                     m_bus.connect(portal::Service, m_session, portal::SessionInterface,
+                                   QStringLiteral("Closed"), this, SLOT(sessionClosed()));
+                     selectDevices(restoreToken);
+                 });
+}
+
+void PortalKeyboard::selectDevices(const QString& restoreToken)
+{
+    QVariantMap options{{QStringLiteral("types"), KeyboardDevice},
+                        {QStringLiteral("persist_mode"), PersistUntilRevoked}};
+    if (!restoreToken.isEmpty())
+        options.insert(QStringLiteral("restore_token"), restoreToken);
+    portal::call(m_bus, this, Interface, QStringLiteral("SelectDevices"),
+                 {QVariant::fromValue(QDBusObjectPath(m_session)), options}, [this](const Answer& answer) {
+                     if (answer.outcome != Answer::Outcome::Granted) {
+                         end(answer.outcome == Answer::Outcome::Refused ? State::Refused : State::Unavailable);
+                         return;
+                     }
+                     startSession();
+                 });
+}
+
+void PortalKeyboard::startSession()
+{
+    // No parent window: the desktop's question is a window of its own.
+    portal::call(m_bus, this, Interface, QStringLiteral("Start"),
+                 {QVariant::fromValue(QDBusObjectPath(m_session)), QString(), QVariantMap()},
+                 [this](const Answer& answer) {
+                     if (answer.outcome != Answer::Outcome::Granted) {
+                         end(answer.outcome == Answer::Outcome::Refused ? State::Refused : State::Unavailable);
+                         return;
+                     }
+                     const uint devices = answer.results.value(QStringLiteral("devices")).toUInt();
+                     QString token = answer.results.value(QStringLiteral("restore_token")).toString();
+                     // Kept as a line of the settings file: a token that is no single line is none.
+                     if (std::any_of(token.cbegin(), token.cend(), [](QChar c) { return c.unicode() < 0x20; }))
+                         token.clear();
+                     end((devices & KeyboardDevice) != 0 ? State::Ready : State::Refused, token);
+                 });
+}
+
+void PortalKeyboard::end(State state, const QString& restoreToken)
+{
+    m_state = state;
+    if (m_done) {
+        const Done done = std::move(m_done);
+        m_done = nullptr;
+        done({state, restoreToken});
+    }
+}
+
+void PortalKeyboard::sessionClosed()
+{
+    m_state = State::Closed;
+    m_session.clear();
+}
+
+bool PortalKeyboard::typeChord(const std::vector<unsigned>& keysyms)
+{
+    if (m_state != State::Ready)
+        return false;
+    for (const unsigned keysym : keysyms)
+        sendKey(keysym, true);
+    for (auto it = keysyms.rbegin(); it != keysyms.rend(); ++it)
+        sendKey(*it, false);
+    return true;
+}
+
+// Messages of one connection arrive in the order sent, so the presses and releases need no reply.
+void PortalKeyboard::sendKey(unsigned keysym, bool down)
+{
+    QDBusMessage message = QDBusMessage::createMethodCall(portal::Service, portal::DesktopPath, Interface,
+                                                          QStringLiteral("NotifyKeyboardKeysym"));
+    message.setArguments({QVariant::fromValue(QDBusObjectPath(m_session)), QVariantMap(), int(keysym),
+                          uint(down ? 1 : 0)});
+    m_bus.send(message);
+}

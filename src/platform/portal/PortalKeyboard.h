@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/KeysymKeyboard.h"
+
+#include <QDBusConnection>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+// The keyboard of the desktop's remote-desktop permission (the RemoteDesktop portal, offered by
+// GNOME and KDE Plasma): its keys are keysyms, typed with the user's own layout, into whatever
+// window has the focus. The desktop asks the user once; the permission is asked to persist, and
+// the token it answers lets the next run have it without asking (a token is good for one run:
+// each start hands out a new one).
+class PortalKeyboard final : public QObject, public KeysymKeyboard {
+    Q_OBJECT
+
+public:
+    enum class State {
+        NotAsked,
+        Asking,
+        Ready,       // the keys can be sent
+        Refused,     // the user or the desktop said no
+        Unavailable, // no portal, or one without the permission
+        Closed,      // the desktop ended the permission later
+    };
+    struct Outcome {
+        State state = State::NotAsked;
+        QString restoreToken; // for the next run; empty when the desktop keeps none
+    };
+    using Done = std::function<void(const Outcome&)>;
+
+    explicit PortalKeyboard(QDBusConnection bus);
+    ~PortalKeyboard() override;
+
+    // Asks for the keyboard (`restoreToken`: the token an earlier run kept, or empty). `done`
+    // runs once, from the event loop, when the desktop has answered.
+    void start(const QString& restoreToken, Done done);
+    State state() const { return m_state; }
+
+    PasteWay pasteWay() const override { return m_state == State::Ready ? PasteWay::RemoteDesktop : PasteWay::None; }
+    // The keysyms go out in order, each as a press, then as releases in the opposite order.
+    bool typeChord(const std::vector<unsigned>& keysyms) override;
+
+private slots:
+    void sessionClosed();
+
+private:
+    void createSession(const QString& restoreToken);
+    void selectDevices(const QString& restoreToken);
+    void startSession();
+    void end(State state, const QString& restoreToken = {});
+    void sendKey(unsigned keysym, bool down);
+
+    QDBusConnection m_bus;
+    State m_state = State::NotAsked;
+    QString m_session;
+    Done m_done;
+};

@@ -1,0 +1,114 @@
+#include "platform/portal/PortalShortcut.h"
+
+#include "platform/portal/PortalRequest.h"
+
+#include <QDBusArgument>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+
+namespace {
+
+const QString Interface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
+
+// One shortcut as the portal passes it: its id and its properties, a(sa{sv}).
+struct ShortcutEntry {
+    QString id;
+    QVariantMap properties;
+};
+
+QDBusArgument& operator<<(QDBusArgument& argument, const ShortcutEntry& entry)
+{
+    argument.beginStructure();
+    argument << entry.id << entry.properties;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& argument, ShortcutEntry& entry)
+{
+    argument.beginStructure();
+    argument >> entry.id >> entry.properties;
+    argument.endStructure();
+    return argument;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(ShortcutEntry)
+
+using portal::Answer;
+
+PortalShortcut::PortalShortcut(QDBusConnection bus, QString id, QString description)
+    : m_bus(std::move(bus)), m_id(std::move(id)), m_description(std::move(description))
+{
+    qDBusRegisterMetaType<ShortcutEntry>();
+    qDBusRegisterMetaType<QList<ShortcutEntry>>();
+}
+
+PortalShortcut::~PortalShortcut()
+{
+    if (!m_session.isEmpty())
+        m_bus.send(QDBusMessage::createMethodCall(portal::Service, m_session, portal::SessionInterface,
+                                                  QStringLiteral("Close")));
+}
+
+void PortalShortcut::start(std::function<void()> activated, std::function<void(const Outcome&)> done)
+{
+    m_activated = std::move(activated);
+    m_done = std::move(done);
+    if (!m_bus.isConnected()) {
+        end(false);
+        return;
+    }
+    const QVariantMap options{{QStringLiteral("session_handle_token"), portal::newToken()}};
+    portal::call(m_bus, this, Interface, QStringLiteral("CreateSession"), {options}, [this](const Answer& answer) {
+        if (answer.outcome != Answer::Outcome::Granted) {
+            end(false);
+            return;
+        }
+        m_session = portal::sessionPathOf(answer.results);
+        m_bus.connect(portal::Service, portal::DesktopPath, Interface, QStringLiteral("Activated"), this,
+                      SLOT(onActivated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
+        bind();
+    });
+}
+
+void PortalShortcut::bind()
+{
+    const QList<ShortcutEntry> shortcuts{{m_id, {{QStringLiteral("description"), m_description}}}};
+    portal::call(m_bus, this, Interface, QStringLiteral("BindShortcuts"),
+                 {QVariant::fromValue(QDBusObjectPath(m_session)), QVariant::fromValue(shortcuts), QString(),
+                  QVariantMap()},
+                 [this](const Answer& answer) {
+                     if (answer.outcome != Answer::Outcome::Granted) {
+                         end(false);
+                         return;
+                     }
+                     QString trigger;
+                     const auto bound = qdbus_cast<QList<ShortcutEntry>>(answer.results.value(QStringLiteral("shortcuts")));
+                     for (const ShortcutEntry& entry : bound) {
+                         if (entry.id == m_id)
+                             trigger = entry.properties.value(QStringLiteral("trigger_description")).toString();
+                     }
+                     end(true, trigger);
+                 });
+}
+
+void PortalShortcut::end(bool bound, const QString& trigger)
+{
+    if (!m_done)
+        return;
+    const auto done = std::move(m_done);
+    m_done = nullptr;
+    done({bound, trigger});
+}
+
+void PortalShortcut::onActivated(const QDBusObjectPath& session, const QString& id, qulonglong timestamp,
+                                 const QVariantMap& options)
+{
+    (void)timestamp;
+    (void)options;
+    if (session.path() == m_session && id == m_id && m_activated)
+        m_activated();
+}
