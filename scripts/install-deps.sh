@@ -8,6 +8,7 @@ packages=(
   libx11-dev libxi-dev libxtst-dev
   libbenchmark-dev
   clang libclang-rt-14-dev
+  dbus-daemon libglib2.0-bin
   sway xwayland foot wtype wl-clipboard jq libwayland-dev libwayland-bin wayland-protocols libxkbcommon-dev
   xvfb openbox xdotool xclip x11-utils x11-xkb-utils xauth xterm imagemagick fonts-dejavu-core time
   poppler-utils
