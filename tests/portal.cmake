@@ -7,3 +7,15 @@ add_test(NAME fake_portal_check
   COMMAND ${PROJECT_SOURCE_DIR}/scripts/with-session-bus.sh
     ${CMAKE_CURRENT_SOURCE_DIR}/portal/fake_portal_check.sh $<TARGET_FILE:fake_portal>)
 set_tests_properties(fake_portal_check PROPERTIES LABELS unit SKIP_RETURN_CODE 77 TIMEOUT 120)
+
+# The program's side: the paste keys' permission kept between runs by its token, a refusal, no
+# portal at all, and the desktop's shortcut.
+add_executable(test_portal test_portal.cpp)
+target_link_libraries(test_portal PRIVATE quillfake quillportal quillwayland Qt6::Test)
+target_include_directories(test_portal PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_compile_definitions(test_portal PRIVATE FAKE_PORTAL="$<TARGET_FILE:fake_portal>")
+add_dependencies(test_portal fake_portal)
+add_test(NAME test_portal
+  COMMAND ${PROJECT_SOURCE_DIR}/scripts/with-session-bus.sh $<TARGET_FILE:test_portal>)
+set_tests_properties(test_portal PROPERTIES LABELS unit SKIP_RETURN_CODE 77 TIMEOUT 900
+  ENVIRONMENT QT_QPA_PLATFORM=offscreen)

@@ -161,6 +161,10 @@ void TestStartUp::sessionLine_data()
     QTest::newRow("Wayland, X11 paste keys only") << true << false << int(PasteWay::X11Keys)
                                                   << int(Notice::WaylandPastesIntoX11Only);
     QTest::newRow("Wayland, no paste keys") << true << false << int(PasteWay::None) << int(Notice::XWaylandSession);
+    QTest::newRow("Wayland, remote-desktop permission") << true << false << int(PasteWay::RemoteDesktop)
+                                                         << int(Notice::WaylandPastesThroughPortal);
+    QTest::newRow("Wayland, permission refused") << true << false << int(PasteWay::X11Keys)
+                                                 << int(Notice::WaylandPastePermissionRefused);
 }
 
 void TestStartUp::sessionLine()
@@ -169,7 +173,8 @@ void TestStartUp::sessionLine()
     QFETCH(bool, seesEveryKey);
     QFETCH(int, way);
     QFETCH(int, notice);
-    const std::optional<Notice> line = SessionNotice(throughXWayland, seesEveryKey, PasteWay(way));
+    const bool refused = QByteArray(QTest::currentDataTag()).contains("refused");
+    const std::optional<Notice> line = SessionNotice(throughXWayland, seesEveryKey, PasteWay(way), refused);
     QCOMPARE(line ? int(*line) : -1, notice);
     if (!line)
         return;

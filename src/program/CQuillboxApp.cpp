@@ -10,11 +10,10 @@
 #include "platform/qt/QtFileWatchService.h"
 #include "platform/qt/QtMessageBoxService.h"
 #include "platform/portal/PortalKeyboard.h"
-#include "platform/portal/PortalRequest.h"
-#include "platform/portal/PortalShortcut.h"
 #include "platform/wayland/VirtualKeyboard.h"
 #include "platform/wayland/WaylandInputPlatform.h"
 #include "platform/x11/PlatformFactory.h"
+#include "program/DesktopPortal.h"
 #include "program/ProgramParts.h"
 #include "program/SingleInstance.h"
 
@@ -26,10 +25,6 @@
 #include <memory>
 
 namespace {
-
-const QString AppId = QStringLiteral("io.github.quillbox.Quillbox");
-// The desktop's shortcut that starts the entry, as the portal knows it.
-const QString EntryShortcutId = QStringLiteral("start-entry");
 
 struct SessionInput {
     std::unique_ptr<InputPlatform> platform;
@@ -57,20 +52,6 @@ SessionInput inputForThisSession()
     auto portalKeyboard = std::make_unique<PortalKeyboard>(QDBusConnection::sessionBus());
     PortalKeyboard* asked = portalKeyboard.get();
     return {std::make_unique<WaylandInputPlatform>(createInputPlatform(), std::move(portalKeyboard)), asked};
-}
-
-// The token to keep for the next run after the desktop answered: a granted permission's new one
-// (each is good for one start), none after a refusal, and the old one when no portal answered.
-QString tokenToKeep(const PortalKeyboard::Outcome& outcome, const QString& kept)
-{
-    switch (outcome.state) {
-    case PortalKeyboard::State::Ready:
-        return outcome.restoreToken;
-    case PortalKeyboard::State::Refused:
-        return {};
-    default:
-        return kept;
-    }
 }
 
 void say(const QString& text)
@@ -269,46 +250,14 @@ int CQuillboxApp::runDialog()
     m_instance->listen();
 
     dialog.OnInitDialog();
-    // In the interface language, known now that the settings were read.
-    const auto sayHowThisSessionPastes = [this, &parts, &input](bool permissionRefused) {
-        if (const auto line = SessionNotice(!m_startUpInfoLine.isEmpty(), input->seesKeysOfEveryWindow(),
-                                            input->pasteWay(), permissionRefused))
-            parts.reporter.AppendInfoLine(parts.reporter.notice(*line));
-    };
-    // In a Wayland session the desktop's portal may lend the paste keys, and a shortcut that
-    // starts the entry. Both answer later: the line on the paste waits for the answer.
-    std::unique_ptr<PortalShortcut> entryShortcut;
-    if (!input->seesKeysOfEveryWindow() && QDBusConnection::sessionBus().isConnected()) {
-        entryShortcut = std::make_unique<PortalShortcut>(QDBusConnection::sessionBus(), EntryShortcutId,
-                                                         parts.reporter.notice(Notice::EntryShortcutName));
-        portal::registerApplication(QDBusConnection::sessionBus(), &dialog, AppId, [&] {
-            if (session.portalKeyboard) {
-                session.portalKeyboard->start(parts.settings.PastePermissionToken,
-                                              [&](const PortalKeyboard::Outcome& outcome) {
-                                                  const QString token =
-                                                      tokenToKeep(outcome, parts.settings.PastePermissionToken);
-                                                  if (token != parts.settings.PastePermissionToken) {
-                                                      parts.settings.PastePermissionToken = token;
-                                                      dialog.SaveSettings();
-                                                  }
-                                                  sayHowThisSessionPastes(outcome.state ==
-                                                                          PortalKeyboard::State::Refused);
-                                              });
-            }
-            entryShortcut->start(startEntry, [&parts](const PortalShortcut::Outcome& outcome) {
-                if (!outcome.bound)
-                    return;
-                parts.reporter.AppendInfoLine(
-                    outcome.trigger.isEmpty()
-                        ? parts.reporter.notice(Notice::EntryShortcutWithoutKey)
-                        : parts.reporter.notice(Notice::EntryShortcutBound).arg(outcome.trigger));
-            });
-        });
-        if (!session.portalKeyboard)
-            sayHowThisSessionPastes(false);
-    } else {
-        sayHowThisSessionPastes(false);
-    }
+    // In the interface language, known now that the settings were read. Only a Wayland session
+    // asks the desktop's portal: an X11 session needs nothing of it, and may have no session bus.
+    const QDBusConnection bus =
+        input->seesKeysOfEveryWindow() ? QDBusConnection(QString()) : QDBusConnection::sessionBus();
+    DesktopPortal desktopPortal(bus, &dialog,
+                                {*input, session.portalKeyboard, parts.settings, parts.reporter,
+                                 !m_startUpInfoLine.isEmpty(), [&dialog] { dialog.SaveSettings(); }, startEntry});
+    desktopPortal.start();
     dialog.exec();
     m_instance.reset();
     return 0;

@@ -1,0 +1,224 @@
+#include "platform/fake/FakeInputPlatform.h"
+#include "platform/fake/FakeMessageBoxService.h"
+#include "platform/portal/PortalKeyboard.h"
+#include "platform/wayland/WaylandInputPlatform.h"
+#include "program/DesktopPortal.h"
+#include "settings/Settings.h"
+#include "texts/Reporter.h"
+#include "texts/TextTables.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <xkbcommon/xkbcommon-keysyms.h>
+
+// The desktop's portal as a Wayland desktop without a virtual keyboard offers it (GNOME, KDE
+// Plasma), played by a stand-in service on the test's private session bus: the permission to send
+// the paste keys, asked once and kept for the next run by its token, and the shortcut that starts
+// the entry.
+namespace {
+
+// The stand-in portal, recording every call in a log.
+class FakePortal {
+public:
+    explicit FakePortal(const QString& log, QStringList options = {}) : m_log(log)
+    {
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QStringLiteral(FAKE_PORTAL), QStringList{QStringLiteral("--log"), log} + options);
+        ready = m_process.waitForReadyRead(10000) && m_process.readAll().contains("ready");
+    }
+    ~FakePortal()
+    {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+    QStringList calls() const
+    {
+        QFile file(m_log);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    // The user presses the desktop's shortcut.
+    bool press(const QString& shortcutId)
+    {
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.portal.Desktop"), QStringLiteral("/org/freedesktop/portal/desktop"),
+            QStringLiteral("io.github.quillbox.FakePortal"), QStringLiteral("Activate"));
+        call.setArguments({shortcutId});
+        return QDBusConnection::sessionBus().call(call).type() == QDBusMessage::ReplyMessage;
+    }
+
+    bool ready = false;
+
+private:
+    QString m_log;
+    QProcess m_process;
+};
+
+// One run of the program in a Wayland session through XWayland: its settings file, the input
+// platform typing with the portal's keyboard, and what it asks of the desktop at start.
+struct Run {
+    explicit Run(const QString& settingsFile) : settingsFile(settingsFile)
+    {
+        auto fakeX11 = std::make_unique<FakeInputPlatform>();
+        fakeX11->seesEveryWindow = false;
+        x11 = fakeX11.get();
+        auto portalKeyboard = std::make_unique<PortalKeyboard>(QDBusConnection::sessionBus());
+        keyboard = portalKeyboard.get();
+        input = std::make_unique<WaylandInputPlatform>(std::move(fakeX11), std::move(portalKeyboard));
+        texts.ApplyLanguage();
+        if (QFile::exists(settingsFile))
+            ReadSettings(settings, texts, reporter, settingsFile);
+        portal = std::make_unique<DesktopPortal>(
+            QDBusConnection::sessionBus(), &context,
+            DesktopPortal::Parts{*input, keyboard, settings, reporter, true,
+                                 [this] { WriteSettings(this->settings, texts, reporter, this->settingsFile, {}); },
+                                 [this] { ++entriesStarted; }});
+        portal->start();
+    }
+    bool said(Notice notice) const { return reporter.info.lines().contains(reporter.notice(notice)); }
+    QString savedToken() const
+    {
+        Settings saved;
+        TextTables ignored;
+        Reporter quiet(const_cast<FakeMessageBoxService&>(boxes), ignored);
+        ReadSettings(saved, ignored, quiet, settingsFile);
+        return saved.PastePermissionToken;
+    }
+
+    QString settingsFile;
+    FakeMessageBoxService boxes;
+    TextTables texts;
+    Reporter reporter{boxes, texts};
+    Settings settings;
+    FakeInputPlatform* x11 = nullptr;
+    PortalKeyboard* keyboard = nullptr;
+    std::unique_ptr<WaylandInputPlatform> input;
+    QObject context;
+    std::unique_ptr<DesktopPortal> portal;
+    int entriesStarted = 0;
+};
+
+const QStringList ShiftInsert{QStringLiteral("key %1 1").arg(XKB_KEY_Shift_L),
+                              QStringLiteral("key %1 1").arg(XKB_KEY_Insert),
+                              QStringLiteral("key %1 0").arg(XKB_KEY_Insert),
+                              QStringLiteral("key %1 0").arg(XKB_KEY_Shift_L)};
+
+// A settings file as an earlier run left it, with a token for the paste keys' permission.
+void writeSettingsWithToken(const QString& path, const QString& token)
+{
+    Settings earlier;
+    earlier.PastePermissionToken = token;
+    TextTables texts;
+    FakeMessageBoxService boxes;
+    Reporter reporter(boxes, texts);
+    QFile::remove(path);
+    QVERIFY(WriteSettings(earlier, texts, reporter, path, {}));
+}
+
+QStringList keyCalls(const QStringList& calls)
+{
+    return calls.filter(QRegularExpression(QStringLiteral("^key")));
+}
+
+} // namespace
+
+class TestPortal : public QObject {
+    Q_OBJECT
+
+private slots:
+    void permissionAskedOnceThenKeptByItsToken();
+    void refusedPermissionLeavesTheSnippetOnTheClipboard();
+    void noPortal();
+    void shortcutStartsTheEntry();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestPortal::permissionAskedOnceThenKeptByItsToken()
+{
+    const QString settingsFile = m_dir.filePath(QStringLiteral("kept.txt"));
+    {
+        FakePortal desktop(m_dir.filePath(QStringLiteral("first.log")), {QStringLiteral("--token-prefix"), QStringLiteral("first-")});
+        QVERIFY(desktop.ready);
+        Run first(settingsFile);
+        // Until the desktop has answered, the paste keys are XWayland's.
+        QCOMPARE(first.input->pasteWay(), PasteWay::X11Keys);
+        QTRY_VERIFY(first.said(Notice::WaylandPastesThroughPortal));
+        QVERIFY(desktop.calls().contains(
+            QStringLiteral("RemoteDesktop.SelectDevices types=1 persist_mode=2 restore_token=")));
+        QCOMPARE(first.savedToken(), QStringLiteral("first-1"));
+
+        QCOMPARE(first.input->pasteWay(), PasteWay::RemoteDesktop);
+        first.input->sendPasteKeys();
+        QTRY_COMPARE(keyCalls(desktop.calls()), ShiftInsert);
+        QVERIFY(first.x11->calls.isEmpty());
+    }
+    // The next run hands the kept token back, so the desktop need not ask, and keeps the new one.
+    FakePortal desktop(m_dir.filePath(QStringLiteral("second.log")), {QStringLiteral("--token-prefix"), QStringLiteral("second-")});
+    QVERIFY(desktop.ready);
+    Run second(settingsFile);
+    QTRY_VERIFY(second.said(Notice::WaylandPastesThroughPortal));
+    QVERIFY(desktop.calls().contains(
+        QStringLiteral("RemoteDesktop.SelectDevices types=1 persist_mode=2 restore_token=first-1")));
+    QCOMPARE(second.savedToken(), QStringLiteral("second-1"));
+}
+
+void TestPortal::refusedPermissionLeavesTheSnippetOnTheClipboard()
+{
+    const QString settingsFile = m_dir.filePath(QStringLiteral("refused.txt"));
+    writeSettingsWithToken(settingsFile, QStringLiteral("revoked-token"));
+
+    FakePortal desktop(m_dir.filePath(QStringLiteral("refused.log")),
+                       {QStringLiteral("--refuse"), QStringLiteral("--no-global-shortcuts")});
+    QVERIFY(desktop.ready);
+    Run run(settingsFile);
+    QTRY_VERIFY(run.said(Notice::WaylandPastePermissionRefused));
+    QVERIFY(run.reporter.notice(Notice::WaylandPastePermissionRefused).contains(QLatin1String("press Ctrl+V")));
+    QVERIFY(desktop.calls().contains(QStringLiteral("RemoteDesktop.Start refused")));
+    QCOMPARE(run.savedToken(), QString());
+
+    // No keys go to the desktop: X11 programs still get XWayland's.
+    QCOMPARE(run.input->pasteWay(), PasteWay::X11Keys);
+    run.input->sendPasteKeys();
+    QCOMPARE(run.x11->calls, QStringList{QStringLiteral("paste keys")});
+    QTest::qWait(100);
+    QVERIFY(keyCalls(desktop.calls()).isEmpty());
+    // A desktop without global shortcuts: nothing is said of them, the binding is the user's.
+    QVERIFY(run.reporter.info.lines().filter(QStringLiteral("Start snippet entry")).isEmpty());
+}
+
+// A desktop without the portal (or a session bus without one): the X11 paste keys, the line that
+// says so, and an earlier token kept for a session that has it again.
+void TestPortal::noPortal()
+{
+    const QString settingsFile = m_dir.filePath(QStringLiteral("none.txt"));
+    writeSettingsWithToken(settingsFile, QStringLiteral("from-another-session"));
+    const QDateTime written = QFileInfo(settingsFile).lastModified();
+    Run run(settingsFile);
+    QTRY_VERIFY(run.said(Notice::WaylandPastesIntoX11Only));
+    QCOMPARE(run.keyboard->state(), PortalKeyboard::State::Unavailable);
+    QCOMPARE(run.savedToken(), QStringLiteral("from-another-session"));
+    QCOMPARE(QFileInfo(settingsFile).lastModified(), written);
+}
+
+void TestPortal::shortcutStartsTheEntry()
+{
+    FakePortal desktop(m_dir.filePath(QStringLiteral("shortcut.log")));
+    QVERIFY(desktop.ready);
+    Run run(m_dir.filePath(QStringLiteral("shortcut.txt")));
+    QTRY_VERIFY(run.reporter.info.lines().contains(run.reporter.notice(Notice::EntryShortcutBound).arg(QStringLiteral("Ctrl+Alt+E"))));
+    QVERIFY(desktop.calls().contains(QStringLiteral("GlobalShortcuts.BindShortcuts start-entry=Start snippet entry")));
+    QVERIFY(desktop.press(QStringLiteral("start-entry")));
+    QTRY_COMPARE(run.entriesStarted, 1);
+    QVERIFY(desktop.press(QStringLiteral("start-entry")));
+    QTRY_COMPARE(run.entriesStarted, 2);
+}
+
+QTEST_MAIN(TestPortal)
+#include "test_portal.moc"
