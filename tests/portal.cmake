@@ -19,3 +19,9 @@ add_test(NAME test_portal
   COMMAND ${PROJECT_SOURCE_DIR}/scripts/with-session-bus.sh $<TARGET_FILE:test_portal>)
 set_tests_properties(test_portal PROPERTIES LABELS unit SKIP_RETURN_CODE 77 TIMEOUT 900
   ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+
+# The real program with the stand-in portal: asked once, kept, refused.
+add_test(NAME portal_program
+  COMMAND ${PROJECT_SOURCE_DIR}/scripts/with-session-bus.sh ${CMAKE_CURRENT_SOURCE_DIR}/portal/program_portal.sh
+    $<TARGET_FILE:quillbox> $<TARGET_FILE:fake_portal> $<TARGET_FILE:paste_editor>)
+set_tests_properties(portal_program PROPERTIES LABELS x11 RUN_SERIAL TRUE SKIP_RETURN_CODE 77 TIMEOUT 300)

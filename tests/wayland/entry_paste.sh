@@ -75,8 +75,6 @@ for _ in $(seq 1 300); do
   swaymsg -t get_tree -r | jq -r '.. | objects | .name? // empty' | grep -q '^Quillbox v' && break
   sleep 0.02
 done
-grep -q "virtual keyboard" "$work/quillbox.log" ||
-  echo "note: the start-up lines do not name the virtual keyboard"
 
 : >"$editor_file"
 foot -a editor sh -c "stty -icanon -echo; exec cat >'$editor_file'" >/dev/null 2>&1 &
