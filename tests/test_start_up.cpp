@@ -142,7 +142,7 @@ void TestStartUp::displaySession()
     QCOMPARE(plan.needsX11Display, checkX11);
     QCOMPARE(plan.noDisplay, noDisplay);
     QCOMPARE(plan.nativeWayland, nativeWayland);
-    QCOMPARE(plan.startUpInfoLine.contains(QLatin1String("native Wayland windows cannot receive the paste")),
+    QCOMPARE(plan.startUpInfoLine.contains(QLatin1String("Quillbox runs through XWayland")),
              infoLine);
     QCOMPARE(plan.namedPlatform, named);
 }

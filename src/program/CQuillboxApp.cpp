@@ -162,8 +162,6 @@ int CQuillboxApp::prepare()
     if (!split.displayArgument.isEmpty()) // global keys and the paste go to the same display
         qputenv("DISPLAY", split.displayArgument.toLocal8Bit());
     m_startUpInfoLine = plan.startUpInfoLine;
-    if (!m_startUpInfoLine.isEmpty())
-        say(m_startUpInfoLine);
 
     FolderEnvironment folders;
     folders.currentFolder = QDir::currentPath();
@@ -187,6 +185,8 @@ int CQuillboxApp::prepare()
         return 1;
     }
     m_appFolder = QDir::currentPath();
+    if (!m_startUpInfoLine.isEmpty())
+        say(m_startUpInfoLine);
 
     m_instance = std::make_unique<SingleInstance>(m_appFolder);
     switch (m_instance->claim()) {

@@ -121,8 +121,9 @@ SessionPlan PlanDisplaySession(const SessionEnvironment& environment)
     if (wayland) {
         plan.forcePlatform = QStringLiteral("xcb");
         plan.startUpInfoLine = QStringLiteral(
-            "Wayland session: Quillbox runs through XWayland. AltGr taps are seen in X11 programs only, and "
-            "the paste reaches X11 programs only; native Wayland windows cannot receive the paste.");
+            "Wayland session: Quillbox runs through XWayland, and AltGr taps are seen in X11 programs only. "
+            "For native Wayland programs bind quillbox --entry to a key of the desktop; the information "
+            "list says how this session pastes.");
     }
     return plan;
 }
