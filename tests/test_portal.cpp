@@ -42,13 +42,13 @@ public:
             return {};
         return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
-    // The user presses the desktop's shortcut.
-    bool press(const QString& shortcutId)
+    // The desktop's user: Activate(id) presses a shortcut, EndRemoteDesktop() stops the remote input.
+    bool control(const QString& method, const QVariantList& arguments = {})
     {
         QDBusMessage call = QDBusMessage::createMethodCall(
             QStringLiteral("org.freedesktop.portal.Desktop"), QStringLiteral("/org/freedesktop/portal/desktop"),
-            QStringLiteral("io.github.quillbox.FakePortal"), QStringLiteral("Activate"));
-        call.setArguments({shortcutId});
+            QStringLiteral("io.github.quillbox.FakePortal"), method);
+        call.setArguments(arguments);
         return QDBusConnection::sessionBus().call(call).type() == QDBusMessage::ReplyMessage;
     }
 
@@ -158,6 +158,13 @@ void TestPortal::permissionAskedOnceThenKeptByItsToken()
         first.input->sendPasteKeys();
         QTRY_COMPARE(keyCalls(desktop.calls()), ShiftInsert);
         QVERIFY(first.x11->calls.isEmpty());
+
+        // The user stops it in the desktop's indicator: said once, and the X11 paste keys remain.
+        QVERIFY(desktop.control(QStringLiteral("EndRemoteDesktop")));
+        QTRY_VERIFY(first.said(Notice::PastePermissionEnded));
+        QCOMPARE(first.input->pasteWay(), PasteWay::X11Keys);
+        first.input->sendPasteKeys();
+        QCOMPARE(first.x11->calls, QStringList{QStringLiteral("paste keys")});
     }
     // The next run hands the kept token back, so the desktop need not ask, and keeps the new one.
     FakePortal desktop(m_dir.filePath(QStringLiteral("second.log")), {QStringLiteral("--token-prefix"), QStringLiteral("second-")});
@@ -214,9 +221,9 @@ void TestPortal::shortcutStartsTheEntry()
     Run run(m_dir.filePath(QStringLiteral("shortcut.txt")));
     QTRY_VERIFY(run.reporter.info.lines().contains(run.reporter.notice(Notice::EntryShortcutBound).arg(QStringLiteral("Ctrl+Alt+E"))));
     QVERIFY(desktop.calls().contains(QStringLiteral("GlobalShortcuts.BindShortcuts start-entry=Start snippet entry")));
-    QVERIFY(desktop.press(QStringLiteral("start-entry")));
+    QVERIFY(desktop.control(QStringLiteral("Activate"), {QStringLiteral("start-entry")}));
     QTRY_COMPARE(run.entriesStarted, 1);
-    QVERIFY(desktop.press(QStringLiteral("start-entry")));
+    QVERIFY(desktop.control(QStringLiteral("Activate"), {QStringLiteral("start-entry")}));
     QTRY_COMPARE(run.entriesStarted, 2);
 }
 

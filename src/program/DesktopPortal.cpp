@@ -51,6 +51,8 @@ void DesktopPortal::start()
 
 void DesktopPortal::askForKeyboard()
 {
+    m_parts.keyboard->setClosedListener(
+        [this] { m_parts.reporter.AppendInfoLine(m_parts.reporter.notice(Notice::PastePermissionEnded)); });
     m_parts.keyboard->start(m_parts.settings.PastePermissionToken, [this](const PortalKeyboard::Outcome& outcome) {
         const QString token = tokenToKeep(outcome, m_parts.settings.PastePermissionToken);
         if (token != m_parts.settings.PastePermissionToken) {

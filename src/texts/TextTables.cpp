@@ -139,6 +139,9 @@ TextTableSet makeEnglish()
     t.NoticeTable << QStringLiteral("The desktop's shortcut \"Start snippet entry\" (%1) opens the entry window.");
     t.NoticeTable << QStringLiteral("The desktop offers the shortcut \"Start snippet entry\": choose its key in "
                                     "the desktop's settings for shortcuts, and it opens the entry window.");
+    t.NoticeTable << QStringLiteral(
+        "The desktop ended Quillbox's permission to send the paste keys: native Wayland programs get the "
+        "snippet on the clipboard only (press Ctrl+V). Start Quillbox again to be asked anew.");
     return t;
 }
 
@@ -289,6 +292,10 @@ TextTableSet makeGerman()
     t.NoticeTable << QStringLiteral(
         "Der Desktop bietet das Tastenkürzel \"Textausschnitt-Eingabe starten\" an: wählen Sie seine Taste "
         "in den Einstellungen des Desktops für Tastenkürzel, dann öffnet es das Eingabefenster.");
+    t.NoticeTable << QStringLiteral(
+        "Der Desktop hat Quillbox die Erlaubnis zum Senden der Einfüge-Tasten entzogen: native Wayland "
+        "Programme erhalten den Textausschnitt nur noch in der Zwischenablage (drücken Sie Strg+V). Starten "
+        "Sie Quillbox neu, um erneut gefragt zu werden.");
     return t;
 }
 

@@ -70,6 +70,7 @@ enum class Notice {
     EntryShortcutName,
     EntryShortcutBound,       // %1: its key, as the desktop names it
     EntryShortcutWithoutKey,
+    PastePermissionEnded,
 };
 
 constexpr int MessageTableSize = 12;
@@ -77,7 +78,7 @@ constexpr int CommandTableSize = 11;
 constexpr int FixedCommandCount = 10;
 constexpr int ToolTipTableSize = 15;
 constexpr int CaptionTableSize = 8;
-constexpr int NoticeTableSize = 34;
+constexpr int NoticeTableSize = 35;
 
 // One language's version of the tables.
 struct TextTableSet {

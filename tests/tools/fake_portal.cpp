@@ -23,10 +23,12 @@
 //   GlobalShortcuts.ListShortcuts
 //   GlobalShortcuts.Activated <id>
 //   Session.Close <session path>
+//   Session.Closed <session path>   (ended by the desktop)
 //
 // Tests steer it through io.github.quillbox.FakePortal on the same object: Activate(s id) emits
-// GlobalShortcuts.Activated for every session that bound the id (an error when none has), and
-// Quit() ends the program. Once the bus name is taken it prints "ready" on standard output; when
+// GlobalShortcuts.Activated for every session that bound the id (an error when none has),
+// EndRemoteDesktop() ends every remote-desktop session as the desktop's indicator does (Closed),
+// and Quit() ends the program. Once the bus name is taken it prints "ready" on standard output; when
 // it cannot be taken it says why on standard error and exits with status 1.
 
 #include <QCommandLineParser>
@@ -118,6 +120,7 @@ const char* const introspection = R"xml(
   </interface>
   <interface name="io.github.quillbox.FakePortal">
     <method name="Activate"><arg type="s" direction="in"/></method>
+    <method name="EndRemoteDesktop"/>
     <method name="Quit"/>
   </interface>
 )xml";
@@ -301,6 +304,21 @@ private:
                                               QStringLiteral("No session has bound the shortcut ") + id));
             else
                 send(message.createReply());
+        } else if (message.member() == QLatin1String("EndRemoteDesktop")) {
+            // The user stops the remote input from the desktop's own indicator.
+            for (auto it = m_sessions.begin(); it != m_sessions.end();) {
+                if (!it.value().remoteDesktop) {
+                    ++it;
+                    continue;
+                }
+                QDBusMessage closed =
+                    QDBusMessage::createSignal(it.key(), sessionInterface, QStringLiteral("Closed"));
+                closed << QVariantMap();
+                send(closed);
+                writeLog(QStringLiteral("Session.Closed ") + it.key());
+                it = m_sessions.erase(it);
+            }
+            send(message.createReply());
         } else if (message.member() == QLatin1String("Quit")) {
             send(message.createReply());
             QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);

@@ -104,8 +104,13 @@ void PortalKeyboard::end(State state, const QString& restoreToken)
 
 void PortalKeyboard::sessionClosed()
 {
-    m_state = State::Closed;
+    m_bus.disconnect(portal::Service, m_session, portal::SessionInterface, QStringLiteral("Closed"), this,
+                     SLOT(sessionClosed()));
     m_session.clear();
+    const bool wasReady = m_state == State::Ready;
+    m_state = State::Closed;
+    if (wasReady && m_closed)
+        m_closed();
 }
 
 bool PortalKeyboard::typeChord(const std::vector<unsigned>& keysyms)

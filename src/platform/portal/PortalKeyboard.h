@@ -38,6 +38,9 @@ public:
     // runs once, from the event loop, when the desktop has answered.
     void start(const QString& restoreToken, Done done);
     State state() const { return m_state; }
+    // Told when the desktop ends the permission later (the user stopped it in the desktop's
+    // indicator, say): from then on the keyboard cannot type.
+    void setClosedListener(std::function<void()> closed) { m_closed = std::move(closed); }
 
     PasteWay pasteWay() const override { return m_state == State::Ready ? PasteWay::RemoteDesktop : PasteWay::None; }
     // The keysyms go out in order, each as a press, then as releases in the opposite order.
@@ -57,4 +60,5 @@ private:
     State m_state = State::NotAsked;
     QString m_session;
     Done m_done;
+    std::function<void()> m_closed;
 };
