@@ -93,6 +93,39 @@ private:
 
 const QByteArray NewBytes("new content");
 
+// A set's file in a folder that takes no new file (mode 0555), as a user who may not create files
+// there meets it. XDG_CACHE_HOME, where a file written in place
+// leaves a copy of its previous version, names a writable folder, or the locked folder itself.
+// Both are undone at the end, so the temporary folder can go.
+struct LockedFolder {
+    enum class Cache { Writable, Locked };
+
+    // Writes the file with the old bytes and its mode, then locks the folder. Whatever else
+    // should stand beside the file is written into `folder` before.
+    bool lock(const QByteArray& oldBytes, int fileMode, Cache cacheKind)
+    {
+        if (!QDir().mkpath(folder) || !writeBytes(path, oldBytes) ||
+            ::chmod(native(path).constData(), mode_t(fileMode)) != 0 ||
+            ::chmod(native(dir.path()).constData(), 0755) != 0 || ::chmod(native(folder).constData(), 0555) != 0)
+            return false;
+        if (cacheKind == Cache::Writable &&
+            (!QDir().mkpath(cache) || ::chmod(native(cache).constData(), 0777) != 0))
+            return false;
+        qputenv("XDG_CACHE_HOME", native(cacheKind == Cache::Writable ? cache : folder));
+        return true;
+    }
+    ~LockedFolder()
+    {
+        qunsetenv("XDG_CACHE_HOME");
+        ::chmod(native(folder).constData(), 0755);
+    }
+
+    QTemporaryDir dir;
+    QString folder = dir.filePath(QStringLiteral("locked"));
+    QString path = folder + QStringLiteral("/set.txt");
+    QString cache = dir.filePath(QStringLiteral("cache"));
+};
+
 } // namespace
 
 class TestSafeReplace : public QObject {
@@ -308,22 +341,13 @@ void TestSafeReplace::readOnlyFolder()
     QFETCH(QByteArray, oldBytes);
     QFETCH(bool, saved);
     QFETCH(bool, leftover);
-    QTemporaryDir dir;
-    const QString folder = dir.filePath(QStringLiteral("locked"));
-    QVERIFY(QDir().mkpath(folder));
-    const QString path = folder + QStringLiteral("/set.txt");
-    QVERIFY(writeBytes(path, oldBytes));
+    LockedFolder locked;
+    const QString& path = locked.path;
     if (leftover)
-        QVERIFY(writeBytes(path + QStringLiteral(".new~"), "half a save"));
-    QVERIFY(::chmod(native(path).constData(), mode_t(fileMode)) == 0);
-    QVERIFY(::chmod(native(dir.path()).constData(), 0755) == 0);
-    QVERIFY(::chmod(native(folder).constData(), 0555) == 0);
-    const ino_t inode = statOf(path).st_ino;
+        QVERIFY(QDir().mkpath(locked.folder) && writeBytes(path + QStringLiteral(".new~"), "half a save"));
     // The copy of the old file goes to the cache folder, which the user may write.
-    const QString cache = dir.filePath(QStringLiteral("cache"));
-    QVERIFY(QDir().mkpath(cache));
-    QVERIFY(::chmod(native(cache).constData(), 0777) == 0);
-    qputenv("XDG_CACHE_HOME", native(cache));
+    QVERIFY(locked.lock(oldBytes, fileMode, LockedFolder::Cache::Writable));
+    const ino_t inode = statOf(path).st_ino;
 
     FileResult result;
     {
@@ -332,19 +356,17 @@ void TestSafeReplace::readOnlyFolder()
             QSKIP("running as root without the right to act as another user");
         result = replaceFileSafely(path, NewBytes);
     }
-    qunsetenv("XDG_CACHE_HOME");
-    QVERIFY(::chmod(native(folder).constData(), 0755) == 0);
 
     QCOMPARE(result.ok, saved);
     QCOMPARE(fileBytes(path), saved ? NewBytes : oldBytes);
     if (!saved)
         QCOMPARE(result.error, EACCES);
     QCOMPARE(statOf(path).st_ino, inode);
-    QCOMPARE(entriesOf(folder), leftover ? (QStringList{"set.txt", "set.txt.new~"}) : QStringList{"set.txt"});
+    QCOMPARE(entriesOf(locked.folder), leftover ? (QStringList{"set.txt", "set.txt.new~"}) : QStringList{"set.txt"});
     // Written in place: the old bytes wait in the copy the result names, in a folder of the user's alone.
     QCOMPARE(result.inPlaceCopy.isEmpty(), !saved);
     if (saved) {
-        QCOMPARE(QFileInfo(result.inPlaceCopy).absolutePath(), cache + QStringLiteral("/quillbox/saved-in-place"));
+        QCOMPARE(QFileInfo(result.inPlaceCopy).absolutePath(), locked.cache + QStringLiteral("/quillbox/saved-in-place"));
         QVERIFY(result.inPlaceCopy.endsWith(QStringLiteral(" set.txt")));
         QCOMPARE(fileBytes(result.inPlaceCopy), oldBytes);
         QCOMPARE(statOf(QFileInfo(result.inPlaceCopy).absolutePath()).st_mode & 0777, mode_t(0700));
@@ -354,15 +376,9 @@ void TestSafeReplace::readOnlyFolder()
 void TestSafeReplace::noWriteInPlaceWithoutACopy()
 {
     // Where no copy can be kept, the file is not written in place: a torn save could not be undone.
-    QTemporaryDir dir;
-    const QString folder = dir.filePath(QStringLiteral("locked"));
-    QVERIFY(QDir().mkpath(folder));
-    const QString path = folder + QStringLiteral("/set.txt");
-    QVERIFY(writeBytes(path, "old content"));
-    QVERIFY(::chmod(native(path).constData(), 0666) == 0);
-    QVERIFY(::chmod(native(dir.path()).constData(), 0755) == 0);
-    QVERIFY(::chmod(native(folder).constData(), 0555) == 0);
-    qputenv("XDG_CACHE_HOME", native(folder)); // no more writable than the set's folder
+    LockedFolder locked;
+    const QString& path = locked.path;
+    QVERIFY(locked.lock("old content", 0666, LockedFolder::Cache::Locked)); // no more writable than the set's folder
 
     FileResult result;
     {
@@ -371,8 +387,6 @@ void TestSafeReplace::noWriteInPlaceWithoutACopy()
             QSKIP("running as root without the right to act as another user");
         result = replaceFileSafely(path, NewBytes);
     }
-    qunsetenv("XDG_CACHE_HOME");
-    QVERIFY(::chmod(native(folder).constData(), 0755) == 0);
 
     QVERIFY(!result.ok);
     QCOMPARE(result.error, EACCES);
@@ -419,19 +433,10 @@ void TestSafeReplace::tornWriteInPlaceNamesItsCopy()
     // The write in place fails half-way (a file-size limit stands for a full disk): the file is
     // torn, and the user learns where its previous version waits.
     FakeProgram f;
-    QTemporaryDir dir;
-    const QString folder = dir.filePath(QStringLiteral("locked"));
-    QVERIFY(QDir().mkpath(folder));
-    const QString path = folder + QStringLiteral("/set.txt");
+    LockedFolder locked;
+    const QString& path = locked.path;
     const QByteArray old(100, 'o');
-    QVERIFY(writeBytes(path, old));
-    QVERIFY(::chmod(native(path).constData(), 0666) == 0);
-    QVERIFY(::chmod(native(dir.path()).constData(), 0755) == 0);
-    QVERIFY(::chmod(native(folder).constData(), 0555) == 0);
-    const QString cache = dir.filePath(QStringLiteral("cache"));
-    QVERIFY(QDir().mkpath(cache));
-    QVERIFY(::chmod(native(cache).constData(), 0777) == 0);
-    qputenv("XDG_CACHE_HOME", native(cache));
+    QVERIFY(locked.lock(old, 0666, LockedFolder::Cache::Writable));
 
     rlimit saved{};
     QVERIFY(::getrlimit(RLIMIT_FSIZE, &saved) == 0);
@@ -449,8 +454,6 @@ void TestSafeReplace::tornWriteInPlaceNamesItsCopy()
         }
     }
     std::signal(SIGXFSZ, previousHandler);
-    qunsetenv("XDG_CACHE_HOME");
-    QVERIFY(::chmod(native(folder).constData(), 0755) == 0);
     if (!unprivilegedOk)
         QSKIP("running as root without the right to act as another user");
 

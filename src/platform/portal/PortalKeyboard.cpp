@@ -46,10 +46,8 @@ void PortalKeyboard::createSession(const QString& restoreToken)
     const QVariantMap options{{QStringLiteral("session_handle_token"), portal::newToken()}};
     portal::call(m_bus, this, Interface, QStringLiteral("CreateSession"), {options},
                  [this, restoreToken](const Answer& answer) {
-                     if (answer.outcome != Answer::Outcome::Granted) {
-                         end(answer.outcome == Answer::Outcome::Refused ? State::Refused : State::Unavailable);
+                     if (endsHere(answer))
                          return;
-                     }
                      m_session = portal::sessionPathOf(answer.results);
                      m_bus.connect(portal::Service, m_session, portal::SessionInterface,
                                    QStringLiteral("Closed"), this, SLOT(sessionClosed()));
@@ -65,10 +63,8 @@ void PortalKeyboard::selectDevices(const QString& restoreToken)
         options.insert(QStringLiteral("restore_token"), restoreToken);
     portal::call(m_bus, this, Interface, QStringLiteral("SelectDevices"),
                  {QVariant::fromValue(QDBusObjectPath(m_session)), options}, [this](const Answer& answer) {
-                     if (answer.outcome != Answer::Outcome::Granted) {
-                         end(answer.outcome == Answer::Outcome::Refused ? State::Refused : State::Unavailable);
+                     if (endsHere(answer))
                          return;
-                     }
                      startSession();
                  });
 }
@@ -79,10 +75,8 @@ void PortalKeyboard::startSession()
     portal::call(m_bus, this, Interface, QStringLiteral("Start"),
                  {QVariant::fromValue(QDBusObjectPath(m_session)), QString(), QVariantMap()},
                  [this](const Answer& answer) {
-                     if (answer.outcome != Answer::Outcome::Granted) {
-                         end(answer.outcome == Answer::Outcome::Refused ? State::Refused : State::Unavailable);
+                     if (endsHere(answer))
                          return;
-                     }
                      const uint devices = answer.results.value(QStringLiteral("devices")).toUInt();
                      QString token = answer.results.value(QStringLiteral("restore_token")).toString();
                      // Kept as a line of the settings file: a token that is no single line is none.
@@ -90,6 +84,15 @@ void PortalKeyboard::startSession()
                          token.clear();
                      end((devices & KeyboardDevice) != 0 ? State::Ready : State::Refused, token);
                  });
+}
+
+// A step the desktop did not grant ends the asking.
+bool PortalKeyboard::endsHere(const portal::Answer& answer)
+{
+    if (answer.outcome == Answer::Outcome::Granted)
+        return false;
+    end(answer.outcome == Answer::Outcome::Refused ? State::Refused : State::Unavailable);
+    return true;
 }
 
 void PortalKeyboard::end(State state, const QString& restoreToken)

@@ -8,6 +8,10 @@
 
 #include <functional>
 
+namespace portal {
+struct Answer;
+}
+
 // The keyboard of the desktop's remote-desktop permission (the RemoteDesktop portal, offered by
 // GNOME and KDE Plasma): its keys are keysyms, typed with the user's own layout, into whatever
 // window has the focus. The desktop asks the user once; the permission is asked to persist, and
@@ -53,6 +57,7 @@ private:
     void createSession(const QString& restoreToken);
     void selectDevices(const QString& restoreToken);
     void startSession();
+    bool endsHere(const portal::Answer& answer);
     void end(State state, const QString& restoreToken = {});
     void sendKey(unsigned keysym, bool down);
 
