@@ -1,5 +1,7 @@
 #pragma once
 
+#include "snippets/SnippetSet.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -15,6 +17,22 @@
 #include <unistd.h>
 
 // Fixtures for the snippet tests: bytes built by hand, independent of the program's writer.
+
+// Entries stem1, stem2, ... stemN: every slot's text different, and each set's different by its stem.
+inline QStringList numberedEntries(const QString& stem, int count = SlotCount)
+{
+    QStringList entries;
+    for (int n = 1; n <= count; ++n)
+        entries << stem + QString::number(n);
+    return entries;
+}
+
+// The snippet folder of a program in a folder of its own (a FakeProgram), ending in a slash.
+template <typename Program>
+QString snippetFolder(const Program& program)
+{
+    return program.dir.path() + QStringLiteral("/_SnippetFiles/");
+}
 
 // UTF-16LE bytes of the text, low byte first, without a byte-order mark.
 inline QByteArray utf16le(const QString& text)

@@ -9,11 +9,6 @@ namespace {
 
 const QString Separator(100, QLatin1Char('-'));
 
-QString snippetFolder(const FakeProgram& f)
-{
-    return f.dir.path() + QStringLiteral("/_SnippetFiles/");
-}
-
 // A started program with the files "+Default.txt" and "my set.txt" in its snippet folder.
 void startWithFiles(FakeProgram& f, bool german)
 {

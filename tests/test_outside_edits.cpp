@@ -13,19 +13,6 @@
 
 namespace {
 
-QStringList numberedEntries(const QString& stem)
-{
-    QStringList entries;
-    for (int n = 1; n <= SlotCount; ++n)
-        entries << stem + QString::number(n);
-    return entries;
-}
-
-QString snippetFolder(const FakeProgram& f)
-{
-    return f.dir.path() + QStringLiteral("/_SnippetFiles/");
-}
-
 QString defaultFile(const FakeProgram& f)
 {
     return snippetFolder(f) + QStringLiteral("+Default.txt");

@@ -15,14 +15,6 @@
 
 namespace {
 
-QStringList numberedEntries(const QString& stem, int count = SlotCount)
-{
-    QStringList entries;
-    for (int n = 1; n <= count; ++n)
-        entries << stem + QString::number(n);
-    return entries;
-}
-
 // The names of a folder in the order the system's directory reading delivers them.
 QStringList systemOrder(const QString& folder, const QStringList& keep)
 {
@@ -37,11 +29,6 @@ QStringList systemOrder(const QString& folder, const QStringList& keep)
     }
     ::closedir(dir);
     return names;
-}
-
-QString snippetFolder(const FakeProgram& f)
-{
-    return f.dir.path() + QStringLiteral("/_SnippetFiles/");
 }
 
 QString headingEnglish()
