@@ -75,7 +75,7 @@ struct Run {
             ReadSettings(settings, texts, reporter, settingsFile);
         portal = std::make_unique<DesktopPortal>(
             QDBusConnection::sessionBus(), &context,
-            DesktopPortal::Parts{*input, keyboard, settings, reporter, true,
+            DesktopPortal::Parts{*input, keyboard, settings, reporter, true, QStringLiteral("x11:1a00007"),
                                  [this] { WriteSettings(this->settings, texts, reporter, this->settingsFile, {}); },
                                  [this] { ++entriesStarted; }});
         portal->start();

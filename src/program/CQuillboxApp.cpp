@@ -256,7 +256,11 @@ int CQuillboxApp::runDialog()
         input->seesKeysOfEveryWindow() ? QDBusConnection(QString()) : QDBusConnection::sessionBus();
     DesktopPortal desktopPortal(bus, &dialog,
                                 {*input, session.portalKeyboard, parts.settings, parts.reporter,
-                                 !m_startUpInfoLine.isEmpty(), [&dialog] { dialog.SaveSettings(); }, startEntry});
+                                 !m_startUpInfoLine.isEmpty(),
+                                 QGuiApplication::platformName() == QLatin1String("xcb")
+                                     ? QStringLiteral("x11:%1").arg(dialog.winId(), 0, 16)
+                                     : QString(),
+                                 [&dialog] { dialog.SaveSettings(); }, startEntry});
     desktopPortal.start();
     dialog.exec();
     m_instance.reset();

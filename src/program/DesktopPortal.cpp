@@ -53,7 +53,8 @@ void DesktopPortal::askForKeyboard()
 {
     m_parts.keyboard->setClosedListener(
         [this] { m_parts.reporter.AppendInfoLine(m_parts.reporter.notice(Notice::PastePermissionEnded)); });
-    m_parts.keyboard->start(m_parts.settings.PastePermissionToken, [this](const PortalKeyboard::Outcome& outcome) {
+    m_parts.keyboard->start(m_parts.settings.PastePermissionToken, m_parts.parentWindow,
+                            [this](const PortalKeyboard::Outcome& outcome) {
         const QString token = tokenToKeep(outcome, m_parts.settings.PastePermissionToken);
         if (token != m_parts.settings.PastePermissionToken) {
             m_parts.settings.PastePermissionToken = token;
@@ -67,7 +68,7 @@ void DesktopPortal::askForShortcut()
 {
     m_shortcut = std::make_unique<PortalShortcut>(m_bus, EntryShortcutId,
                                                   m_parts.reporter.notice(Notice::EntryShortcutName));
-    m_shortcut->start(m_parts.startEntry, [this](const PortalShortcut::Outcome& outcome) {
+    m_shortcut->start(m_parts.parentWindow, m_parts.startEntry, [this](const PortalShortcut::Outcome& outcome) {
         if (!outcome.bound)
             return;
         Reporter& reporter = m_parts.reporter;

@@ -26,6 +26,9 @@ public:
         Settings& settings;
         Reporter& reporter;
         bool throughXWayland = false;
+        // The main window as the portal names it ("x11:" and its X window in hex), so the
+        // desktop's questions belong to it; empty: none.
+        QString parentWindow;
         std::function<void()> saveSettings; // writes the settings file now
         std::function<void()> startEntry;   // what the desktop's shortcut does
     };

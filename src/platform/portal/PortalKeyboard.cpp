@@ -30,7 +30,7 @@ PortalKeyboard::~PortalKeyboard()
                                               QStringLiteral("Close")));
 }
 
-void PortalKeyboard::start(const QString& restoreToken, Done done)
+void PortalKeyboard::start(const QString& restoreToken, const QString& parentWindow, Done done)
 {
     m_done = std::move(done);
     m_state = State::Asking;
@@ -38,42 +38,42 @@ void PortalKeyboard::start(const QString& restoreToken, Done done)
         end(State::Unavailable);
         return;
     }
-    createSession(restoreToken);
+    createSession(restoreToken, parentWindow);
 }
 
-void PortalKeyboard::createSession(const QString& restoreToken)
+void PortalKeyboard::createSession(const QString& restoreToken, const QString& parentWindow)
 {
     const QVariantMap options{{QStringLiteral("session_handle_token"), portal::newToken()}};
     portal::call(m_bus, this, Interface, QStringLiteral("CreateSession"), {options},
-                 [this, restoreToken](const Answer& answer) {
+                 [this, restoreToken, parentWindow](const Answer& answer) {
                      if (endsHere(answer))
                          return;
                      m_session = portal::sessionPathOf(answer.results);
                      m_bus.connect(portal::Service, m_session, portal::SessionInterface,
                                    QStringLiteral("Closed"), this, SLOT(sessionClosed()));
-                     selectDevices(restoreToken);
+                     selectDevices(restoreToken, parentWindow);
                  });
 }
 
-void PortalKeyboard::selectDevices(const QString& restoreToken)
+void PortalKeyboard::selectDevices(const QString& restoreToken, const QString& parentWindow)
 {
     QVariantMap options{{QStringLiteral("types"), KeyboardDevice},
                         {QStringLiteral("persist_mode"), PersistUntilRevoked}};
     if (!restoreToken.isEmpty())
         options.insert(QStringLiteral("restore_token"), restoreToken);
     portal::call(m_bus, this, Interface, QStringLiteral("SelectDevices"),
-                 {QVariant::fromValue(QDBusObjectPath(m_session)), options}, [this](const Answer& answer) {
+                 {QVariant::fromValue(QDBusObjectPath(m_session)), options},
+                 [this, parentWindow](const Answer& answer) {
                      if (endsHere(answer))
                          return;
-                     startSession();
+                     startSession(parentWindow);
                  });
 }
 
-void PortalKeyboard::startSession()
+void PortalKeyboard::startSession(const QString& parentWindow)
 {
-    // No parent window: the desktop's question is a window of its own.
     portal::call(m_bus, this, Interface, QStringLiteral("Start"),
-                 {QVariant::fromValue(QDBusObjectPath(m_session)), QString(), QVariantMap()},
+                 {QVariant::fromValue(QDBusObjectPath(m_session)), parentWindow, QVariantMap()},
                  [this](const Answer& answer) {
                      if (endsHere(answer))
                          return;

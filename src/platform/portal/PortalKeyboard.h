@@ -38,9 +38,10 @@ public:
     explicit PortalKeyboard(QDBusConnection bus);
     ~PortalKeyboard() override;
 
-    // Asks for the keyboard (`restoreToken`: the token an earlier run kept, or empty). `done`
-    // runs once, from the event loop, when the desktop has answered.
-    void start(const QString& restoreToken, Done done);
+    // Asks for the keyboard (`restoreToken`: the token an earlier run kept, or empty; `parentWindow`:
+    // the window the desktop's question belongs to, as the portal names one, such as "x11:1a00007",
+    // or empty). `done` runs once, from the event loop, when the desktop has answered.
+    void start(const QString& restoreToken, const QString& parentWindow, Done done);
     State state() const { return m_state; }
     // Told when the desktop ends the permission later (the user stopped it in the desktop's
     // indicator, say): from then on the keyboard cannot type.
@@ -54,9 +55,9 @@ private slots:
     void sessionClosed();
 
 private:
-    void createSession(const QString& restoreToken);
-    void selectDevices(const QString& restoreToken);
-    void startSession();
+    void createSession(const QString& restoreToken, const QString& parentWindow);
+    void selectDevices(const QString& restoreToken, const QString& parentWindow);
+    void startSession(const QString& parentWindow);
     bool endsHere(const portal::Answer& answer);
     void end(State state, const QString& restoreToken = {});
     void sendKey(unsigned keysym, bool down);

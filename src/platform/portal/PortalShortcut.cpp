@@ -53,7 +53,8 @@ PortalShortcut::~PortalShortcut()
                                                   QStringLiteral("Close")));
 }
 
-void PortalShortcut::start(std::function<void()> activated, std::function<void(const Outcome&)> done)
+void PortalShortcut::start(const QString& parentWindow, std::function<void()> activated,
+                           std::function<void(const Outcome&)> done)
 {
     m_activated = std::move(activated);
     m_done = std::move(done);
@@ -62,7 +63,7 @@ void PortalShortcut::start(std::function<void()> activated, std::function<void(c
         return;
     }
     const QVariantMap options{{QStringLiteral("session_handle_token"), portal::newToken()}};
-    portal::call(m_bus, this, Interface, QStringLiteral("CreateSession"), {options}, [this](const Answer& answer) {
+    portal::call(m_bus, this, Interface, QStringLiteral("CreateSession"), {options}, [this, parentWindow](const Answer& answer) {
         if (answer.outcome != Answer::Outcome::Granted) {
             end(false);
             return;
@@ -70,15 +71,15 @@ void PortalShortcut::start(std::function<void()> activated, std::function<void(c
         m_session = portal::sessionPathOf(answer.results);
         m_bus.connect(portal::Service, portal::DesktopPath, Interface, QStringLiteral("Activated"), this,
                       SLOT(onActivated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
-        bind();
+        bind(parentWindow);
     });
 }
 
-void PortalShortcut::bind()
+void PortalShortcut::bind(const QString& parentWindow)
 {
     const QList<ShortcutEntry> shortcuts{{m_id, {{QStringLiteral("description"), m_description}}}};
     portal::call(m_bus, this, Interface, QStringLiteral("BindShortcuts"),
-                 {QVariant::fromValue(QDBusObjectPath(m_session)), QVariant::fromValue(shortcuts), QString(),
+                 {QVariant::fromValue(QDBusObjectPath(m_session)), QVariant::fromValue(shortcuts), parentWindow,
                   QVariantMap()},
                  [this](const Answer& answer) {
                      if (answer.outcome != Answer::Outcome::Granted) {

@@ -25,16 +25,18 @@ public:
     PortalShortcut(QDBusConnection bus, QString id, QString description);
     ~PortalShortcut() override;
 
-    // Asks the desktop for the shortcut. `done` runs once, from the event loop, when it has
-    // answered; `activated` runs each time the user presses the shortcut from then on.
-    void start(std::function<void()> activated, std::function<void(const Outcome&)> done);
+    // Asks the desktop for the shortcut (`parentWindow` as for PortalKeyboard::start). `done` runs
+    // once, from the event loop, when it has answered; `activated` runs each time the user
+    // presses the shortcut from then on.
+    void start(const QString& parentWindow, std::function<void()> activated,
+               std::function<void(const Outcome&)> done);
 
 private slots:
     void onActivated(const QDBusObjectPath& session, const QString& id, qulonglong timestamp,
                      const QVariantMap& options);
 
 private:
-    void bind();
+    void bind(const QString& parentWindow);
     void end(bool bound, const QString& trigger = {});
 
     QDBusConnection m_bus;
