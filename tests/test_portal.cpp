@@ -45,9 +45,10 @@ public:
     // The desktop's user: Activate(id) presses a shortcut, EndRemoteDesktop() stops the remote input.
     bool control(const QString& method, const QVariantList& arguments = {})
     {
-        QDBusMessage call = QDBusMessage::createMethodCall(
-            QStringLiteral("org.freedesktop.portal.Desktop"), QStringLiteral("/org/freedesktop/portal/desktop"),
-            QStringLiteral("io.github.quillbox.FakePortal"), method);
+        QDBusMessage call =
+            QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.portal.Desktop"),
+                                           QStringLiteral("/org/freedesktop/portal/desktop"),
+                                           QStringLiteral("io.github.quillbox.FakePortal"), method);
         call.setArguments(arguments);
         return QDBusConnection::sessionBus().call(call).type() == QDBusMessage::ReplyMessage;
     }
@@ -75,9 +76,10 @@ struct Run {
             ReadSettings(settings, texts, reporter, settingsFile);
         portal = std::make_unique<DesktopPortal>(
             QDBusConnection::sessionBus(), &context,
-            DesktopPortal::Parts{*input, keyboard, settings, reporter, true, QStringLiteral("x11:1a00007"),
-                                 [this] { WriteSettings(this->settings, texts, reporter, this->settingsFile, {}); },
-                                 [this] { ++entriesStarted; }});
+            DesktopPortal::Parts{
+                *input, keyboard, settings, reporter, true, QStringLiteral("x11:1a00007"),
+                [this] { WriteSettings(this->settings, texts, reporter, this->settingsFile, {}); },
+                [this] { ++entriesStarted; }});
         portal->start();
     }
     bool said(Notice notice) const { return reporter.info.lines().contains(reporter.notice(notice)); }
@@ -103,10 +105,9 @@ struct Run {
     int entriesStarted = 0;
 };
 
-const QStringList ShiftInsert{QStringLiteral("key %1 1").arg(XKB_KEY_Shift_L),
-                              QStringLiteral("key %1 1").arg(XKB_KEY_Insert),
-                              QStringLiteral("key %1 0").arg(XKB_KEY_Insert),
-                              QStringLiteral("key %1 0").arg(XKB_KEY_Shift_L)};
+const QStringList ShiftInsert{
+    QStringLiteral("key %1 1").arg(XKB_KEY_Shift_L), QStringLiteral("key %1 1").arg(XKB_KEY_Insert),
+    QStringLiteral("key %1 0").arg(XKB_KEY_Insert), QStringLiteral("key %1 0").arg(XKB_KEY_Shift_L)};
 
 // A settings file as an earlier run left it, with a token for the paste keys' permission.
 void writeSettingsWithToken(const QString& path, const QString& token)
@@ -144,7 +145,8 @@ void TestPortal::permissionAskedOnceThenKeptByItsToken()
 {
     const QString settingsFile = m_dir.filePath(QStringLiteral("kept.txt"));
     {
-        FakePortal desktop(m_dir.filePath(QStringLiteral("first.log")), {QStringLiteral("--token-prefix"), QStringLiteral("first-")});
+        FakePortal desktop(m_dir.filePath(QStringLiteral("first.log")),
+                           {QStringLiteral("--token-prefix"), QStringLiteral("first-")});
         QVERIFY(desktop.ready);
         Run first(settingsFile);
         // Until the desktop has answered, the paste keys are XWayland's.
@@ -167,7 +169,8 @@ void TestPortal::permissionAskedOnceThenKeptByItsToken()
         QCOMPARE(first.x11->calls, QStringList{QStringLiteral("paste keys")});
     }
     // The next run hands the kept token back, so the desktop need not ask, and keeps the new one.
-    FakePortal desktop(m_dir.filePath(QStringLiteral("second.log")), {QStringLiteral("--token-prefix"), QStringLiteral("second-")});
+    FakePortal desktop(m_dir.filePath(QStringLiteral("second.log")),
+                       {QStringLiteral("--token-prefix"), QStringLiteral("second-")});
     QVERIFY(desktop.ready);
     Run second(settingsFile);
     QTRY_VERIFY(second.said(Notice::WaylandPastesThroughPortal));
@@ -186,7 +189,8 @@ void TestPortal::refusedPermissionLeavesTheSnippetOnTheClipboard()
     QVERIFY(desktop.ready);
     Run run(settingsFile);
     QTRY_VERIFY(run.said(Notice::WaylandPastePermissionRefused));
-    QVERIFY(run.reporter.notice(Notice::WaylandPastePermissionRefused).contains(QLatin1String("press Ctrl+V")));
+    QVERIFY(
+        run.reporter.notice(Notice::WaylandPastePermissionRefused).contains(QLatin1String("press Ctrl+V")));
     QVERIFY(desktop.calls().contains(QStringLiteral("RemoteDesktop.Start refused")));
     QCOMPARE(run.savedToken(), QString());
 
@@ -219,8 +223,10 @@ void TestPortal::shortcutStartsTheEntry()
     FakePortal desktop(m_dir.filePath(QStringLiteral("shortcut.log")));
     QVERIFY(desktop.ready);
     Run run(m_dir.filePath(QStringLiteral("shortcut.txt")));
-    QTRY_VERIFY(run.reporter.info.lines().contains(run.reporter.notice(Notice::EntryShortcutBound).arg(QStringLiteral("Ctrl+Alt+E"))));
-    QVERIFY(desktop.calls().contains(QStringLiteral("GlobalShortcuts.BindShortcuts start-entry=Start snippet entry")));
+    QTRY_VERIFY(run.reporter.info.lines().contains(
+        run.reporter.notice(Notice::EntryShortcutBound).arg(QStringLiteral("Ctrl+Alt+E"))));
+    QVERIFY(desktop.calls().contains(
+        QStringLiteral("GlobalShortcuts.BindShortcuts start-entry=Start snippet entry")));
     QVERIFY(desktop.control(QStringLiteral("Activate"), {QStringLiteral("start-entry")}));
     QTRY_COMPARE(run.entriesStarted, 1);
     QVERIFY(desktop.control(QStringLiteral("Activate"), {QStringLiteral("start-entry")}));

@@ -55,27 +55,29 @@ void DesktopPortal::askForKeyboard()
         [this] { m_parts.reporter.AppendInfoLine(m_parts.reporter.notice(Notice::PastePermissionEnded)); });
     m_parts.keyboard->start(m_parts.settings.PastePermissionToken, m_parts.parentWindow,
                             [this](const PortalKeyboard::Outcome& outcome) {
-        const QString token = tokenToKeep(outcome, m_parts.settings.PastePermissionToken);
-        if (token != m_parts.settings.PastePermissionToken) {
-            m_parts.settings.PastePermissionToken = token;
-            m_parts.saveSettings();
-        }
-        sayHowThisSessionPastes(outcome.state == PortalKeyboard::State::Refused);
-    });
+                                const QString token =
+                                    tokenToKeep(outcome, m_parts.settings.PastePermissionToken);
+                                if (token != m_parts.settings.PastePermissionToken) {
+                                    m_parts.settings.PastePermissionToken = token;
+                                    m_parts.saveSettings();
+                                }
+                                sayHowThisSessionPastes(outcome.state == PortalKeyboard::State::Refused);
+                            });
 }
 
 void DesktopPortal::askForShortcut()
 {
     m_shortcut = std::make_unique<PortalShortcut>(m_bus, EntryShortcutId,
                                                   m_parts.reporter.notice(Notice::EntryShortcutName));
-    m_shortcut->start(m_parts.parentWindow, m_parts.startEntry, [this](const PortalShortcut::Outcome& outcome) {
-        if (!outcome.bound)
-            return;
-        Reporter& reporter = m_parts.reporter;
-        reporter.AppendInfoLine(outcome.trigger.isEmpty()
-                                    ? reporter.notice(Notice::EntryShortcutWithoutKey)
-                                    : reporter.notice(Notice::EntryShortcutBound).arg(outcome.trigger));
-    });
+    m_shortcut->start(
+        m_parts.parentWindow, m_parts.startEntry, [this](const PortalShortcut::Outcome& outcome) {
+            if (!outcome.bound)
+                return;
+            Reporter& reporter = m_parts.reporter;
+            reporter.AppendInfoLine(outcome.trigger.isEmpty()
+                                        ? reporter.notice(Notice::EntryShortcutWithoutKey)
+                                        : reporter.notice(Notice::EntryShortcutBound).arg(outcome.trigger));
+        });
 }
 
 void DesktopPortal::sayHowThisSessionPastes(bool permissionRefused)

@@ -33,7 +33,6 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -43,6 +42,7 @@
 #include <QDBusReply>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
+#include <QDateTime>
 #include <QFile>
 #include <QHash>
 #include <QTimer>
@@ -155,13 +155,13 @@ public:
                 control(message);
             else
                 unknown(message);
-        } else if (interface == sessionInterface && message.member() == QLatin1String("Close")
-                   && m_sessions.contains(path)) {
+        } else if (interface == sessionInterface && message.member() == QLatin1String("Close") &&
+                   m_sessions.contains(path)) {
             m_sessions.remove(path);
             writeLog(QStringLiteral("Session.Close ") + path);
             send(message.createReply());
-        } else if (interface == requestInterface && message.member() == QLatin1String("Close")
-                   && path.startsWith(desktopPath + QLatin1String("/request/"))) {
+        } else if (interface == requestInterface && message.member() == QLatin1String("Close") &&
+                   path.startsWith(desktopPath + QLatin1String("/request/"))) {
             // Every request is answered at once, so there is nothing left to cancel.
             send(message.createReply());
         } else {
@@ -215,13 +215,14 @@ private:
             }
             writeLog(QStringLiteral("RemoteDesktop.Start granted token=") + token);
             answerRequest(message, options, 0, results);
-        } else if (member == QLatin1String("NotifyKeyboardKeysym")
-                   || member == QLatin1String("NotifyKeyboardKeycode")) {
+        } else if (member == QLatin1String("NotifyKeyboardKeysym") ||
+                   member == QLatin1String("NotifyKeyboardKeycode")) {
             if (!expect(message, "oa{sv}iu"))
                 return;
             const QString word = member == QLatin1String("NotifyKeyboardKeysym") ? QStringLiteral("key")
-                                                                                : QStringLiteral("keycode");
-            const QString values = QStringLiteral(" %1 %2").arg(arguments.at(2).toInt()).arg(arguments.at(3).toUInt());
+                                                                                 : QStringLiteral("keycode");
+            const QString values =
+                QStringLiteral(" %1 %2").arg(arguments.at(2).toInt()).arg(arguments.at(3).toUInt());
             const auto session = m_sessions.constFind(sessionPath(message));
             if (session == m_sessions.cend() || !session->remoteDesktop || !session->started) {
                 writeLog(word + QStringLiteral("-refused") + values);
@@ -255,12 +256,14 @@ private:
             QStringList logged;
             session->shortcuts.clear();
             for (const Shortcut& shortcut : shortcuts) {
-                const QString description = shortcut.properties.value(QStringLiteral("description")).toString();
+                const QString description =
+                    shortcut.properties.value(QStringLiteral("description")).toString();
                 logged << shortcut.id + QLatin1Char('=') + description;
                 // What the service answers: the shortcut as the user (here: nobody) has set it up.
-                session->shortcuts << Shortcut{shortcut.id,
-                                               {{QStringLiteral("description"), description},
-                                                {QStringLiteral("trigger_description"), QStringLiteral("Ctrl+Alt+E")}}};
+                session->shortcuts << Shortcut{
+                    shortcut.id,
+                    {{QStringLiteral("description"), description},
+                     {QStringLiteral("trigger_description"), QStringLiteral("Ctrl+Alt+E")}}};
             }
             writeLog(QStringLiteral("GlobalShortcuts.BindShortcuts ") + logged.join(QLatin1Char(';')));
             answerRequest(message, map(arguments.at(3)), 0,
@@ -288,12 +291,14 @@ private:
             int emitted = 0;
             for (auto it = m_sessions.cbegin(); it != m_sessions.cend(); ++it) {
                 const auto& shortcuts = it.value().shortcuts;
-                if (std::none_of(shortcuts.cbegin(), shortcuts.cend(), [&](const Shortcut& s) { return s.id == id; }))
+                if (std::none_of(shortcuts.cbegin(), shortcuts.cend(),
+                                 [&](const Shortcut& s) { return s.id == id; }))
                     continue;
-                QDBusMessage activated = QDBusMessage::createSignal(desktopPath, shortcutsInterface,
-                                                                    QStringLiteral("Activated"));
+                QDBusMessage activated =
+                    QDBusMessage::createSignal(desktopPath, shortcutsInterface, QStringLiteral("Activated"));
                 activated << QVariant::fromValue(QDBusObjectPath(it.key())) << id
-                          << QVariant::fromValue(quint64(QDateTime::currentMSecsSinceEpoch())) << QVariantMap();
+                          << QVariant::fromValue(quint64(QDateTime::currentMSecsSinceEpoch()))
+                          << QVariantMap();
                 send(activated);
                 writeLog(QStringLiteral("GlobalShortcuts.Activated ") + id);
                 ++emitted;
@@ -375,7 +380,8 @@ private:
 
     // Replies with the request's handle, then emits its Response. The signal follows the reply,
     // as from the real service, so a caller that subscribed before calling never misses it.
-    void answerRequest(const QDBusMessage& message, const QVariantMap& options, uint response, const QVariantMap& results)
+    void answerRequest(const QDBusMessage& message, const QVariantMap& options, uint response,
+                       const QVariantMap& results)
     {
         QString token = options.value(QStringLiteral("handle_token")).toString();
         if (token.isEmpty())
@@ -384,7 +390,8 @@ private:
         send(message.createReply(QVariant::fromValue(QDBusObjectPath(path))));
         QDBusConnection connection = m_connection;
         QTimer::singleShot(0, this, [connection, path, response, results] {
-            QDBusMessage signal = QDBusMessage::createSignal(path, requestInterface, QStringLiteral("Response"));
+            QDBusMessage signal =
+                QDBusMessage::createSignal(path, requestInterface, QStringLiteral("Response"));
             signal << response << results;
             connection.send(signal);
         });
@@ -426,10 +433,10 @@ private:
     {
         if (message.signature() == QLatin1String(signature))
             return true;
-        send(message.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"),
-                                      QStringLiteral("%1.%2 takes (%3), not (%4)")
-                                          .arg(message.interface(), message.member(), QLatin1String(signature),
-                                               message.signature())));
+        send(message.createErrorReply(
+            QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"),
+            QStringLiteral("%1.%2 takes (%3), not (%4)")
+                .arg(message.interface(), message.member(), QLatin1String(signature), message.signature())));
         return false;
     }
 
@@ -467,9 +474,10 @@ int main(int argc, char* argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("A stand-in for the desktop portal service, for tests"));
     parser.addHelpOption();
-    const QCommandLineOption logOption(QStringLiteral("log"), QStringLiteral("Append a line per call to FILE."),
-                                       QStringLiteral("FILE"));
-    const QCommandLineOption refuseOption(QStringLiteral("refuse"), QStringLiteral("Refuse RemoteDesktop.Start."));
+    const QCommandLineOption logOption(
+        QStringLiteral("log"), QStringLiteral("Append a line per call to FILE."), QStringLiteral("FILE"));
+    const QCommandLineOption refuseOption(QStringLiteral("refuse"),
+                                          QStringLiteral("Refuse RemoteDesktop.Start."));
     const QCommandLineOption noShortcutsOption(QStringLiteral("no-global-shortcuts"),
                                                QStringLiteral("Leave out the GlobalShortcuts interface."));
     const QCommandLineOption prefixOption(QStringLiteral("token-prefix"),
@@ -478,7 +486,8 @@ int main(int argc, char* argv[])
     parser.addOptions({logOption, refuseOption, noShortcutsOption, prefixOption});
     parser.process(app);
     if (!parser.isSet(logOption) || !parser.positionalArguments().isEmpty()) {
-        std::fprintf(stderr, "usage: fake_portal --log FILE [--refuse] [--no-global-shortcuts] [--token-prefix P]\n");
+        std::fprintf(stderr,
+                     "usage: fake_portal --log FILE [--refuse] [--no-global-shortcuts] [--token-prefix P]\n");
         return 2;
     }
 

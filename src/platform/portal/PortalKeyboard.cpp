@@ -72,18 +72,19 @@ void PortalKeyboard::selectDevices(const QString& restoreToken, const QString& p
 
 void PortalKeyboard::startSession(const QString& parentWindow)
 {
-    portal::call(m_bus, this, Interface, QStringLiteral("Start"),
-                 {QVariant::fromValue(QDBusObjectPath(m_session)), parentWindow, QVariantMap()},
-                 [this](const Answer& answer) {
-                     if (endsHere(answer))
-                         return;
-                     const uint devices = answer.results.value(QStringLiteral("devices")).toUInt();
-                     QString token = answer.results.value(QStringLiteral("restore_token")).toString();
-                     // Kept as a line of the settings file: a token that is no single line is none.
-                     if (std::any_of(token.cbegin(), token.cend(), [](QChar c) { return c.unicode() < 0x20; }))
-                         token.clear();
-                     end((devices & KeyboardDevice) != 0 ? State::Ready : State::Refused, token);
-                 });
+    portal::call(
+        m_bus, this, Interface, QStringLiteral("Start"),
+        {QVariant::fromValue(QDBusObjectPath(m_session)), parentWindow, QVariantMap()},
+        [this](const Answer& answer) {
+            if (endsHere(answer))
+                return;
+            const uint devices = answer.results.value(QStringLiteral("devices")).toUInt();
+            QString token = answer.results.value(QStringLiteral("restore_token")).toString();
+            // Kept as a line of the settings file: a token that is no single line is none.
+            if (std::any_of(token.cbegin(), token.cend(), [](QChar c) { return c.unicode() < 0x20; }))
+                token.clear();
+            end((devices & KeyboardDevice) != 0 ? State::Ready : State::Refused, token);
+        });
 }
 
 // A step the desktop did not grant ends the asking.
@@ -132,7 +133,7 @@ void PortalKeyboard::sendKey(unsigned keysym, bool down)
 {
     QDBusMessage message = QDBusMessage::createMethodCall(portal::Service, portal::DesktopPath, Interface,
                                                           QStringLiteral("NotifyKeyboardKeysym"));
-    message.setArguments({QVariant::fromValue(QDBusObjectPath(m_session)), QVariantMap(), int(keysym),
-                          uint(down ? 1 : 0)});
+    message.setArguments(
+        {QVariant::fromValue(QDBusObjectPath(m_session)), QVariantMap(), int(keysym), uint(down ? 1 : 0)});
     m_bus.send(message);
 }

@@ -47,7 +47,10 @@ public:
     // indicator, say): from then on the keyboard cannot type.
     void setClosedListener(std::function<void()> closed) { m_closed = std::move(closed); }
 
-    PasteWay pasteWay() const override { return m_state == State::Ready ? PasteWay::RemoteDesktop : PasteWay::None; }
+    PasteWay pasteWay() const override
+    {
+        return m_state == State::Ready ? PasteWay::RemoteDesktop : PasteWay::None;
+    }
     // The keysyms go out in order, each as a press, then as releases in the opposite order.
     bool typeChord(const std::vector<unsigned>& keysyms) override;
 

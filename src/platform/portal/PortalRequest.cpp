@@ -104,10 +104,12 @@ void call(QDBusConnection bus, QObject* context, const QString& interface, const
     });
 }
 
-void registerApplication(QDBusConnection bus, QObject* context, const QString& appId, std::function<void()> then)
+void registerApplication(QDBusConnection bus, QObject* context, const QString& appId,
+                         std::function<void()> then)
 {
     QDBusMessage message = QDBusMessage::createMethodCall(
-        Service, DesktopPath, QStringLiteral("org.freedesktop.host.portal.Registry"), QStringLiteral("Register"));
+        Service, DesktopPath, QStringLiteral("org.freedesktop.host.portal.Registry"),
+        QStringLiteral("Register"));
     message.setArguments({appId, QVariantMap()});
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(message), context);
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context, [watcher, then = std::move(then)] {

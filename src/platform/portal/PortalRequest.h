@@ -43,7 +43,8 @@ void call(QDBusConnection bus, QObject* context, const QString& interface, const
 // Tells the portal which application this program is, before anything else is asked on `bus`
 // (desktops use it to name the program and keep its permissions); then runs `then`, whether the
 // desktop knows the registry or not.
-void registerApplication(QDBusConnection bus, QObject* context, const QString& appId, std::function<void()> then);
+void registerApplication(QDBusConnection bus, QObject* context, const QString& appId,
+                         std::function<void()> then);
 
 // The session path a CreateSession answered: a string, or an object path from some desktops.
 QString sessionPathOf(const QVariantMap& results);

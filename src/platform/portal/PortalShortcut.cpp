@@ -63,34 +63,38 @@ void PortalShortcut::start(const QString& parentWindow, std::function<void()> ac
         return;
     }
     const QVariantMap options{{QStringLiteral("session_handle_token"), portal::newToken()}};
-    portal::call(m_bus, this, Interface, QStringLiteral("CreateSession"), {options}, [this, parentWindow](const Answer& answer) {
-        if (answer.outcome != Answer::Outcome::Granted) {
-            end(false);
-            return;
-        }
-        m_session = portal::sessionPathOf(answer.results);
-        m_bus.connect(portal::Service, portal::DesktopPath, Interface, QStringLiteral("Activated"), this,
-                      SLOT(onActivated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
-        bind(parentWindow);
-    });
+    portal::call(m_bus, this, Interface, QStringLiteral("CreateSession"), {options},
+                 [this, parentWindow](const Answer& answer) {
+                     if (answer.outcome != Answer::Outcome::Granted) {
+                         end(false);
+                         return;
+                     }
+                     m_session = portal::sessionPathOf(answer.results);
+                     m_bus.connect(portal::Service, portal::DesktopPath, Interface,
+                                   QStringLiteral("Activated"), this,
+                                   SLOT(onActivated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
+                     bind(parentWindow);
+                 });
 }
 
 void PortalShortcut::bind(const QString& parentWindow)
 {
     const QList<ShortcutEntry> shortcuts{{m_id, {{QStringLiteral("description"), m_description}}}};
     portal::call(m_bus, this, Interface, QStringLiteral("BindShortcuts"),
-                 {QVariant::fromValue(QDBusObjectPath(m_session)), QVariant::fromValue(shortcuts), parentWindow,
-                  QVariantMap()},
+                 {QVariant::fromValue(QDBusObjectPath(m_session)), QVariant::fromValue(shortcuts),
+                  parentWindow, QVariantMap()},
                  [this](const Answer& answer) {
                      if (answer.outcome != Answer::Outcome::Granted) {
                          end(false);
                          return;
                      }
                      QString trigger;
-                     const auto bound = qdbus_cast<QList<ShortcutEntry>>(answer.results.value(QStringLiteral("shortcuts")));
+                     const auto bound =
+                         qdbus_cast<QList<ShortcutEntry>>(answer.results.value(QStringLiteral("shortcuts")));
                      for (const ShortcutEntry& entry : bound) {
                          if (entry.id == m_id)
-                             trigger = entry.properties.value(QStringLiteral("trigger_description")).toString();
+                             trigger =
+                                 entry.properties.value(QStringLiteral("trigger_description")).toString();
                      }
                      end(true, trigger);
                  });
