@@ -28,8 +28,7 @@ inline QStringList numberedEntries(const QString& stem, int count = SlotCount)
 }
 
 // The snippet folder of a program in a folder of its own (a FakeProgram), ending in a slash.
-template <typename Program>
-QString snippetFolder(const Program& program)
+template <typename Program> QString snippetFolder(const Program& program)
 {
     return program.dir.path() + QStringLiteral("/_SnippetFiles/");
 }

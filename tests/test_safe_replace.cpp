@@ -106,7 +106,8 @@ struct LockedFolder {
     {
         if (!QDir().mkpath(folder) || !writeBytes(path, oldBytes) ||
             ::chmod(native(path).constData(), mode_t(fileMode)) != 0 ||
-            ::chmod(native(dir.path()).constData(), 0755) != 0 || ::chmod(native(folder).constData(), 0555) != 0)
+            ::chmod(native(dir.path()).constData(), 0755) != 0 ||
+            ::chmod(native(folder).constData(), 0555) != 0)
             return false;
         if (cacheKind == Cache::Writable &&
             (!QDir().mkpath(cache) || ::chmod(native(cache).constData(), 0777) != 0))
@@ -362,11 +363,13 @@ void TestSafeReplace::readOnlyFolder()
     if (!saved)
         QCOMPARE(result.error, EACCES);
     QCOMPARE(statOf(path).st_ino, inode);
-    QCOMPARE(entriesOf(locked.folder), leftover ? (QStringList{"set.txt", "set.txt.new~"}) : QStringList{"set.txt"});
+    QCOMPARE(entriesOf(locked.folder),
+             leftover ? (QStringList{"set.txt", "set.txt.new~"}) : QStringList{"set.txt"});
     // Written in place: the old bytes wait in the copy the result names, in a folder of the user's alone.
     QCOMPARE(result.inPlaceCopy.isEmpty(), !saved);
     if (saved) {
-        QCOMPARE(QFileInfo(result.inPlaceCopy).absolutePath(), locked.cache + QStringLiteral("/quillbox/saved-in-place"));
+        QCOMPARE(QFileInfo(result.inPlaceCopy).absolutePath(),
+                 locked.cache + QStringLiteral("/quillbox/saved-in-place"));
         QVERIFY(result.inPlaceCopy.endsWith(QStringLiteral(" set.txt")));
         QCOMPARE(fileBytes(result.inPlaceCopy), oldBytes);
         QCOMPARE(statOf(QFileInfo(result.inPlaceCopy).absolutePath()).st_mode & 0777, mode_t(0700));
@@ -378,7 +381,8 @@ void TestSafeReplace::noWriteInPlaceWithoutACopy()
     // Where no copy can be kept, the file is not written in place: a torn save could not be undone.
     LockedFolder locked;
     const QString& path = locked.path;
-    QVERIFY(locked.lock("old content", 0666, LockedFolder::Cache::Locked)); // no more writable than the set's folder
+    QVERIFY(locked.lock("old content", 0666,
+                        LockedFolder::Cache::Locked)); // no more writable than the set's folder
 
     FileResult result;
     {

@@ -142,8 +142,7 @@ void TestStartUp::displaySession()
     QCOMPARE(plan.needsX11Display, checkX11);
     QCOMPARE(plan.noDisplay, noDisplay);
     QCOMPARE(plan.nativeWayland, nativeWayland);
-    QCOMPARE(plan.startUpInfoLine.contains(QLatin1String("Quillbox runs through XWayland")),
-             infoLine);
+    QCOMPARE(plan.startUpInfoLine.contains(QLatin1String("Quillbox runs through XWayland")), infoLine);
     QCOMPARE(plan.namedPlatform, named);
 }
 
@@ -161,10 +160,10 @@ void TestStartUp::sessionLine_data()
     QTest::newRow("Wayland, X11 paste keys only") << true << false << int(PasteWay::X11Keys)
                                                   << int(Notice::WaylandPastesIntoX11Only);
     QTest::newRow("Wayland, no paste keys") << true << false << int(PasteWay::None) << int(Notice::XWaylandSession);
-    QTest::newRow("Wayland, remote-desktop permission") << true << false << int(PasteWay::RemoteDesktop)
-                                                         << int(Notice::WaylandPastesThroughPortal);
-    QTest::newRow("Wayland, permission refused") << true << false << int(PasteWay::X11Keys)
-                                                 << int(Notice::WaylandPastePermissionRefused);
+    QTest::newRow("Wayland, remote-desktop permission")
+        << true << false << int(PasteWay::RemoteDesktop) << int(Notice::WaylandPastesThroughPortal);
+    QTest::newRow("Wayland, permission refused")
+        << true << false << int(PasteWay::X11Keys) << int(Notice::WaylandPastePermissionRefused);
 }
 
 void TestStartUp::sessionLine()

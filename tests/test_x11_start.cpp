@@ -319,11 +319,12 @@ void TestX11Start::wrongArgumentsPointToHelp()
 void TestX11Start::waylandSessionRunsThroughXWayland()
 {
     QTemporaryDir dir;
-    Started quillbox(dir.path(), {},
-                     {{QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("wayland-quillbox-test")},
-                      {QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland")},
-                      // No desktop portal to ask for the paste keys' permission: not the tester's own.
-                      {QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent")}});
+    Started quillbox(
+        dir.path(), {},
+        {{QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("wayland-quillbox-test")},
+         {QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland")},
+         // No desktop portal to ask for the paste keys' permission: not the tester's own.
+         {QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent")}});
     // The window is on the X server: the program runs on xcb.
     QVERIFY2(!quillbox.window().isEmpty(), qPrintable(quillbox.errorOutput()));
     QTRY_VERIFY2(quillbox.errorOutput().contains(QLatin1String("Quillbox runs through XWayland")),

@@ -46,7 +46,8 @@ void ReadSettings(Settings& settings, TextTables& texts, Reporter& reporter, con
 
 // The four lines as WriteSettings writes them, each ended by LF; position from the save rectangle.
 // A delay that differs from its default follows as a fifth or sixth line, in seconds, then the
-// paste permission's token when there is one; then the other lines read from the file. A file of default values therefore holds exactly the four lines.
+// paste permission's token when there is one; then the other lines read from the file. A file of
+// default values therefore holds exactly the four lines.
 QString SettingsText(const Settings& settings, const TextTables& texts, QPoint position);
 
 // Writes the settings file safely; false when it failed, which is reported and leaves the old

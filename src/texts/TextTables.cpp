@@ -136,9 +136,11 @@ TextTableSet makeEnglish()
         "desktop did not allow Quillbox to send the paste keys, so the snippet is on the clipboard: press "
         "Ctrl+V. To allow it, start Quillbox again and agree to the desktop's question.");
     t.NoticeTable << QStringLiteral("Start snippet entry");
-    t.NoticeTable << QStringLiteral("The desktop's shortcut \"Start snippet entry\" (%1) opens the entry window.");
-    t.NoticeTable << QStringLiteral("The desktop offers the shortcut \"Start snippet entry\": choose its key in "
-                                    "the desktop's settings for shortcuts, and it opens the entry window.");
+    t.NoticeTable << QStringLiteral(
+        "The desktop's shortcut \"Start snippet entry\" (%1) opens the entry window.");
+    t.NoticeTable << QStringLiteral(
+        "The desktop offers the shortcut \"Start snippet entry\": choose its key in "
+        "the desktop's settings for shortcuts, and it opens the entry window.");
     t.NoticeTable << QStringLiteral(
         "The desktop ended Quillbox's permission to send the paste keys: native Wayland programs get the "
         "snippet on the clipboard only (press Ctrl+V). Start Quillbox again to be asked anew.");

@@ -68,7 +68,7 @@ enum class Notice {
     WaylandPastesThroughPortal,
     WaylandPastePermissionRefused,
     EntryShortcutName,
-    EntryShortcutBound,       // %1: its key, as the desktop names it
+    EntryShortcutBound, // %1: its key, as the desktop names it
     EntryShortcutWithoutKey,
     PastePermissionEnded,
 };
