@@ -23,11 +23,8 @@ PortalKeyboard::PortalKeyboard(QDBusConnection bus) : m_bus(std::move(bus)) {}
 
 PortalKeyboard::~PortalKeyboard()
 {
-    if (m_session.isEmpty())
-        return;
-    // The desktop ends the session when the connection goes, too; this says so at once.
-    m_bus.send(QDBusMessage::createMethodCall(portal::Service, m_session, portal::SessionInterface,
-                                              QStringLiteral("Close")));
+    if (!m_session.isEmpty())
+        portal::closeSession(m_bus, m_session);
 }
 
 void PortalKeyboard::start(const QString& restoreToken, const QString& parentWindow, Done done)

@@ -118,10 +118,15 @@ void registerApplication(QDBusConnection bus, QObject* context, const QString& a
     });
 }
 
+void closeSession(QDBusConnection bus, const QString& session)
+{
+    bus.send(QDBusMessage::createMethodCall(Service, session, SessionInterface, QStringLiteral("Close")));
+}
+
 QString sessionPathOf(const QVariantMap& results)
 {
     const QVariant handle = results.value(QStringLiteral("session_handle"));
-    if (handle.canConvert<QDBusObjectPath>() && handle.metaType() == QMetaType::fromType<QDBusObjectPath>())
+    if (handle.metaType() == QMetaType::fromType<QDBusObjectPath>())
         return handle.value<QDBusObjectPath>().path();
     return handle.toString();
 }

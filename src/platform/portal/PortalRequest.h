@@ -46,6 +46,10 @@ void call(QDBusConnection bus, QObject* context, const QString& interface, const
 void registerApplication(QDBusConnection bus, QObject* context, const QString& appId,
                          std::function<void()> then);
 
+// Ends a session of the program's with the desktop, without waiting for the answer. The desktop
+// ends it when the connection goes, too; this says so at once.
+void closeSession(QDBusConnection bus, const QString& session);
+
 // The session path a CreateSession answered: a string, or an object path from some desktops.
 QString sessionPathOf(const QVariantMap& results);
 

@@ -3,7 +3,6 @@
 #include "platform/portal/PortalRequest.h"
 
 #include <QDBusArgument>
-#include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
 
@@ -49,8 +48,7 @@ PortalShortcut::PortalShortcut(QDBusConnection bus, QString id, QString descript
 PortalShortcut::~PortalShortcut()
 {
     if (!m_session.isEmpty())
-        m_bus.send(QDBusMessage::createMethodCall(portal::Service, m_session, portal::SessionInterface,
-                                                  QStringLiteral("Close")));
+        portal::closeSession(m_bus, m_session);
 }
 
 void PortalShortcut::start(const QString& parentWindow, std::function<void()> activated,
