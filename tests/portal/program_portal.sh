@@ -39,6 +39,7 @@ token_line() { iconv -f UTF-16 -t UTF-8 "$folder/_Settings/Settings.txt" | tr -d
 has_token() { [ "$(token_line)" = "PastePermission = $1" ]; }
 has_no_token() { ! token_line >/dev/null; }
 keys_of() { grep '^key' "$work/$1.log"; }
+has_keys() { [ "$(keys_of "$1" | wc -l)" -ge "$2" ]; } # NAME COUNT: looked at anew on each call
 active_name() { xdotool getactivewindow getwindowname 2>/dev/null; }
 is_active() { [ "$(active_name)" = "$1" ]; }
 entry_closed() { ! is_active Quillbox; }
@@ -96,7 +97,7 @@ grep -q '^RemoteDesktop.SelectDevices types=1 persist_mode=2 restore_token=$' "$
   fail "the first start did not ask for a lasting permission"
 within 5000 has_token first-1 || fail "the token was not kept in the settings file"
 enter_42
-within 3000 [ "$(keys_of first | wc -l)" -ge 4 ] || fail "no paste keys reached the desktop"
+within 3000 has_keys first 4 || fail "no paste keys reached the desktop"
 keys_ms=$(now_ms)
 [ "$(keys_of first | tr '\n' ' ')" = "key 65505 1 key 65379 1 key 65379 0 key 65505 0 " ] ||
   fail "the paste keys were not Shift+Insert: $(keys_of first | tr '\n' ' ')"
