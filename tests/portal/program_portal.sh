@@ -69,10 +69,14 @@ enter_42() {
   xdotool key 4
   digit_ms=$(now_ms)
   xdotool key 2
-  # Here the window manager gives the focus to the main window (the entry window's parent), where
-  # a desktop's gives it back to the editor: the test does that.
   within 2000 entry_closed || fail "the entry window stayed open"
-  is_active editor || xdotool windowactivate "$editor_window"
+}
+# COMMAND...: true once the command is, while the editor is given the focus back. Here the window
+# manager gives it to the main window (the entry window's parent), maybe only after the test
+# asked for the editor, where a desktop's gives it back to the editor itself.
+in_editor() {
+  is_active editor || xdotool windowactivate "$editor_window" 2>/dev/null
+  "$@"
 }
 
 mkdir -p "$folder/_Settings" "$folder/_SnippetFiles"
@@ -97,7 +101,7 @@ grep -q '^RemoteDesktop.SelectDevices types=1 persist_mode=2 restore_token=$' "$
   fail "the first start did not ask for a lasting permission"
 within 5000 has_token first-1 || fail "the token was not kept in the settings file"
 enter_42
-within 3000 has_keys first 4 || fail "no paste keys reached the desktop"
+within 3000 in_editor has_keys first 4 || fail "no paste keys reached the desktop"
 keys_ms=$(now_ms)
 [ "$(keys_of first | tr '\n' ' ')" = "key 65505 1 key 65379 1 key 65379 0 key 65505 0 " ] ||
   fail "the paste keys were not Shift+Insert: $(keys_of first | tr '\n' ' ')"
@@ -122,7 +126,8 @@ start_quillbox refused
 within 10000 grep -q '^RemoteDesktop.Start refused$' "$work/refused.log" || fail "the refusal did not come"
 within 5000 has_no_token || fail "a refused permission's token was kept"
 enter_42
-within 3000 grep -q '^text pasted-42$' "$work/editor.out" || fail "the X11 editor did not receive the paste"
+within 3000 in_editor grep -q '^text pasted-42$' "$work/editor.out" ||
+  fail "the X11 editor did not receive the paste"
 keys_of refused && fail "keys went to the desktop after a refusal"
 stop_quillbox
 echo "ok"
