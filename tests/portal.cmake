@@ -2,6 +2,8 @@
 # for tests of the Wayland desktop's permission to type keys and its global shortcuts.
 add_executable(fake_portal tools/fake_portal.cpp)
 target_link_libraries(fake_portal PRIVATE Qt6::Core Qt6::DBus)
+# The shortcut list as the program passes it (a header of its own, nothing linked).
+target_include_directories(fake_portal PRIVATE ${PROJECT_SOURCE_DIR}/src)
 
 add_test(NAME fake_portal_check
   COMMAND ${PROJECT_SOURCE_DIR}/scripts/with-session-bus.sh

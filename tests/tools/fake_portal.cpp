@@ -31,13 +31,14 @@
 // and Quit() ends the program. Once the bus name is taken it prints "ready" on standard output; when
 // it cannot be taken it says why on standard error and exits with status 1.
 
+#include "platform/portal/PortalShortcutEntry.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusReply>
 #include <QDBusVariant>
@@ -55,6 +56,8 @@
 
 namespace {
 
+using portal::ShortcutEntry;
+
 const QString desktopPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString requestInterface = QStringLiteral("org.freedesktop.portal.Request");
 const QString sessionInterface = QStringLiteral("org.freedesktop.portal.Session");
@@ -64,33 +67,11 @@ const QString controlInterface = QStringLiteral("io.github.quillbox.FakePortal")
 const QString propertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
 const QString introspectableInterface = QStringLiteral("org.freedesktop.DBus.Introspectable");
 
-// One entry of a(sa{sv}): a shortcut's id and its properties ("description", "trigger_description").
-struct Shortcut {
-    QString id;
-    QVariantMap properties;
-};
-
-QDBusArgument& operator<<(QDBusArgument& argument, const Shortcut& shortcut)
-{
-    argument.beginStructure();
-    argument << shortcut.id << shortcut.properties;
-    argument.endStructure();
-    return argument;
-}
-
-const QDBusArgument& operator>>(const QDBusArgument& argument, Shortcut& shortcut)
-{
-    argument.beginStructure();
-    argument >> shortcut.id >> shortcut.properties;
-    argument.endStructure();
-    return argument;
-}
-
 struct Session {
     bool remoteDesktop = false; // else a GlobalShortcuts session
     uint persistMode = 0;
     bool started = false;
-    QList<Shortcut> shortcuts;
+    QList<ShortcutEntry> shortcuts;
 };
 
 struct Options {
@@ -252,15 +233,15 @@ private:
             Session* session = findSession(message, false);
             if (!session)
                 return;
-            const auto shortcuts = qdbus_cast<QList<Shortcut>>(arguments.at(1).value<QDBusArgument>());
+            const auto shortcuts = qdbus_cast<QList<ShortcutEntry>>(arguments.at(1).value<QDBusArgument>());
             QStringList logged;
             session->shortcuts.clear();
-            for (const Shortcut& shortcut : shortcuts) {
+            for (const ShortcutEntry& shortcut : shortcuts) {
                 const QString description =
                     shortcut.properties.value(QStringLiteral("description")).toString();
                 logged << shortcut.id + QLatin1Char('=') + description;
                 // What the service answers: the shortcut as the user (here: nobody) has set it up.
-                session->shortcuts << Shortcut{
+                session->shortcuts << ShortcutEntry{
                     shortcut.id,
                     {{QStringLiteral("description"), description},
                      {QStringLiteral("trigger_description"), QStringLiteral("Ctrl+Alt+E")}}};
@@ -292,7 +273,7 @@ private:
             for (auto it = m_sessions.cbegin(); it != m_sessions.cend(); ++it) {
                 const auto& shortcuts = it.value().shortcuts;
                 if (std::none_of(shortcuts.cbegin(), shortcuts.cend(),
-                                 [&](const Shortcut& s) { return s.id == id; }))
+                                 [&](const ShortcutEntry& s) { return s.id == id; }))
                     continue;
                 QDBusMessage activated =
                     QDBusMessage::createSignal(desktopPath, shortcutsInterface, QStringLiteral("Activated"));
@@ -504,8 +485,7 @@ int main(int argc, char* argv[])
         return 1;
     }
 
-    qDBusRegisterMetaType<Shortcut>();
-    qDBusRegisterMetaType<QList<Shortcut>>();
+    portal::registerShortcutEntry();
 
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {

@@ -1,48 +1,24 @@
 #include "platform/portal/PortalShortcut.h"
 
 #include "platform/portal/PortalRequest.h"
+#include "platform/portal/PortalShortcutEntry.h"
 
 #include <QDBusArgument>
-#include <QDBusMetaType>
 #include <QDBusObjectPath>
 
 namespace {
 
 const QString Interface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
 
-// One shortcut as the portal passes it: its id and its properties, a(sa{sv}).
-struct ShortcutEntry {
-    QString id;
-    QVariantMap properties;
-};
-
-QDBusArgument& operator<<(QDBusArgument& argument, const ShortcutEntry& entry)
-{
-    argument.beginStructure();
-    argument << entry.id << entry.properties;
-    argument.endStructure();
-    return argument;
-}
-
-const QDBusArgument& operator>>(const QDBusArgument& argument, ShortcutEntry& entry)
-{
-    argument.beginStructure();
-    argument >> entry.id >> entry.properties;
-    argument.endStructure();
-    return argument;
-}
-
 } // namespace
 
-Q_DECLARE_METATYPE(ShortcutEntry)
-
 using portal::Answer;
+using portal::ShortcutEntry;
 
 PortalShortcut::PortalShortcut(QDBusConnection bus, QString id, QString description)
     : m_bus(std::move(bus)), m_id(std::move(id)), m_description(std::move(description))
 {
-    qDBusRegisterMetaType<ShortcutEntry>();
-    qDBusRegisterMetaType<QList<ShortcutEntry>>();
+    portal::registerShortcutEntry();
 }
 
 PortalShortcut::~PortalShortcut()
