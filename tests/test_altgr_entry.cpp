@@ -16,15 +16,12 @@ constexpr WindowId Editor = 7;
 constexpr quint64 StartTick = 100;
 
 const QString Recognized = QStringLiteral("AltGr button pressing recognized: 2024-03-05 14.07.09");
-const QString EditorGone = QStringLiteral("The snippet was not pasted: the editor window is gone.");
-const QString EditorNotInFront =
-    QStringLiteral("The snippet was not pasted: the editor window did not come to the front.");
+const QString KeyboardHeldElsewhere = QStringLiteral(
+    "No entry started: another program holds the keyboard (an open menu, say). Close it, then tap again.");
 const QString FocusMoved = QStringLiteral("The snippet was not pasted: another window has the focus now.");
 const QStringList Grab = {QStringLiteral("grab keyboard")};
-const QStringList PasteKeys = {QStringLiteral("paste keys")};
 const QStringList ReleaseAndPaste = {QStringLiteral("release keyboard"), QStringLiteral("paste keys")};
 const QStringList Release = {QStringLiteral("release keyboard")};
-const QStringList TakeTheFocus = {QStringLiteral("grab keyboard"), QStringLiteral("activate 1")};
 
 // The key behind a name in a key script: G AltGr, C Ctrl, A Alt, S Shift, E Enter, Q Escape, X any
 // other key (a letter), K the keypad's 4, a digit its key on the main keyboard.
@@ -178,11 +175,7 @@ private slots:
     void refusedClipboardPastesNothing();
     void entryStartedWhileABoxIsOpenSurvivesIt();
     void programAlreadyInFront();
-    void keyboardHeldElsewhereTakesTheFocus();
-    void takenFocusWaitsForTheEditor();
-    void takenFocusPassesKeysOnOnceTheEditorIsBack();
-    void takenFocusEditorGoneOrRefusing_data();
-    void takenFocusEditorGoneOrRefusing();
+    void keyboardHeldElsewhereStartsNoEntry();
     void textsFollowTheLanguage();
     void entryOnRequest();
     void lampShowsTheEntry();
@@ -190,7 +183,6 @@ private slots:
     void keysTypedWhileOffStartNothing();
     void wholeTickRunsTheEntry();
     void optionOffMidEntryGivesTheKeyboardBack();
-    void optionOffDropsAWaitingPaste();
     void optionOnUnavailableSaysSo_data();
     void optionOnUnavailableSaysSo();
     void optionOnAvailableAddsNoLine();
@@ -389,14 +381,21 @@ void TestAltGrEntry::otherKeysArePassedOn_data()
     QTest::addColumn<QStringList>("replayed");
     QTest::newRow("a letter") << "X+ X-" << QStringList{"replay 0xff down", "replay 0xff up"};
     QTest::newRow("a stray tap, then a word with digits")
-        << "X+ X- 1+ 1- 2+ 2-"
-        << QStringList{"replay 0xff down", "replay 0xff up", "replay 0x31 down", "replay 0x31 up",
-                       "replay 0x32 down", "replay 0x32 up"};
+        << "X+ X- 1+ 1- 2+ 2-" << QStringList{"replay 0xff down", "replay 0xff up",   "replay 0x31 down",
+                                              "replay 0x31 up",   "replay 0x32 down", "replay 0x32 up"};
     QTest::newRow("a digit, then a letter")
-        << "1+ 1- X+ X-" << QStringList{"replay 0xff down", "replay 0xff up"};
+        << "1+ 1- X+ X-"
+        << QStringList{"replay 0x31 down", "replay 0x31 up", "replay 0xff down", "replay 0xff up"};
+    QTest::newRow("a digit still down as a letter comes")
+        << "5+ X+ 5- X-"
+        << QStringList{"replay 0x35 down", "replay 0xff down", "replay 0x35 up", "replay 0xff up"};
+    QTest::newRow("a digit, then Shift and a letter")
+        << "5+ 5- S+ X+ X- S-" << QStringList{"replay 0x35 down", "replay 0x35 up", "replay 0x10 down",
+                                              "replay 0xff down", "replay 0xff up", "replay 0x10 up"};
     QTest::newRow("Enter without a digit") << "E+ E-" << QStringList{"replay 0x0d down", "replay 0x0d up"};
     QTest::newRow("a keypad digit") << "K+ K-" << QStringList{"replay 0x64 down", "replay 0x64 up"};
-    QTest::newRow("a letter with its repeats") << "X+ Xr Xr X-" << QStringList{"replay 0xff down", "replay 0xff up"};
+    QTest::newRow("a letter with its repeats")
+        << "X+ Xr Xr X-" << QStringList{"replay 0xff down", "replay 0xff up"};
 }
 
 void TestAltGrEntry::otherKeysArePassedOn()
@@ -424,13 +423,22 @@ void TestAltGrEntry::keysStillDownHoldTheKeyboardUntilTheyAreUp()
     QVERIFY(desk.input().grabbed);
     QVERIFY(!desk.parts().altGrEntry.entryRunning());
     QCOMPARE(desk.typeNow("X- Y+ Y- S-"),
-             Release + QStringList({"replay 0x10 down", "replay 0xff down", "replay 0xff up", "replay 0xff down",
-                                    "replay 0xff up", "replay 0x10 up"}));
-    // A key held for long lets the keyboard go after a moment.
+             Release + QStringList({"replay 0x10 down", "replay 0xff down", "replay 0xff up",
+                                    "replay 0xff down", "replay 0xff up", "replay 0x10 up"}));
+    // Keys typed right after the last key passed on came up, looked at in one go: theirs too.
+    desk.altGr();
+    QVERIFY(desk.typeNow("S+ X+").isEmpty());
+    QCOMPARE(desk.typeNow("X- S- Y+ Y-"),
+             Release + QStringList({"replay 0x10 down", "replay 0xff down", "replay 0xff up",
+                                    "replay 0x10 up", "replay 0xff down", "replay 0xff up"}));
+    QVERIFY(!desk.input().grabbed);
+    // A key held for long lets the keyboard go after a moment, typed once: its release may never
+    // reach the editor, and a press without one would repeat there for good.
     desk.altGr();
     QVERIFY(desk.typeNow("X+").isEmpty());
-    QCOMPARE(desk.tickUntil(desk.now() + 2), Release + QStringList{"replay 0xff down"});
+    QCOMPARE(desk.tickUntil(desk.now() + 2), Release + QStringList({"replay 0xff down", "replay 0xff up"}));
     QVERIFY(!desk.input().grabbed);
+    QVERIFY(desk.typeNow("X-").isEmpty());
 }
 
 void TestAltGrEntry::editorLosingTheFocusEndsTheEntry()
@@ -463,10 +471,14 @@ void TestAltGrEntry::rejectedNumbersPasteNothing_data()
 {
     QTest::addColumn<QString>("script");
     QTest::addColumn<QString>("number");
-    QTest::newRow("99") << "9+ 9- 9+ 9-" << "99";
-    QTest::newRow("52") << "5+ 5- 2+ 2-" << "52";
-    QTest::newRow("00") << "0+ 0- 0+ 0-" << "0";
-    QTest::newRow("0 without a selected line, on Enter") << "0+ 0- E+ E-" << "0";
+    QTest::newRow("99") << "9+ 9- 9+ 9-"
+                        << "99";
+    QTest::newRow("52") << "5+ 5- 2+ 2-"
+                        << "52";
+    QTest::newRow("00") << "0+ 0- 0+ 0-"
+                        << "0";
+    QTest::newRow("0 without a selected line, on Enter") << "0+ 0- E+ E-"
+                                                         << "0";
 }
 
 void TestAltGrEntry::rejectedNumbersPasteNothing()
@@ -605,96 +617,24 @@ void TestAltGrEntry::programAlreadyInFront()
     QVERIFY(desk.parts().reporter.info.lines().isEmpty());
 }
 
-void TestAltGrEntry::keyboardHeldElsewhereTakesTheFocus()
+void TestAltGrEntry::keyboardHeldElsewhereStartsNoEntry()
 {
     Desk desk;
     desk.input().grabRefused = true; // an open menu holds the keyboard
-    QCOMPARE(desk.altGr(), TakeTheFocus);
+    // The keys stay the menu's: no focus is taken, nothing is pasted, one line says why.
+    QCOMPARE(desk.altGr(), Grab);
+    QVERIFY(!desk.parts().altGrEntry.entryRunning());
+    QVERIFY(desk.typeNow("4+ 4- 2+ 2-").isEmpty());
+    desk.parts().altGrEntry.StartEntryNow();
+    QVERIFY(!desk.parts().altGrEntry.entryRunning());
+    QVERIFY(desk.tickUntil(desk.now() + 150).isEmpty());
     QCOMPARE(desk.settle(), QStringList{});
-    QCOMPARE(desk.input().foreground, MainWindow);
-    desk.tick();
-    desk.digit(4);
-    // The focus goes back by asking the window manager, and the paste follows once it is done.
-    QCOMPARE(desk.digit(2), QStringList{"activate 7"});
-    QCOMPARE(desk.fp.clipboard.text, QStringLiteral("Snippet 42"));
-    QCOMPARE(desk.settle(), PasteKeys);
-    QVERIFY(!desk.input().calls.contains("release keyboard"));
-}
-
-void TestAltGrEntry::takenFocusWaitsForTheEditor()
-{
-    Desk desk;
-    desk.input().grabRefused = true;
-    // The tap and both digits at once: the window manager is still bringing our window forward,
-    // so the editor is asked back only on the next tick, or it would lose that race.
-    QCOMPARE(desk.typeNow("G+ G- 4+ 4- 2+ 2-"), TakeTheFocus);
+    QCOMPARE(desk.input().foreground, Editor);
     QCOMPARE(desk.fp.clipboard.text, QStringLiteral("old clipboard"));
-    QCOMPARE(desk.tick(), QStringList{"activate 7"});
-    QCOMPARE(desk.fp.clipboard.text, QStringLiteral("Snippet 42"));
-    QCOMPARE(desk.settle(), PasteKeys);
-
-    // Held back by the window manager: the paste waits, and comes the moment the editor is in front.
-    desk.input().holdActivations = true;
-    desk.altGr();
-    desk.tick();
-    desk.digit(1);
-    QCOMPARE(desk.digit(2), QStringList{"activate 7"});
-    QVERIFY(desk.parts().altGrEntry.AltGrPastePending());
-    QVERIFY(desk.settle().isEmpty());
-    QVERIFY(desk.tickUntil(desk.now() + 3).isEmpty());
-    const int before = int(desk.input().calls.size());
-    desk.input().finishActivations();
-    QCOMPARE(desk.input().calls.mid(before), PasteKeys);
-    QVERIFY(!desk.parts().altGrEntry.AltGrPastePending());
-}
-
-void TestAltGrEntry::takenFocusPassesKeysOnOnceTheEditorIsBack()
-{
-    Desk desk;
-    desk.input().grabRefused = true;
-    desk.altGr();
-    desk.tick();
-    QCOMPARE(desk.typeNow("X+ X-"), QStringList{"activate 7"});
-    QCOMPARE(desk.settle(), QStringList({"replay 0xff down", "replay 0xff up"}));
-    QCOMPARE(desk.fp.clipboard.text, QStringLiteral("old clipboard"));
-}
-
-void TestAltGrEntry::takenFocusEditorGoneOrRefusing_data()
-{
-    QTest::addColumn<QString>("how");
-    QTest::addColumn<QString>("line");
-    QTest::newRow("closed before the number completes") << "closed" << EditorGone;
-    QTest::newRow("closed while the paste waits") << "closed later" << EditorGone;
-    QTest::newRow("never comes to the front") << "refusing" << EditorNotInFront;
-}
-
-void TestAltGrEntry::takenFocusEditorGoneOrRefusing()
-{
-    QFETCH(QString, how);
-    QFETCH(QString, line);
-    Desk desk;
-    desk.input().grabRefused = true;
-    desk.altGr();
-    desk.settle();
-    desk.tick();
-    desk.digit(4);
-    if (how == "closed")
-        desk.input().closeWindow(Editor);
-    if (how != "closed")
-        desk.input().activationRefused = true;
-    desk.digit(2);
-    if (how == "closed later")
-        desk.input().closeWindow(Editor);
-    if (how == "refusing") {
-        // The wait ends after its time.
-        QVERIFY(desk.parts().altGrEntry.AltGrPastePending());
-        QTRY_VERIFY(!desk.parts().altGrEntry.AltGrPastePending());
-    }
-    desk.settle();
-    QVERIFY(!desk.input().calls.contains("paste keys"));
-    QCOMPARE(desk.fp.clipboard.text, QStringLiteral("Snippet 42"));
-    QCOMPARE(desk.parts().reporter.info.lines(), QStringList({Recognized, line}));
-    QVERIFY(desk.fp.boxes.boxes().isEmpty());
+    QCOMPARE(desk.parts().reporter.info.lines(), QStringList({KeyboardHeldElsewhere, KeyboardHeldElsewhere}));
+    // Closed: the next tap takes the keyboard again.
+    desk.input().grabRefused = false;
+    QCOMPARE(desk.altGr(), Grab);
 }
 
 void TestAltGrEntry::textsFollowTheLanguage()
@@ -799,35 +739,20 @@ void TestAltGrEntry::optionOffMidEntryGivesTheKeyboardBack()
     QCOMPARE(desk.altGr(), Grab);
 }
 
-void TestAltGrEntry::optionOffDropsAWaitingPaste()
-{
-    Desk desk;
-    desk.input().grabRefused = true;
-    desk.altGr();
-    desk.settle();
-    desk.tick();
-    desk.input().holdActivations = true;
-    desk.typeNow("4+ 4- 2+ 2-");
-    desk.parts().settings.AltGrOption = false;
-    desk.parts().altGrEntry.AltGrOptionChanged(false);
-    desk.input().finishActivations();
-    QVERIFY(!desk.input().calls.contains("paste keys"));
-    QCOMPARE(desk.parts().reporter.info.lines(), QStringList{Recognized});
-}
-
 void TestAltGrEntry::optionOnUnavailableSaysSo_data()
 {
     QTest::addColumn<int>("why");
     QTest::addColumn<QString>("detail");
     QTest::addColumn<bool>("german");
     QTest::addColumn<QString>("line");
-    QTest::newRow("no X display") << int(Unavailability::NoX11Display) << "" << false
-                                  << "Global keys cannot be read in this session (no X display): AltGr entry is "
-                                     "not available.";
-    QTest::newRow("display cannot be opened")
-        << int(Unavailability::DisplayCannotBeOpened) << ":9" << false
-        << "Global keys cannot be read in this session (the X display :9 cannot be opened): AltGr entry is not "
-           "available.";
+    QTest::newRow("no X display")
+        << int(Unavailability::NoX11Display) << "" << false
+        << "Global keys cannot be read in this session (no X display): AltGr entry is "
+           "not available.";
+    QTest::newRow("display cannot be opened") << int(Unavailability::DisplayCannotBeOpened) << ":9" << false
+                                              << "Global keys cannot be read in this session (the X display "
+                                                 ":9 cannot be opened): AltGr entry is not "
+                                                 "available.";
     QTest::newRow("not X11, in German")
         << int(Unavailability::NotX11) << "wayland" << true
         << "Die AltGr Eingabe ist in dieser Sitzung nicht verfügbar: außerhalb von X11 können globale Tasten "

@@ -6,3 +6,8 @@ target_link_libraries(paste_editor PRIVATE Qt6::Widgets)
 quill_test(test_x11_input X11 SOURCES test_x11_input.cpp LIBS quillx11 X11::X11 X11::Xtst)
 add_dependencies(test_x11_input paste_editor)
 target_compile_definitions(test_x11_input PRIVATE PASTE_EDITOR_PATH="$<TARGET_FILE:paste_editor>")
+
+# A keyboard of its own for tests: keys typed through a device other than the display's XTEST
+# keyboard, as a person's keyboard is.
+add_executable(typist tools/typist.cpp)
+target_link_libraries(typist PRIVATE X11::X11 X11::Xi X11::Xtst)

@@ -8,6 +8,7 @@
 #include "texts/TextTables.h"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 
 namespace {
@@ -89,6 +90,7 @@ void AltGrEntry::startEntry()
     m_entry.deadline = m_tick + quint64(m_settings.AltGrDelayTicks);
     m_passOn.clear();
     m_heldModifiers.clear();
+    m_firstDigit.clear();
 
     const WindowId focused = m_input.focusedWindow();
     // Our own window in front: the digits are typed into it, there is nothing to take or give back.
@@ -98,18 +100,18 @@ void AltGrEntry::startEntry()
         setRunning(true);
         return;
     }
+    // Somebody else holds the keyboard (an open menu, say): the keys are theirs. Taking the focus
+    // instead would leave the menu open and let the digits and what follows drive it.
+    if (!m_input.grabKeyboard()) {
+        m_entry.reset();
+        m_reporter.AppendInfoLine(m_texts.notice(Notice::KeyboardHeldElsewhere));
+        return;
+    }
+    m_hold = Hold::Grab;
     m_editor = focused != 0 && !m_input.isOwnWindow(focused) ? focused : 0;
     m_reporter.AppendInfoLine(m_texts.message(Msg::AltGrRecognized) +
                               MakeTimestamp(QStringLiteral("datetime"), QStringLiteral(" "),
                                             QStringLiteral("-"), QStringLiteral("."), m_clock));
-    if (m_input.grabKeyboard()) {
-        m_hold = Hold::Grab;
-    } else {
-        // Somebody else holds the keyboard (an open menu): take the focus the way a pager does.
-        m_hold = Hold::Focus;
-        m_previousActive = focused;
-        m_input.activate(m_ownWindow);
-    }
     setRunning(true);
 }
 
@@ -128,6 +130,9 @@ std::optional<AltGrEntry::End> AltGrEntry::takeEntryKey(const KeyEvent& event)
             m_heldModifiers.erase(it);
         return std::nullopt;
     }
+    if (!event.down && !m_firstDigit.empty() && m_firstDigit.size() < 2 &&
+        event.key == m_firstDigit.front().key)
+        m_firstDigit.push_back(event);
     if (!event.down || event.autoRepeat)
         return std::nullopt;
     NumberEntry& entry = m_entry;
@@ -145,6 +150,7 @@ std::optional<AltGrEntry::End> AltGrEntry::takeEntryKey(const KeyEvent& event)
         const int digit = event.virtualKey - vk::Digit0;
         switch (entry.phase) {
         case EntryPhase::AwaitFirstDigit:
+            m_firstDigit = {event};
             entry.firstDigit = digit;
             entry.phase = EntryPhase::AwaitSecondDigit;
             entry.deadline = m_tick + quint64(m_settings.AltGrDelayTicks);
@@ -152,12 +158,6 @@ std::optional<AltGrEntry::End> AltGrEntry::takeEntryKey(const KeyEvent& event)
         case EntryPhase::AwaitSecondDigit:
             entry.secondDigit = digit;
             entry.phase = EntryPhase::TwoDigits;
-            // With the focus taken on this very tick, the window manager is still bringing our
-            // window forward: asking it for the editor now would race that. Done on the next tick.
-            if (m_hold == Hold::Focus && m_tick < entry.startTick + 1) {
-                entry.deadline = entry.startTick + 1;
-                return std::nullopt;
-            }
             return End::Deliver;
         case EntryPhase::None:
         case EntryPhase::TwoDigits:
@@ -170,19 +170,31 @@ std::optional<AltGrEntry::End> AltGrEntry::takeEntryKey(const KeyEvent& event)
 
 void AltGrEntry::passOnFrom(const KeyEvent& event)
 {
-    m_passOn = m_heldModifiers;
+    // A digit that did not become a number was the user's text.
+    m_passOn = m_firstDigit;
+    m_passOn.insert(m_passOn.end(), m_heldModifiers.begin(), m_heldModifiers.end());
     m_passOn.push_back(event);
 }
 
 void AltGrEntry::takeEvents(std::vector<KeyEvent> events)
 {
+    // What follows in this batch and was typed while the keyboard was held reached no window:
+    // it goes on with the keys passed on.
+    const auto passOnRest = [this, &events](size_t from) {
+        std::copy_if(events.begin() + qsizetype(from), events.end(), std::back_inserter(m_passOn),
+                     [](const KeyEvent& event) { return event.held; });
+    };
     for (size_t i = 0; i < events.size(); ++i) {
         const KeyEvent& event = events[i];
         if (m_draining) {
             // Still held for the keys passed on: whatever comes is theirs.
-            m_passOn.push_back(event);
-            if (!passedOnKeyDown())
+            if (event.held)
+                m_passOn.push_back(event);
+            if (!passedOnKeyDown()) {
+                passOnRest(i + 1);
                 finishDraining();
+                return;
+            }
             continue;
         }
         if (!entryRunning()) {
@@ -193,8 +205,7 @@ void AltGrEntry::takeEvents(std::vector<KeyEvent> events)
         const std::optional<End> end = takeEntryKey(event);
         if (!end)
             continue;
-        // What follows in this batch was typed while the keyboard was held: it goes on too.
-        m_passOn.insert(m_passOn.end(), events.begin() + qsizetype(i) + 1, events.end());
+        passOnRest(i + 1);
         endEntry(*end);
         return;
     }
@@ -229,114 +240,39 @@ void AltGrEntry::endEntry(End how)
         if (!passedOnKeyDown())
             finishDraining();
         break;
-    case Hold::Focus:
-        giveFocusBack(delivered);
-        break;
     case Hold::None:
         m_passOn.clear(); // our own window had the keys
         break;
     }
 }
 
-void AltGrEntry::pasteIntoEditor()
+bool AltGrEntry::editorStillFocused()
 {
     const WindowId editor = m_editor;
-    if (editor != 0 && m_input.focusedWindow() == editor) {
-        m_input.sendPasteKeys();
-        return;
-    }
+    if (editor != 0 && m_input.focusedWindow() == editor)
+        return true;
     // Pasted into whatever has the focus now, the snippet would land where nobody asked for it.
     if (editor == 0 || !m_input.windowExists(editor))
         m_reporter.AppendInfoLine(m_texts.notice(Notice::NotPastedEditorGone));
     else
         m_reporter.AppendInfoLine(m_texts.notice(Notice::NotPastedFocusMoved));
+    return false;
 }
 
 bool AltGrEntry::passedOnKeyDown() const
 {
-    std::vector<unsigned> down;
-    for (const KeyEvent& event : m_passOn) {
-        if (event.virtualKey == vk::PointerButton || event.autoRepeat)
-            continue;
-        const auto it = std::find(down.begin(), down.end(), event.key);
-        if (event.down && it == down.end())
-            down.push_back(event.key);
-        else if (!event.down && it != down.end())
-            down.erase(it);
-    }
-    return !down.empty();
+    TypedKeys typed;
+    typed.take(m_passOn);
+    return !typed.finish().empty();
 }
 
 void AltGrEntry::finishDraining()
 {
     m_draining = false;
-    const std::vector<KeyEvent> held = m_input.releaseKeyboard();
-    m_passOn.insert(m_passOn.end(), held.begin(), held.end());
-    if (m_drainPaste)
-        pasteIntoEditor();
-    replayPassedOnKeys();
-}
-
-void AltGrEntry::replayPassedOnKeys()
-{
-    // A release goes on only with its press: the entry's own keys (the digits, Escape) end their
-    // press in the entry, and the editor never saw them go down.
-    std::vector<unsigned> down;
-    for (const KeyEvent& event : m_passOn) {
-        if (event.virtualKey == vk::PointerButton || event.autoRepeat)
-            continue;
-        const auto it = std::find(down.begin(), down.end(), event.key);
-        if (event.down) {
-            if (it == down.end())
-                down.push_back(event.key);
-        } else {
-            if (it == down.end())
-                continue;
-            down.erase(it);
-        }
-        m_input.replayKey(event);
-    }
-    m_passOn.clear();
-}
-
-// Hands the focus back by asking the window manager to activate the editor, as a pager does.
-// The paste and the keys passed on wait until the editor is in front.
-void AltGrEntry::giveFocusBack(bool paste)
-{
-    const WindowId editor = m_editor;
-    const bool editorThere = editor != 0 && m_input.windowExists(editor);
-    if (editorThere && (paste || !m_passOn.empty())) {
-        m_pasteTarget = editor;
-        m_pasteWanted = paste;
-        m_input.activate(editor, ActivationWaitMilliseconds,
-                         [this, editor](bool inFront) { editorActivated(editor, inFront); });
-        return;
-    }
-    const WindowId back = editorThere ? editor : m_previousActive;
-    if (back != 0)
-        m_input.activate(back);
-    m_passOn.clear();
-    if (paste)
-        m_reporter.AppendInfoLine(m_texts.notice(Notice::NotPastedEditorGone));
-}
-
-void AltGrEntry::editorActivated(WindowId editor, bool inFront)
-{
-    // Dropped meanwhile (the option switched off) or overtaken by a later entry.
-    if (m_pasteTarget != editor)
-        return;
-    m_pasteTarget = 0;
-    if (!inFront) {
-        m_passOn.clear();
-        if (m_pasteWanted)
-            m_reporter.AppendInfoLine(m_texts.notice(m_input.windowExists(editor)
-                                                         ? Notice::NotPastedEditorNotInFront
-                                                         : Notice::NotPastedEditorGone));
-        return;
-    }
-    if (m_pasteWanted)
-        m_input.sendPasteKeys();
-    replayPassedOnKeys();
+    const bool paste = m_drainPaste && editorStillFocused();
+    std::vector<KeyEvent> passOn;
+    passOn.swap(m_passOn);
+    m_input.handBackKeyboard(std::move(passOn), paste);
 }
 
 QString AltGrEntry::unavailableLine() const
@@ -396,9 +332,8 @@ void AltGrEntry::AltGrOptionChanged(bool on)
         m_gesture = ModifierGesture{};
         return;
     }
-    // An entry left standing while the option is off would hold the keyboard or the focus: end
-    // it now, give both back and drop a waiting paste.
-    m_pasteTarget = 0;
+    // An entry left standing while the option is off would hold the keyboard: end it now and give
+    // it back.
     if (m_draining) {
         m_drainPaste = false;
         finishDraining();
@@ -412,6 +347,4 @@ void AltGrEntry::AltGrOptionChanged(bool on)
     setRunning(false);
     if (hold == Hold::Grab)
         m_input.releaseKeyboard();
-    else if (hold == Hold::Focus)
-        m_input.activate(m_editor != 0 ? m_editor : m_previousActive);
 }

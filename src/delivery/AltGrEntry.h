@@ -23,20 +23,17 @@ struct TextTables;
 //   delay has run out or on Enter;
 // - Escape ends the entry; a pointer button, the wheel, or the editor losing the focus end it too;
 // - modifiers (Shift, Ctrl, Alt, AltGr) and auto-repeats change nothing;
-// - any other key ends the entry and is passed on to the editor as typed, so a stray tap never
-//   costs a keystroke. Keys passed on are sent once every one of them is up again (a key sent
-//   while still held would count as held, not typed); until then the keyboard stays taken.
+// - any other key ends the entry and is passed on to the editor as typed, with a digit typed
+//   before it, so a stray tap never costs a keystroke. Keys passed on are sent once every one of
+//   them is up again (a key sent while still held would count as held, not typed); until then
+//   the keyboard stays taken.
 // A delivered snippet goes to the CLIPBOARD and the PRIMARY selection, and the paste keys go to
 // the window that had the focus at the tap if it still has it. A rejected number (0 without a
 // selected line, 52 to 99) pastes nothing.
-// Where the keyboard cannot be had (another program holds it), the entry takes the focus by
-// asking the window manager for the program's own window instead, and gives it back to the editor
-// at the end; the paste then waits for the editor to be in front.
+// Where the keyboard cannot be had (another program holds it: an open menu), no entry starts and
+// the keys stay with that program; one information line says so.
 class AltGrEntry {
 public:
-    // How long the paste waits for the window manager to bring the editor back to the front.
-    static constexpr int ActivationWaitMilliseconds = 2000;
-
     AltGrEntry(InputPlatform& input, Delivery& delivery, Reporter& reporter, const TextTables& texts,
                const Settings& settings, const Clock& clock);
     ~AltGrEntry();
@@ -62,11 +59,8 @@ public:
     {
         m_runningObserver = std::move(observer);
     }
-    // Whether the paste keys wait for their editor to come to the front.
-    bool AltGrPastePending() const { return m_pasteTarget != 0; }
-
     // The "AltGr" option was switched (the caller keeps the setting). Off: an entry in progress is
-    // ended, the keyboard and a taken focus are given back and a waiting paste is dropped. On: keys
+    // ended and the keyboard is given back. On: keys
     // typed while it was off are forgotten; where global keys cannot be read one info line gives
     // the platform's reason.
     void AltGrOptionChanged(bool on);
@@ -75,7 +69,7 @@ public:
 
 private:
     // How the running entry holds the keyboard.
-    enum class Hold { None, Grab, Focus };
+    enum class Hold { None, Grab };
     // How an entry ends.
     enum class End { Deliver, Cancel, PassOn };
 
@@ -83,13 +77,10 @@ private:
     void startEntry();
     std::optional<End> takeEntryKey(const KeyEvent& event);
     void endEntry(End how);
-    void pasteIntoEditor();
-    void giveFocusBack(bool paste);
-    void editorActivated(WindowId editor, bool inFront);
+    bool editorStillFocused();
     void passOnFrom(const KeyEvent& event);
     bool passedOnKeyDown() const;
     void finishDraining();
-    void replayPassedOnKeys();
     void setRunning(bool running);
     QString unavailableLine() const;
 
@@ -106,16 +97,14 @@ private:
     ModifierGesture m_gesture;
     Hold m_hold = Hold::None;
     WindowId m_editor = 0;          // the window that had the focus at the tap (0: none of another program)
-    WindowId m_previousActive = 0;  // what was in front when the focus was taken
     std::vector<KeyEvent> m_passOn; // typed while the keyboard was held, for the editor
     std::vector<KeyEvent> m_heldModifiers; // pressed during the entry and not yet released
+    std::vector<KeyEvent>
+        m_firstDigit; // the first digit's press (and release), for the editor if no number follows
     // After an entry, the keyboard stays taken until the keys passed on are up (or a while passed).
     static constexpr quint64 DrainTicks = 2;
     bool m_draining = false;
     bool m_drainPaste = false;
     quint64 m_drainUntil = 0;
-    // The editor whose paste waits for it to come to the front; 0 when none waits.
-    WindowId m_pasteTarget = 0;
-    bool m_pasteWanted = false; // the editor gets the paste keys once in front (else only the keys passed on)
     std::function<void(bool)> m_runningObserver;
 };

@@ -16,6 +16,25 @@ struct KeyEvent {
     bool autoRepeat = false; // a held key's repeated press: no new press
     unsigned key = 0;        // which physical key, to pair a release with its press and to send it again
     unsigned long time = 0;  // when, in the display's milliseconds (0: not known)
+    bool held = false;       // typed while the keyboard was held: it reached no window
+};
+
+// The keys to send so that a window sees `events` as typed: a release only after its press (the
+// others ended a press the window never saw), no auto-repeats and no pointer buttons, and every
+// press released by the end, so no key is left down.
+std::vector<KeyEvent> keysAsTyped(const std::vector<KeyEvent>& events);
+
+// keysAsTyped for keys that come in several batches: a release sent in a later batch pairs with
+// its press sent in an earlier one.
+class TypedKeys {
+public:
+    // What of `events` to send now.
+    std::vector<KeyEvent> take(const std::vector<KeyEvent>& events);
+    // The releases of every key sent down and not yet up.
+    std::vector<KeyEvent> finish();
+
+private:
+    std::vector<KeyEvent> m_down;
 };
 
 // Why a session offers no global keys or synthesised input; the program words it for the user.
@@ -82,6 +101,12 @@ public:
     virtual std::vector<KeyEvent> releaseKeyboard() { return {}; }
     // Sends a key of the history again, as typed, to the window that has the focus.
     virtual void replayKey(const KeyEvent& event) { (void)event; }
+    // Ends a hold of the keyboard: the paste keys first when `paste` is set, then `keys` and the
+    // keys typed since that the key history has not handed out, to the window that has the focus,
+    // as typed (see keysAsTyped), then the keyboard goes back. Where the backend can, the keys sent
+    // here and the keys typed meanwhile keep their order, and they wait for the focused window to
+    // fetch the pasted selection (a short while at most). Here: released first, then sent.
+    virtual void handBackKeyboard(std::vector<KeyEvent> keys, bool paste);
 
     // The window that has the focus (the window manager's active window); 0 when none is known.
     virtual WindowId focusedWindow() = 0;

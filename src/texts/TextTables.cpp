@@ -144,6 +144,8 @@ TextTableSet makeEnglish()
     t.NoticeTable << QStringLiteral(
         "The desktop ended Quillbox's permission to send the paste keys: native Wayland programs get the "
         "snippet on the clipboard only (press Ctrl+V). Start Quillbox again to be asked anew.");
+    t.NoticeTable << QStringLiteral("No entry started: another program holds the keyboard (an open menu, "
+                                    "say). Close it, then tap again.");
     return t;
 }
 
@@ -298,6 +300,8 @@ TextTableSet makeGerman()
         "Der Desktop hat Quillbox die Erlaubnis zum Senden der Einfüge-Tasten entzogen: native Wayland "
         "Programme erhalten den Textausschnitt nur noch in der Zwischenablage (drücken Sie Strg+V). Starten "
         "Sie Quillbox neu, um erneut gefragt zu werden.");
+    t.NoticeTable << QStringLiteral("Keine Eingabe gestartet: ein anderes Programm hält die Tastatur (etwa "
+                                    "ein offenes Menü). Schließen Sie es und tippen Sie erneut.");
     return t;
 }
 

@@ -71,6 +71,7 @@ enum class Notice {
     EntryShortcutBound, // %1: its key, as the desktop names it
     EntryShortcutWithoutKey,
     PastePermissionEnded,
+    KeyboardHeldElsewhere,
 };
 
 constexpr int MessageTableSize = 12;
@@ -78,7 +79,7 @@ constexpr int CommandTableSize = 11;
 constexpr int FixedCommandCount = 10;
 constexpr int ToolTipTableSize = 15;
 constexpr int CaptionTableSize = 8;
-constexpr int NoticeTableSize = 35;
+constexpr int NoticeTableSize = 36;
 
 // One language's version of the tables.
 struct TextTableSet {

@@ -109,12 +109,12 @@ void FakeInputPlatform::sendPasteKeys()
 
 void FakeInputPlatform::press(int virtualKey)
 {
-    m_history.push_back({virtualKey, true, false, unsigned(virtualKey)});
+    m_history.push_back({virtualKey, true, false, unsigned(virtualKey), 0, grabbed});
 }
 
 void FakeInputPlatform::release(int virtualKey)
 {
-    m_history.push_back({virtualKey, false, false, unsigned(virtualKey)});
+    m_history.push_back({virtualKey, false, false, unsigned(virtualKey), 0, grabbed});
 }
 
 void FakeInputPlatform::tap(int virtualKey)
@@ -125,10 +125,10 @@ void FakeInputPlatform::tap(int virtualKey)
 
 void FakeInputPlatform::repeat(int virtualKey)
 {
-    m_history.push_back({virtualKey, true, true, unsigned(virtualKey)});
+    m_history.push_back({virtualKey, true, true, unsigned(virtualKey), 0, grabbed});
 }
 
 void FakeInputPlatform::click()
 {
-    m_history.push_back({vk::PointerButton, true, false, 0x1001});
+    m_history.push_back({vk::PointerButton, true, false, 0x1001, 0, grabbed});
 }

@@ -2,6 +2,7 @@
 
 #include "platform/VirtualKeys.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QSocketNotifier>
@@ -21,6 +22,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XInput2.h>
 #include <X11/extensions/XTest.h>
+#include <xcb/xproto.h>
 
 namespace {
 
@@ -38,6 +40,12 @@ constexpr size_t HistoryLimit = 512;
 constexpr unsigned FirstButtonKey = 0x1000;
 // How often a requested activation is looked for.
 constexpr int ActivationPollMilliseconds = 20;
+// After the paste keys, how long the keys typed meanwhile wait for the editor to fetch the snippet,
+// and how long after its request they still wait for the answer to reach it.
+constexpr int FetchWaitMilliseconds = 500;
+constexpr int AfterFetchMilliseconds = 30;
+// Keys typed while the keys kept are being sent: looked for this often before the keyboard goes.
+constexpr int HandBackRounds = 8;
 
 KeyMask maskOf(int bit)
 {
@@ -159,6 +167,35 @@ std::vector<unsigned long> readProperty32(Display* display, Window window, Atom 
     return values;
 }
 
+// Tells when another program asks for the text of the CLIPBOARD or PRIMARY selection that the
+// toolkit's connection owns: the editor fetching a pasted snippet.
+class SelectionFetchFilter final : public QAbstractNativeEventFilter {
+public:
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override
+    {
+        (void)result;
+        if (!fetched || eventType != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != XCB_SELECTION_REQUEST)
+            return false;
+        const auto* request = static_cast<const xcb_selection_request_event_t*>(message);
+        // The list of formats and the time of ownership come first; the text itself is the fetch.
+        if ((request->selection == clipboard || request->selection == primary) &&
+            request->target != targets && request->target != timestamp) {
+            const std::function<void()> told = fetched;
+            told();
+        }
+        return false;
+    }
+
+    std::function<void()> fetched;
+    unsigned long clipboard = 0;
+    unsigned long primary = 0;
+    unsigned long targets = 0;
+    unsigned long timestamp = 0;
+};
+
 } // namespace
 
 struct X11InputPlatform::State {
@@ -190,11 +227,29 @@ struct X11InputPlatform::State {
     std::function<void()> keyListener;
     bool grabbed = false;
 
+    // The keyboard is held either whole (a core grab: every key, ours through XTEST too) or, when
+    // the entry was started from a keyboard of its own, key board by key board (slave devices),
+    // so that keys we send through XTEST reach the focused window meanwhile.
+    int xtestKeyboard = -1; // the XTEST keyboard our own keys come from
+    int lastKeySource = -1; // the keyboard of the last key pressed
+    std::vector<int> heldKeyboards;
+    // A hand-back that waits for the editor to fetch the pasted snippet.
+    bool handingBack = false;
+    std::vector<KeyEvent> handBackKeys;
+    std::unique_ptr<QTimer> handBackTimer;
+    std::unique_ptr<SelectionFetchFilter> fetchFilter;
+
     ~State()
     {
+        if (fetchFilter && QCoreApplication::instance() != nullptr)
+            QCoreApplication::instance()->removeNativeEventFilter(fetchFilter.get());
+        handBackTimer.reset();
         notifier.reset();
         watchers.reset();
-        if (main != nullptr && grabbed)
+        if (events != nullptr)
+            for (const int device : heldKeyboards)
+                XIUngrabDevice(events, device, CurrentTime);
+        if (main != nullptr && grabbed && heldKeyboards.empty())
             XUngrabKeyboard(main, CurrentTime);
         if (main != nullptr && timeWindow != 0)
             XDestroyWindow(main, timeWindow);
@@ -260,6 +315,8 @@ struct X11InputPlatform::State {
         event.autoRepeat = repeat;
         event.key = static_cast<unsigned>(code);
         event.time = time;
+        // Held whole, the keyboard sends every key to us alone.
+        event.held = grabbed && heldKeyboards.empty();
         history.push_back(event);
     }
 
@@ -268,10 +325,20 @@ struct X11InputPlatform::State {
         if (event.type == GenericEvent && event.xcookie.extension == xiOpcode) {
             if (!XGetEventData(events, &event.xcookie))
                 return;
+            const int type = event.xcookie.evtype;
+            if (type == XI_KeyPress || type == XI_KeyRelease) {
+                handleHeldKey(*static_cast<const XIDeviceEvent*>(event.xcookie.data));
+                XFreeEventData(events, &event.xcookie);
+                return;
+            }
             const auto* raw = static_cast<const XIRawEvent*>(event.xcookie.data);
             const int code = raw->detail;
-            if (code >= 0 && code < KeycodeCount) {
+            // Each key comes once from its own keyboard and once more from the master keyboard it
+            // is attached to: the first is enough, and it names the keyboard.
+            const bool fromMaster = raw->deviceid != raw->sourceid;
+            if (code >= 0 && code < KeycodeCount && !fromMaster) {
                 if (event.xcookie.evtype == XI_RawKeyPress) {
+                    lastKeySource = raw->sourceid;
                     // The key counts as what the mapping made it when it was pressed.
                     if (mappingStale)
                         rebuildKeyTable();
@@ -298,6 +365,21 @@ struct X11InputPlatform::State {
             if (kind == XkbMapNotify || kind == XkbNewKeyboardNotify)
                 mappingStale = true;
         }
+    }
+
+    // A key of a keyboard held one by one: it reached no window.
+    void handleHeldKey(const XIDeviceEvent& key)
+    {
+        const int code = key.detail;
+        if (code < 0 || code >= KeycodeCount)
+            return;
+        if (mappingStale)
+            rebuildKeyTable();
+        const bool isDown = key.evtype == XI_KeyPress;
+        const bool repeat = isDown && ((key.flags & XIKeyRepeat) || down[code]);
+        record(code, isDown, repeat, key.time);
+        history.back().held = true;
+        down[code] = isDown;
     }
 
     // Takes in what has arrived, never waiting for more.
@@ -361,6 +443,126 @@ struct X11InputPlatform::State {
         if (!XCheckWindowEvent(main, timeWindow, PropertyChangeMask, &event))
             return CurrentTime;
         return event.xproperty.time;
+    }
+
+    // The XTEST keyboard of the master keyboard our XTEST requests go through: the keys we send
+    // come from it. -1 when there is none.
+    int findXTestKeyboard()
+    {
+        ErrorTrap trap(events);
+        int pointer = -1;
+        if (!XIGetClientPointer(events, 0, &pointer))
+            return -1;
+        int count = 0;
+        XIDeviceInfo* devices = XIQueryDevice(events, XIAllDevices, &count);
+        if (devices == nullptr)
+            return -1;
+        int master = -1;
+        for (int i = 0; i < count; ++i)
+            if (devices[i].deviceid == pointer)
+                master = devices[i].attachment;
+        int found = -1;
+        for (int i = 0; i < count; ++i)
+            if (devices[i].use == XISlaveKeyboard && devices[i].attachment == master &&
+                QByteArray(devices[i].name).contains("XTEST"))
+                found = devices[i].deviceid;
+        XIFreeDeviceInfo(devices);
+        return found;
+    }
+
+    // Holds every keyboard but our own XTEST one, each on its own; false (and none held) when the
+    // keyboard that typed the last key cannot be held.
+    bool holdKeyboards()
+    {
+        int count = 0;
+        XIDeviceInfo* devices = nullptr;
+        {
+            ErrorTrap trap(events);
+            devices = XIQueryDevice(events, XIAllDevices, &count);
+        }
+        if (devices == nullptr)
+            return false;
+        unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+        XISetMask(bits, XI_KeyPress);
+        XISetMask(bits, XI_KeyRelease);
+        XIEventMask mask;
+        mask.mask_len = sizeof bits;
+        mask.mask = bits;
+        bool typistHeld = false;
+        for (int i = 0; i < count; ++i) {
+            const int device = devices[i].deviceid;
+            if (devices[i].use != XISlaveKeyboard || device == xtestKeyboard)
+                continue;
+            mask.deviceid = device;
+            ErrorTrap trap(events);
+            if (XIGrabDevice(events, device, DefaultRootWindow(events), CurrentTime, 0, XIGrabModeAsync,
+                             XIGrabModeAsync, False, &mask) == Success) {
+                heldKeyboards.push_back(device);
+                typistHeld = typistHeld || device == lastKeySource;
+            }
+        }
+        XIFreeDeviceInfo(devices);
+        if (!typistHeld)
+            letKeyboardsGo();
+        return typistHeld;
+    }
+
+    void letKeyboardsGo()
+    {
+        ErrorTrap trap(events);
+        for (const int device : heldKeyboards)
+            XIUngrabDevice(events, device, CurrentTime);
+        heldKeyboards.clear();
+    }
+
+    // The keys of held keyboards that arrived and were not handed out yet, taken out of the
+    // history. A round trip first brings in all the server had sent.
+    std::vector<KeyEvent> takeHeldKeys()
+    {
+        XSync(events, False);
+        drainEvents();
+        std::vector<KeyEvent> held;
+        std::vector<KeyEvent> rest;
+        for (const KeyEvent& event : history)
+            (event.held ? held : rest).push_back(event);
+        history.swap(rest);
+        return held;
+    }
+
+    void sendKeys(const std::vector<KeyEvent>& keys)
+    {
+        ErrorTrap trap(main);
+        for (const KeyEvent& event : keys)
+            if (event.key >= 8 && event.key < KeycodeCount)
+                XTestFakeKeyEvent(main, event.key, event.down ? True : False, CurrentTime);
+    }
+
+    // Sends the kept keys and every key typed since, then lets the keyboards go. The keyboards are
+    // held until the kept keys are out, so a key typed meanwhile comes to us and goes on after them.
+    void finishHandBack()
+    {
+        handBackTimer.reset();
+        if (fetchFilter)
+            fetchFilter->fetched = {};
+        TypedKeys typed;
+        std::vector<KeyEvent> keys;
+        keys.swap(handBackKeys);
+        const std::vector<KeyEvent> since = takeHeldKeys();
+        keys.insert(keys.end(), since.begin(), since.end());
+        sendKeys(typed.take(keys));
+        for (int round = 0; round < HandBackRounds; ++round) {
+            const std::vector<KeyEvent> more = takeHeldKeys();
+            if (more.empty())
+                break;
+            sendKeys(typed.take(more));
+        }
+        grabbed = false; // keys from now on reach the focused window
+        letKeyboardsGo();
+        // Typed between the last look and the moment the keyboards went: ours all the same.
+        sendKeys(typed.take(takeHeldKeys()));
+        sendKeys(typed.finish());
+        XSync(main, False);
+        handingBack = false;
     }
 
     // The key that carries the keysym, on its first level if any key does; 0 when none does.
@@ -440,7 +642,8 @@ X11InputPlatform::OpenResult X11InputPlatform::open(KeySource preferred)
                 XISetMask(bits, XI_RawKeyRelease);
                 XISetMask(bits, XI_RawButtonPress);
                 XIEventMask mask;
-                mask.deviceid = XIAllMasterDevices;
+                // Every device: keyboards held one by one send their keys as their own only.
+                mask.deviceid = XIAllDevices;
                 mask.mask_len = sizeof bits;
                 mask.mask = bits;
                 if (XISelectEvents(s.events, DefaultRootWindow(s.events), &mask, 1) == Success) {
@@ -460,6 +663,9 @@ X11InputPlatform::OpenResult X11InputPlatform::open(KeySource preferred)
             s.down[code] = (static_cast<unsigned char>(keymap[code / 8]) >> (code % 8)) & 1u;
     }
 
+    if (s.source == KeySource::RawEvents)
+        s.xtestKeyboard = s.findXTestKeyboard();
+
     // Read events as they come while the program waits, so an hour without queries does not pile
     // them up in the server; the answers are the same as draining on the next query.
     if (QCoreApplication::instance() != nullptr) {
@@ -471,6 +677,17 @@ X11InputPlatform::OpenResult X11InputPlatform::open(KeySource preferred)
             if (raw->keyListener && raw->history.size() != before)
                 raw->keyListener();
         });
+    }
+
+    if (QCoreApplication::instance() != nullptr) {
+        auto filter = std::make_unique<SelectionFetchFilter>();
+        ErrorTrap trap(s.main);
+        filter->clipboard = XInternAtom(s.main, "CLIPBOARD", False);
+        filter->primary = XA_PRIMARY;
+        filter->targets = XInternAtom(s.main, "TARGETS", False);
+        filter->timestamp = XInternAtom(s.main, "TIMESTAMP", False);
+        QCoreApplication::instance()->installNativeEventFilter(filter.get());
+        s.fetchFilter = std::move(filter);
     }
 
     result.platform.reset(new X11InputPlatform(std::move(state)));
@@ -492,6 +709,13 @@ std::vector<KeyEvent> X11InputPlatform::takeKeyEvents()
     s.refreshKeys();
     std::vector<KeyEvent> events;
     events.swap(s.history);
+    if (s.handingBack) {
+        // Keys typed while a hand-back waits for the editor belong to that hand-back.
+        const auto firstOther = std::stable_partition(events.begin(), events.end(),
+                                                      [](const KeyEvent& event) { return event.held; });
+        s.history.assign(events.begin(), firstOther);
+        events.erase(events.begin(), firstOther);
+    }
     return events;
 }
 
@@ -601,19 +825,81 @@ bool X11InputPlatform::grabKeyboard()
     State& s = *m_state;
     if (s.grabbed)
         return true;
-    ErrorTrap trap(s.main);
-    s.grabbed = XGrabKeyboard(s.main, DefaultRootWindow(s.main), False, GrabModeAsync, GrabModeAsync,
-                              CurrentTime) == GrabSuccess;
-    XFlush(s.main);
+    if (s.handingBack)
+        s.finishHandBack();
+    {
+        ErrorTrap trap(s.main);
+        s.grabbed = XGrabKeyboard(s.main, DefaultRootWindow(s.main), False, GrabModeAsync, GrabModeAsync,
+                                  CurrentTime) == GrabSuccess;
+    }
+    // Refused: another program holds the keyboard (an open menu). Granted to a key typed through
+    // XTEST by another program: only the whole keyboard can hold such keys. Else the keyboards are
+    // held one by one, and the whole-keyboard grab only told that nobody else holds it.
+    if (!s.grabbed || s.source != KeySource::RawEvents || s.lastKeySource < 0 || s.xtestKeyboard < 0 ||
+        s.lastKeySource == s.xtestKeyboard)
+        return s.grabbed;
+    {
+        ErrorTrap trap(s.main);
+        XUngrabKeyboard(s.main, CurrentTime);
+    }
+    s.grabbed = s.holdKeyboards();
+    if (!s.grabbed) {
+        // The keyboard that typed cannot be held on its own: hold the whole keyboard after all.
+        ErrorTrap trap(s.main);
+        s.grabbed = XGrabKeyboard(s.main, DefaultRootWindow(s.main), False, GrabModeAsync, GrabModeAsync,
+                                  CurrentTime) == GrabSuccess;
+    }
     return s.grabbed;
+}
+
+bool X11InputPlatform::holdsKeyboardsOneByOne() const
+{
+    return !m_state->heldKeyboards.empty();
+}
+
+void X11InputPlatform::handBackKeyboard(std::vector<KeyEvent> keys, bool paste)
+{
+    State& s = *m_state;
+    if (!s.grabbed || s.heldKeyboards.empty() || s.handingBack) {
+        InputPlatform::handBackKeyboard(std::move(keys), paste);
+        return;
+    }
+    s.handingBack = true;
+    s.handBackKeys = std::move(keys);
+    if (!paste || !s.fetchFilter) {
+        if (paste)
+            sendPasteKeys();
+        s.finishHandBack();
+        return;
+    }
+    // The paste keys reach the editor while the keyboards stay held. Editors that fetch the
+    // selection after the paste keys would take keys typed meanwhile first: those wait for the fetch.
+    s.handBackTimer = std::make_unique<QTimer>();
+    s.handBackTimer->setSingleShot(true);
+    State* state = &s;
+    QObject::connect(s.handBackTimer.get(), &QTimer::timeout, s.handBackTimer.get(),
+                     [state] { state->finishHandBack(); });
+    s.fetchFilter->fetched = [state] {
+        state->fetchFilter->fetched = {};
+        state->handBackTimer->start(AfterFetchMilliseconds);
+    };
+    s.handBackTimer->start(FetchWaitMilliseconds);
+    sendPasteKeys();
 }
 
 std::vector<KeyEvent> X11InputPlatform::releaseKeyboard()
 {
     State& s = *m_state;
     std::vector<KeyEvent> held;
+    if (s.handingBack)
+        s.finishHandBack();
     if (!s.grabbed)
         return held;
+    if (!s.heldKeyboards.empty()) {
+        s.grabbed = false;
+        s.letKeyboardsGo();
+        return s.takeHeldKeys();
+    }
     s.grabbed = false;
     // Everything up to this moment of the server's was still held: the grab ends after it.
     const Time before = s.serverTime();
@@ -632,6 +918,8 @@ std::vector<KeyEvent> X11InputPlatform::releaseKeyboard()
         });
     held.assign(s.history.begin(), firstLater);
     s.history.erase(s.history.begin(), firstLater);
+    for (KeyEvent& event : held)
+        event.held = true;
     return held;
 }
 

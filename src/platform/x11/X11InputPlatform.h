@@ -43,9 +43,18 @@ public:
     std::vector<KeyEvent> takeKeyEvents() override;
     // Told as raw events arrive on the backend's own connection (pointer buttons included).
     void setKeyListener(std::function<void()> arrived) override;
-    // An active grab of the keyboard on the root window; the raw events keep coming meanwhile.
+    // Holds the keyboard. False when another program holds it. A key typed on a keyboard of its
+    // own (not through XTEST) has its keyboards held one by one, so the keys this backend sends
+    // through XTEST still reach the focused window; otherwise the whole keyboard is grabbed.
     bool grabKeyboard() override;
     std::vector<KeyEvent> releaseKeyboard() override;
+    // With the keyboards held one by one: the paste keys and the kept keys go to the focused
+    // window while the keyboards are still held, the keys wait for the window to fetch the pasted
+    // selection (half a second at most), and keys typed meanwhile follow them in order before the
+    // keyboards go. Otherwise as the interface says.
+    void handBackKeyboard(std::vector<KeyEvent> keys, bool paste) override;
+    // Whether the keyboard is held now keyboard by keyboard.
+    bool holdsKeyboardsOneByOne() const;
     // The physical key again, through XTEST.
     void replayKey(const KeyEvent& event) override;
 
