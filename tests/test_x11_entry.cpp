@@ -37,11 +37,42 @@ QStringList typed(const QStringList& keys)
 QStringList tap(const QString& layout)
 {
     if (layout == QLatin1String("de"))
-        return {QStringLiteral("keydown"), QStringLiteral("ISO_Level3_Shift"), QStringLiteral("sleep"),
-                QStringLiteral("0.07"), QStringLiteral("keyup"), QStringLiteral("ISO_Level3_Shift")};
-    return {QStringLiteral("keydown"), QStringLiteral("Control_L"), QStringLiteral("keydown"),
-            QStringLiteral("Alt_L"), QStringLiteral("sleep"), QStringLiteral("0.07"), QStringLiteral("keyup"),
-            QStringLiteral("Alt_L"), QStringLiteral("keyup"), QStringLiteral("Control_L")};
+        return {QStringLiteral("keydown"), QStringLiteral("ISO_Level3_Shift"),
+                QStringLiteral("sleep"),   QStringLiteral("0.07"),
+                QStringLiteral("keyup"),   QStringLiteral("ISO_Level3_Shift")};
+    return {QStringLiteral("keydown"),  QStringLiteral("Control_L"), QStringLiteral("keydown"),
+            QStringLiteral("Alt_L"),    QStringLiteral("sleep"),     QStringLiteral("0.07"),
+            QStringLiteral("keyup"),    QStringLiteral("Alt_L"),     QStringLiteral("keyup"),
+            QStringLiteral("Control_L")};
+}
+
+// Keys as a fast typist types them: held 20 ms, 10 ms to the next; rolled: the next key goes
+// down before the last one is up (a key typed twice comes up first).
+QStringList fast(const QStringList& keys)
+{
+    QStringList steps;
+    for (const QString& key : keys)
+        steps << QStringLiteral("keydown") << key << QStringLiteral("sleep") << QStringLiteral("0.02")
+              << QStringLiteral("keyup") << key << QStringLiteral("sleep") << QStringLiteral("0.01");
+    return steps;
+}
+QStringList rolled(const QStringList& keys)
+{
+    QStringList steps;
+    QString down;
+    for (const QString& key : keys) {
+        if (key == down) {
+            steps << QStringLiteral("keyup") << down;
+            down.clear();
+        }
+        steps << QStringLiteral("keydown") << key << QStringLiteral("sleep") << QStringLiteral("0.02");
+        if (!down.isEmpty())
+            steps << QStringLiteral("keyup") << down;
+        down = key;
+    }
+    if (!down.isEmpty())
+        steps << QStringLiteral("sleep") << QStringLiteral("0.02") << QStringLiteral("keyup") << down;
+    return steps;
 }
 
 QStringList pause(int ms)
@@ -51,7 +82,31 @@ QStringList pause(int ms)
 
 QString pointer()
 {
-    return run(QStringLiteral("xdotool"), {QStringLiteral("getmouselocation")}).section(QLatin1Char(' '), 0, 1);
+    return run(QStringLiteral("xdotool"), {QStringLiteral("getmouselocation")})
+        .section(QLatin1Char(' '), 0, 1);
+}
+
+QString textOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// Waits until the file's text stops changing for a moment, then answers it.
+QString settledTextOf(const QString& path, int quietMs = 700)
+{
+    QString last = textOf(path);
+    QElapsedTimer quiet;
+    quiet.start();
+    while (quiet.elapsed() < quietMs) {
+        QTest::qWait(50);
+        const QString now = textOf(path);
+        if (now != last) {
+            last = now;
+            quiet.restart();
+        }
+    }
+    return last;
 }
 
 // Quillbox with the "AltGr" option on, in a folder of its own; slot n holds "Snippet n".
@@ -90,27 +145,31 @@ struct Terminal {
         process.kill();
         process.waitForFinished();
     }
-    QString text() const
+    QString settledText() const { return settledTextOf(m_file); }
+
+    QProcess process;
+    QString window;
+
+private:
+    QString m_file;
+};
+
+// An editor that fetches a pasted selection while it goes on taking keys, in front with the focus.
+struct FetchingEditor {
+    explicit FetchingEditor(const QString& file) : m_file(file)
     {
-        QFile file(m_file);
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+        process.start(QStringLiteral(ASYNC_EDITOR_BINARY), {QStringLiteral("FetchingEditor"), file});
+        window = waitForWindow(QStringLiteral("^FetchingEditor$"));
+        if (!window.isEmpty())
+            activate(window);
+        QTest::qWait(200);
     }
-    // Waits until the text stops changing for a moment, then answers it.
-    QString settledText(int quietMs = 700) const
+    ~FetchingEditor()
     {
-        QString last = text();
-        QElapsedTimer quiet;
-        quiet.start();
-        while (quiet.elapsed() < quietMs) {
-            QTest::qWait(50);
-            const QString now = text();
-            if (now != last) {
-                last = now;
-                quiet.restart();
-            }
-        }
-        return last;
+        process.kill();
+        process.waitForFinished();
     }
+    QString settledText() const { return settledTextOf(m_file); }
 
     QProcess process;
     QString window;
@@ -122,6 +181,12 @@ private:
 void xdotool(const QStringList& steps)
 {
     run(QStringLiteral("xdotool"), steps, 30000);
+}
+
+// The same steps typed on a keyboard of the user's own, not sent through XTEST by another program.
+void typist(const QStringList& steps)
+{
+    run(QStringLiteral(TYPIST_BINARY), steps, 30000);
 }
 
 // Starts a window manager in place of the running one. It outlives the test, so it must hold
@@ -143,11 +208,14 @@ class TestX11Entry : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void cleanup();
     void numberRightAfterTheTap_data();
     void numberRightAfterTheTap();
     void strayTapLosesNothing_data();
     void strayTapLosesNothing();
+    void fastTypingOnTheUsersKeyboard_data();
+    void fastTypingOnTheUsersKeyboard();
     void ctrlAltClickStartsNothing();
     void numberWithoutSnippetPastesNothing();
     void maximisedEditorWithoutTopPastesAtTheCaret();
@@ -162,6 +230,11 @@ void TestX11Entry::initTestCase()
     if (QStandardPaths::findExecutable(QStringLiteral("xterm")).isEmpty() ||
         QStandardPaths::findExecutable(QStringLiteral("setxkbmap")).isEmpty())
         QSKIP("needs xterm and setxkbmap");
+}
+
+void TestX11Entry::cleanupTestCase()
+{
+    typist({QStringLiteral("--remove")});
 }
 
 void TestX11Entry::cleanup()
@@ -196,7 +269,8 @@ void TestX11Entry::numberRightAfterTheTap()
 
     const QStringList number = enter.isEmpty() ? QStringList{QStringLiteral("4"), QStringLiteral("2")}
                                                : QStringList{QStringLiteral("7"), enter};
-    xdotool(tap(layout) + pause(afterTapMs) + typed(number) + typed({QStringLiteral("o"), QStringLiteral("k")}));
+    xdotool(tap(layout) + pause(afterTapMs) + typed(number) +
+            typed({QStringLiteral("o"), QStringLiteral("k")}));
     const QString expected = enter.isEmpty() ? QStringLiteral("Snippet 42ok") : QStringLiteral("Snippet 7ok");
     QCOMPARE(terminal.settledText(), expected);
     // Nothing moved: the pointer is where the user left it, the editor kept the focus.
@@ -226,16 +300,53 @@ void TestX11Entry::strayTapLosesNothing()
     QCOMPARE(terminal.settledText(), QStringLiteral("am 12.05."));
 }
 
+void TestX11Entry::fastTypingOnTheUsersKeyboard_data()
+{
+    QTest::addColumn<QStringList>("keys"); // typed 30 ms after the tap
+    QTest::addColumn<bool>("fetching");    // into an editor that fetches the paste later (else xterm)
+    QTest::addColumn<QString>("expected");
+    const QStringList word = {QStringLiteral("h"), QStringLiteral("e"), QStringLiteral("l"),
+                              QStringLiteral("l"), QStringLiteral("o"), QStringLiteral("space"),
+                              QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("period"),
+                              QStringLiteral("0"), QStringLiteral("5"), QStringLiteral("period")};
+    QTest::newRow("a stray tap, then a word typed rolling") << rolled(word) << false << "hello 12.05.";
+    QTest::newRow("a digit, then a full stop")
+        << fast({QStringLiteral("5"), QStringLiteral("period"), QStringLiteral("space"), QStringLiteral("a")})
+        << false << "5. a";
+    QTest::newRow("a number, then typing on at once")
+        << fast({QStringLiteral("4"), QStringLiteral("2"), QStringLiteral("h"), QStringLiteral("i")}) << true
+        << "Snippet 42hi";
+}
+
+void TestX11Entry::fastTypingOnTheUsersKeyboard()
+{
+    QFETCH(QStringList, keys);
+    QFETCH(bool, fetching);
+    QFETCH(QString, expected);
+    Program program;
+    const QString file = program.dir.filePath(QStringLiteral("typed.txt"));
+    std::unique_ptr<Terminal> terminal;
+    std::unique_ptr<FetchingEditor> editor;
+    if (fetching)
+        editor = std::make_unique<FetchingEditor>(file);
+    else
+        terminal = std::make_unique<Terminal>(file);
+    QVERIFY(!(fetching ? editor->window : terminal->window).isEmpty());
+    // Every key reaches the editor once, in the order typed, and none is left down.
+    typist(tap(QStringLiteral("us")) + pause(30) + keys);
+    QCOMPARE(fetching ? editor->settledText() : terminal->settledText(), expected);
+}
+
 void TestX11Entry::ctrlAltClickStartsNothing()
 {
     Program program;
     Terminal terminal(program.dir.filePath(QStringLiteral("typed.txt")));
     QVERIFY(!terminal.window.isEmpty());
     // Ctrl and Alt held around a click on the bare desktop, then the typing goes on.
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("1800"), QStringLiteral("1000"), QStringLiteral("keydown"),
-             QStringLiteral("Control_L"), QStringLiteral("keydown"), QStringLiteral("Alt_L"), QStringLiteral("click"),
-             QStringLiteral("1"), QStringLiteral("keyup"), QStringLiteral("Alt_L"), QStringLiteral("keyup"),
-             QStringLiteral("Control_L")});
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("1800"), QStringLiteral("1000"),
+             QStringLiteral("keydown"), QStringLiteral("Control_L"), QStringLiteral("keydown"),
+             QStringLiteral("Alt_L"), QStringLiteral("click"), QStringLiteral("1"), QStringLiteral("keyup"),
+             QStringLiteral("Alt_L"), QStringLiteral("keyup"), QStringLiteral("Control_L")});
     activate(terminal.window);
     xdotool(typed({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("space"), QStringLiteral("a")}));
     QCOMPARE(terminal.settledText(), QStringLiteral("12 a"));
@@ -283,7 +394,8 @@ void TestX11Entry::focusFollowingTheMouseStillPastes()
     Terminal terminal(program.dir.filePath(QStringLiteral("typed.txt")));
     QVERIFY(!terminal.window.isEmpty());
     const QRect area = clientOf(terminal.window);
-    xdotool({QStringLiteral("mousemove"), QString::number(area.center().x()), QString::number(area.center().y())});
+    xdotool({QStringLiteral("mousemove"), QString::number(area.center().x()),
+             QString::number(area.center().y())});
     QTest::qWait(300);
     xdotool(tap(QStringLiteral("us")) + pause(50) + typed({QStringLiteral("3"), QStringLiteral("3")}));
     QCOMPARE(terminal.settledText(), QStringLiteral("Snippet 33"));

@@ -11,3 +11,7 @@ target_compile_definitions(test_x11_input PRIVATE PASTE_EDITOR_PATH="$<TARGET_FI
 # keyboard, as a person's keyboard is.
 add_executable(typist tools/typist.cpp)
 target_link_libraries(typist PRIVATE X11::X11 X11::Xi X11::Xtst)
+
+# An editor that fetches the pasted selection while it goes on taking keys, as many toolkits do.
+add_executable(async_editor tools/async_editor.cpp)
+target_link_libraries(async_editor PRIVATE X11::X11)

@@ -2,6 +2,7 @@
 // not the display's XTEST keyboard, so programs tell its keys from keys other programs send.
 //
 //   typist STEP...   with the steps keydown KEYSYM, keyup KEYSYM, key KEYSYM, sleep SECONDS
+//   typist --remove  takes the keyboard away from the display again
 //
 // The first run adds a master keyboard "typist" to the display (its XTEST keyboard is the device).
 // Its focus follows its own pointer, which is put in the middle of the window that has the core
@@ -71,6 +72,19 @@ int main(int argc, char** argv)
         XIQueryVersion(display, &major, &minor) != Success) {
         std::fprintf(stderr, "typist: the display lacks XInput 2\n");
         return 1;
+    }
+    if (argc == 2 && std::string(argv[1]) == "--remove") {
+        const int master = findDevice(display, std::string(MasterName) + " pointer");
+        if (master >= 0) {
+            XIRemoveMasterInfo remove{};
+            remove.type = XIRemoveMaster;
+            remove.deviceid = master;
+            remove.return_mode = XIFloating;
+            XIChangeHierarchy(display, reinterpret_cast<XIAnyHierarchyChangeInfo*>(&remove), 1);
+            XSync(display, False);
+        }
+        XCloseDisplay(display);
+        return 0;
     }
     const std::string keyboardName = std::string(MasterName) + " XTEST keyboard";
     int keyboard = findDevice(display, keyboardName);
