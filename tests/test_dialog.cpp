@@ -742,13 +742,20 @@ void TestDialog::longInformationLinesShowWholeInTheirTips()
     QCOMPARE(info->item(3)->text(), line);
     QCOMPARE(tipAt(3), InfoLineToolTip(line));
     QVERIFY(InfoLineToolTip(line).contains(QStringLiteral("&lt;b&gt;Markup&lt;/b&gt;")));
-    // The tip is laid out wrapped: narrower than the screen, the whole text in it.
-    QLabel tipLabel(InfoLineToolTip(line));
-    tipLabel.setWordWrap(true);
-    QVERIFY(tipLabel.sizeHint().width() < 900);
+    // The tip holds the whole text, broken between words into lines of at most 72 characters.
     QTextDocument document;
     document.setHtml(InfoLineToolTip(line));
-    QCOMPARE(document.toPlainText(), line);
+    const QStringList tipLines = document.toPlainText().split(QLatin1Char('\n'));
+    QVERIFY(tipLines.size() >= 3);
+    for (const QString& tipLine : tipLines)
+        QVERIFY2(tipLine.size() <= 72, qPrintable(tipLine));
+    QCOMPARE(tipLines.join(QLatin1Char(' ')), line);
+    // A path longer than a line is broken where the line is full, nothing left out.
+    const QString path =
+        QStringLiteral("/home/user/") + QString(100, QLatin1Char('x')) + QStringLiteral(".txt");
+    document.setHtml(InfoLineToolTip(path));
+    QCOMPARE(document.toPlainText().remove(QLatin1Char('\n')), path);
+    QCOMPARE(document.toPlainText().split(QLatin1Char('\n')).first().size(), 72);
     QTRY_VERIFY(!QToolTip::isVisible());
 }
 

@@ -85,8 +85,28 @@ QString plainToolTip(const QString& text)
 
 QString InfoLineToolTip(const QString& line)
 {
-    // As written (markup shown as such), broken between words at the tip's width.
-    return QStringLiteral("<p style='white-space:pre-wrap'>") + line.toHtmlEscaped() + QStringLiteral("</p>");
+    // As written (markup shown as such), broken between words into lines of a comfortable
+    // length; a word longer than a line (a path) is broken where the line is full.
+    constexpr int Width = 72;
+    QString wrapped;
+    int lineStart = 0;
+    int lastSpace = -1;
+    for (const QChar c : line) {
+        wrapped += c;
+        if (c == QLatin1Char(' '))
+            lastSpace = int(wrapped.size()) - 1;
+        if (wrapped.size() - lineStart <= Width)
+            continue;
+        if (lastSpace > lineStart) {
+            wrapped[lastSpace] = QLatin1Char('\n');
+            lineStart = lastSpace + 1;
+        } else {
+            wrapped.insert(wrapped.size() - 1, QLatin1Char('\n'));
+            lineStart = int(wrapped.size()) - 1;
+        }
+        lastSpace = -1;
+    }
+    return QStringLiteral("<p style='white-space:pre'>") + wrapped.toHtmlEscaped() + QStringLiteral("</p>");
 }
 
 CQuillboxDlg::CQuillboxDlg(DialogParts parts, QWidget* parent) : QDialog(parent), m_parts(parts)
@@ -168,8 +188,7 @@ void CQuillboxDlg::connectHandlers()
             [this] { showSnippetLine(OnInsertButton(m_parts.list, m_parts.clipboard), true); });
     connect(button(ctl::Replace), &QPushButton::clicked, this,
             [this] { showSnippetLine(OnReplaceButton(m_parts.list, m_parts.clipboard), true); });
-    connect(button(ctl::Save), &QPushButton::clicked, this,
-            [this] { m_parts.files.SaveActiveSet(); });
+    connect(button(ctl::Save), &QPushButton::clicked, this, [this] { m_parts.files.SaveActiveSet(); });
     connect(button(ctl::Select), &QPushButton::clicked, this,
             [&delivery] { delivery.DeliverSelectedLine(); });
     connect(button(ctl::Language), &QPushButton::clicked, this, &CQuillboxDlg::ToggleLanguage);
