@@ -3,21 +3,23 @@
 #include "app/CQuillboxDlg.h"
 #include "app/DialogTemplate.h"
 #include "platform/qt/QtMessageBoxService.h"
-#include "window/Hover.h"
-#include "window/Placement.h"
 #include "program/fake/FakeProgram.h"
 #include "snippets/SnippetFile.h"
 #include "snippets/SnippetFiles.h"
 #include "support/StartedDialog.h"
+#include "window/Hover.h"
+#include "window/Placement.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QTimer>
-#include <QAccessible>
 #include <QToolTip>
 #include <QtTest>
 
@@ -43,6 +45,13 @@ private slots:
     void closeAsksAndSavesOnYes();
     void failedSaveOnYesKeepsTheWindowOpen();
     void escapeAndEnterTakeTheCloseRoad();
+    void enterNeverClosesTheWindow_data();
+    void enterNeverClosesTheWindow();
+    void listOpensAtItsTopAndShowsTheChangedSlot();
+    void labelsAndNamesFollowTheLanguage();
+    void startedInGermanShowsGermanLabels();
+    void firstStartListsTheSetJustMade();
+    void longInformationLinesShowWholeInTheirTips();
     void ctrlAndANumberDeliverWithoutWaiting();
     void enterPressesTheFocusedButton_data();
     void enterPressesTheFocusedButton();
@@ -102,6 +111,7 @@ void TestDialog::buttonsAreAddressedById()
     QCOMPARE(ButtonControlId(67), 1042);
     QCOMPARE(s.dialog->button(ButtonControlId(7))->accessibleName(), QStringLiteral("Snippet 07"));
     QCOMPARE(s.dialog->control(ctl::MoveField)->accessibleName(), QStringLiteral("Move number"));
+    QCOMPARE(s.dialog->button(ArrowButtonId(26))->accessibleName(), QStringLiteral("Copy snippet 26"));
     QCOMPARE(s.dialog->windowTitle(), QStringLiteral("Quillbox v1.10 (a)"));
 }
 
@@ -268,7 +278,8 @@ void TestDialog::hoverFollowsThePointerFromButtonToButton()
     QCOMPARE(faceOf(number), QColor(255, 239, 213));
 
     // The frame between the columns is the dialog's surface: the mark goes there.
-    QTest::mouseMove(dialog, (number->geometry().topRight() + arrow->geometry().topLeft()) / 2 + QPoint(0, 3));
+    QTest::mouseMove(dialog,
+                     (number->geometry().topRight() + arrow->geometry().topLeft()) / 2 + QPoint(0, 3));
     QTRY_COMPARE(p.dialog.hoveredButton, 0);
     QCOMPARE(faceOf(below), QColor(255, 239, 213));
 }
@@ -465,13 +476,287 @@ void TestDialog::escapeAndEnterTakeTheCloseRoad()
         QVERIFY(QFile::exists(s.fake.dir.path() + QStringLiteral("/_Settings/Settings.txt")));
     }
     {
+        // Enter in a field asks nothing and closes nothing; Esc from there still closes.
         Started s;
         s.parts().snippets.SnippetsModified = true;
         s.fake.boxes.scriptAnswers({BoxAnswer::No});
         QTest::keyClick(s.dialog->control(ctl::MoveField), Qt::Key_Return);
+        QVERIFY(s.fake.boxes.boxes().isEmpty());
+        QVERIFY(s.dialog->isVisible());
+        QTest::keyClick(s.dialog->control(ctl::MoveField), Qt::Key_Escape);
         QCOMPARE(s.fake.boxes.boxes().size(), 1);
         QVERIFY(!s.dialog->isVisible());
     }
+}
+
+void TestDialog::enterNeverClosesTheWindow_data()
+{
+    QTest::addColumn<int>("focus"); // the control with the focus
+    QTest::addColumn<int>("line");  // the snippet list's selected line, -1 for none
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("clipboard");
+    QTest::newRow("list, slot 2 selected, Return")
+        << int(ctl::SnippetList) << 2 << int(Qt::Key_Return) << "second 18.12.2026";
+    QTest::newRow("list, slot 2 selected, keypad Enter")
+        << int(ctl::SnippetList) << 2 << int(Qt::Key_Enter) << "second 18.12.2026";
+    QTest::newRow("list, slot 51 selected")
+        << int(ctl::SnippetList) << 51 << int(Qt::Key_Return) << "overflow 18.12.2026";
+    QTest::newRow("list, nothing selected") << int(ctl::SnippetList) << -1 << int(Qt::Key_Return) << "";
+    QTest::newRow("Move field") << int(ctl::MoveField) << 2 << int(Qt::Key_Return) << "";
+    QTest::newRow("Paste field, keypad Enter") << int(ctl::PasteField) << 2 << int(Qt::Key_Enter) << "";
+}
+
+void TestDialog::enterNeverClosesTheWindow()
+{
+    QFETCH(int, focus);
+    QFETCH(int, line);
+    QFETCH(int, key);
+    QFETCH(QString, clipboard);
+    Started s([](FakeProgram& f) {
+        f.clock.set(QDateTime(QDate(2026, 12, 18), QTime(9, 30)));
+        QStringList texts{QStringLiteral("first"), QStringLiteral("second @@d.m.yyyy@@")};
+        while (texts.size() < 50)
+            texts << QStringLiteral("empty");
+        texts << QStringLiteral("overflow @@d.m.yyyy@@");
+        QDir(f.dir.path()).mkpath(QStringLiteral("_SnippetFiles"));
+        writeSet(f.dir.path() + QStringLiteral("/_SnippetFiles/+Default.txt"), texts);
+    });
+    ProgramParts& p = s.parts();
+    p.snippets.SnippetsModified = true; // a close would ask
+    QApplication::setActiveWindow(s.dialog.get());
+    if (line >= 0)
+        s.list()->setCurrentRow(line);
+    s.field(ctl::MoveField)->setText(QStringLiteral("5"));
+    s.field(ctl::PasteField)->setText(QStringLiteral("7"));
+    const QStringList slotsBefore = [&p] {
+        QStringList all;
+        for (int n = 1; n <= SlotCount; ++n)
+            all << p.snippets.slot(n);
+        return all;
+    }();
+    QWidget* target = s.dialog->control(focus);
+    target->setFocus();
+    QTest::keyClick(target, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+
+    // Delivered as a double-click delivers, or nothing at all; never a question, never closed.
+    QCOMPARE(s.fake.clipboard.text, clipboard);
+    QVERIFY(s.fake.boxes.boxes().isEmpty());
+    QVERIFY(s.dialog->isVisible());
+    QVERIFY(!QFile::exists(s.fake.dir.path() + QStringLiteral("/_Settings/Settings.txt")));
+    for (int n = 1; n <= SlotCount; ++n)
+        QCOMPARE(p.snippets.slot(n), slotsBefore.at(n - 1));
+    QCOMPARE(s.field(ctl::MoveField)->text(), QStringLiteral("5"));
+    QCOMPARE(s.field(ctl::PasteField)->text(), QStringLiteral("7"));
+
+    // A double-click on the same line delivers the same text.
+    if (!clipboard.isEmpty()) {
+        s.fake.clipboard.text.clear();
+        s.dialog->installMouseHook(); // as the first tick does
+        QListWidget* list = s.list();
+        list->scrollToItem(list->item(line));
+        // As a real pointer does: the window gets the clicks and hands them to the list.
+        const int y = list->visualItemRect(list->item(line)).center().y();
+        const QPoint at = list->viewport()->mapTo(s.dialog.get(), QPoint(20, y));
+        QTest::mouseClick(s.dialog->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseDClick(s.dialog->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+        QCOMPARE(s.fake.clipboard.text, clipboard);
+    }
+}
+
+namespace {
+
+// The line shows whole in the list's viewport.
+bool lineInView(QListWidget* list, int line)
+{
+    const QRect r = list->visualItemRect(list->item(line));
+    return r.isValid() && list->viewport()->rect().contains(QRect(0, r.top(), 1, r.height()));
+}
+
+} // namespace
+
+void TestDialog::listOpensAtItsTopAndShowsTheChangedSlot()
+{
+    Started s([](FakeProgram& f) {
+        QStringList texts;
+        for (int i = 1; i <= 45; ++i)
+            texts << QStringLiteral("snippet %1").arg(i);
+        QDir(f.dir.path()).mkpath(QStringLiteral("_SnippetFiles"));
+        writeSet(f.dir.path() + QStringLiteral("/_SnippetFiles/+Default.txt"), texts);
+    });
+    QListWidget* list = s.list();
+    QVERIFY2(!lineInView(list, 51), "the list is too tall for this test: every line shows");
+    // Opened at the set's name and its first slots.
+    QVERIFY(lineInView(list, 0));
+    QVERIFY(lineInView(list, 1));
+    QCOMPARE(list->indexAt(QPoint(2, 2)).row(), 0);
+    QCOMPARE(s.dialog->selectedLine(), -1);
+
+    // Insert fills slot 46, far down: it is selected and in view.
+    s.fake.clipboard.text = QStringLiteral("inserted");
+    s.dialog->button(ctl::Insert)->click();
+    QCOMPARE(s.parts().snippets.slot(46), QStringLiteral("inserted"));
+    QCOMPARE(s.dialog->selectedLine(), 46);
+    QVERIFY(lineInView(list, 46));
+    QCOMPARE(s.field(ctl::PasteField)->text(), QStringLiteral("47"));
+
+    // Replace into slot 3 while the list shows its end: slot 3 comes into view, selected.
+    list->scrollToBottom();
+    QVERIFY(!lineInView(list, 3));
+    s.field(ctl::PasteField)->setText(QStringLiteral("3"));
+    s.fake.clipboard.text = QStringLiteral("replaced");
+    s.dialog->button(ctl::Replace)->click();
+    QCOMPARE(s.parts().snippets.slot(3), QStringLiteral("replaced"));
+    QCOMPARE(s.dialog->selectedLine(), 3);
+    QVERIFY(lineInView(list, 3));
+
+    // "up" keeps the moved snippet in view; nothing is selected then, as the fields say.
+    list->scrollToBottom();
+    s.field(ctl::MoveField)->setText(QStringLiteral("4"));
+    s.dialog->button(ctl::Up)->click();
+    QCOMPARE(s.parts().snippets.slot(3), QStringLiteral("snippet 4"));
+    QCOMPARE(s.dialog->selectedLine(), -1);
+    QVERIFY(lineInView(list, 3));
+    // A redraw of the same set keeps the place the user scrolled to.
+    list->scrollToTop();
+    s.field(ctl::MoveField)->setText(QStringLiteral("2"));
+    s.dialog->button(ctl::Down)->click();
+    QVERIFY(lineInView(list, 0));
+}
+
+void TestDialog::labelsAndNamesFollowTheLanguage()
+{
+    Started s;
+    const auto labelTexts = [&s] {
+        QStringList texts;
+        for (QLabel* label : s.dialog->findChildren<QLabel*>())
+            texts << label->text();
+        texts.sort();
+        return texts;
+    };
+    const QStringList english{"Commands:", "Information:", "Move:", "Paste:", "Snippets:"};
+    QCOMPARE(labelTexts(), english);
+    auto* stop = qobject_cast<QCheckBox*>(s.dialog->control(ctl::StopInfo));
+    QCOMPARE(stop->text(), QStringLiteral("Stop LB2"));
+
+    s.dialog->button(ctl::Language)->click();
+    QCOMPARE(labelTexts(),
+             (QStringList{"Befehle:", "Einfügen:", "Informationen:", "Texte:", "Verschieben:"}));
+    QCOMPARE(stop->text(), QStringLiteral("Stopp LB2"));
+    // Every label shows whole, inside the window.
+    for (QLabel* label : s.dialog->findChildren<QLabel*>()) {
+        QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->text()));
+        QVERIFY2(s.dialog->rect().contains(label->geometry()), qPrintable(label->text()));
+    }
+    QVERIFY(s.dialog->rect().contains(stop->geometry()));
+    QVERIFY(stop->width() >= stop->sizeHint().width());
+    // The names a screen reader speaks; the abbreviated captions are spelt out.
+    const auto name = [&s](int id) { return s.dialog->control(id)->accessibleName(); };
+    QCOMPARE(s.dialog->button(NumberButtonId(7))->accessibleName(), QStringLiteral("Textausschnitt 07"));
+    QCOMPARE(s.dialog->button(ArrowButtonId(26))->accessibleName(),
+             QStringLiteral("Textausschnitt 26 kopieren"));
+    QCOMPARE(name(ctl::SnippetList), QStringLiteral("Textausschnitte"));
+    QCOMPARE(name(ctl::InfoList), QStringLiteral("Informationen"));
+    QCOMPARE(name(ctl::MoveField), QStringLiteral("Nummer zum Verschieben"));
+    QCOMPARE(name(ctl::PasteField), QStringLiteral("Nummer zum Einfügen"));
+    QCOMPARE(name(ctl::Insert), QStringLiteral("Zwischenablage einfügen"));
+    QCOMPARE(name(ctl::Replace), QStringLiteral("Durch die Zwischenablage ersetzen"));
+    QCOMPARE(name(ctl::Save), QStringLiteral("Speichern"));
+    QCOMPARE(name(ctl::ClearInfo), QStringLiteral("Informationen löschen"));
+    QCOMPARE(name(ctl::StopInfo), QStringLiteral("Informationsausgabe stoppen"));
+    QCOMPARE(name(ctl::Top), QStringLiteral("Immer im Vordergrund"));
+    QCOMPARE(name(ctl::Lamp), QStringLiteral("Aktivitätslampe"));
+    QCOMPARE(s.commands()->lineEdit()->accessibleName(), QStringLiteral("Befehle"));
+    QAccessibleInterface* save = QAccessible::queryAccessibleInterface(s.dialog->button(ctl::Save));
+    QCOMPARE(save->text(QAccessible::Name), QStringLiteral("Speichern"));
+    QCOMPARE(save->text(QAccessible::Description),
+             QStringLiteral("Speichert die aktuellen Textausschnitt-Inhalt in der aktiven Datei"));
+    QAccessibleInterface* clear = QAccessible::queryAccessibleInterface(s.dialog->button(ctl::ClearInfo));
+    QCOMPARE(clear->text(QAccessible::Description),
+             QStringLiteral("Löscht den Inhalt der List-box 2 (Information Output)"));
+    // The lists and fields are still named by their labels.
+    QAccessibleInterface* box = QAccessible::queryAccessibleInterface(s.commands());
+    bool labelled = false;
+    for (const auto& relation : box->relations(QAccessible::Label))
+        labelled = labelled || relation.first->text(QAccessible::Name) == QStringLiteral("Befehle:");
+    QVERIFY(labelled);
+
+    s.dialog->button(ctl::Language)->click();
+    QCOMPARE(labelTexts(), english);
+    QCOMPARE(stop->text(), QStringLiteral("Stop LB2"));
+    QCOMPARE(name(ctl::Insert), QStringLiteral("Insert clipboard"));
+    QCOMPARE(s.commands()->lineEdit()->accessibleName(), QStringLiteral("Commands"));
+}
+
+void TestDialog::startedInGermanShowsGermanLabels()
+{
+    Started s([](FakeProgram& f) {
+        QDir(f.dir.path()).mkpath(QStringLiteral("_Settings"));
+        QVERIFY(writeUnicodeTextFile(f.dir.path() + QStringLiteral("/_Settings/Settings.txt"),
+                                     QStringLiteral("Language = German\n"))
+                    .ok);
+    });
+    QStringList texts;
+    for (QLabel* label : s.dialog->findChildren<QLabel*>())
+        texts << label->text();
+    QVERIFY2(texts.contains(QStringLiteral("Verschieben:")), qPrintable(texts.join(QLatin1Char('|'))));
+    QCOMPARE(s.dialog->control(ctl::Up)->accessibleName(), QStringLiteral("Nach oben verschieben"));
+    QCOMPARE(s.dialog->button(ctl::Up)->text(), QStringLiteral("auf"));
+}
+
+void TestDialog::firstStartListsTheSetJustMade()
+{
+    Started s;
+    auto* info = qobject_cast<QListWidget*>(s.dialog->control(ctl::InfoList));
+    QStringList shown;
+    for (int i = 0; i < info->count(); ++i)
+        shown << info->item(i)->text();
+    QCOMPARE(shown, (QStringList{QStringLiteral("Found Snippet Files: "),
+                                 QStringLiteral("./_SnippetFiles/+Default.txt")}));
+    QVERIFY(s.commands()->findText(QStringLiteral("Load Snippet File: +Default.txt")) >= 10);
+}
+
+void TestDialog::longInformationLinesShowWholeInTheirTips()
+{
+    Started s;
+    auto* info = qobject_cast<QListWidget*>(s.dialog->control(ctl::InfoList));
+    const QString line = QStringLiteral(
+        "Wayland session: quillbox --entry (bound to a key of the desktop) opens the entry window; the "
+        "paste keys go through the compositor's virtual keyboard, into native Wayland and X11 programs "
+        "alike. <b>Markup</b> shows as written.");
+    s.parts().reporter.info.AppendInfoLine(QStringLiteral("short"));
+    s.parts().reporter.info.AppendInfoLine(line);
+    s.dialog->scrollInfoListToNewest();
+    QApplication::setActiveWindow(s.dialog.get());
+    const auto tipAt = [info](int row) {
+        (void)QTest::qWaitFor([] { return !QToolTip::isVisible(); });
+        const QPoint at = info->visualItemRect(info->item(row)).center();
+        QHelpEvent help(QEvent::ToolTip, at, info->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(info->viewport(), &help);
+        const QString tip = QToolTip::isVisible() ? QToolTip::text() : QString();
+        QToolTip::hideText();
+        return tip;
+    };
+    QTRY_VERIFY(info->visualItemRect(info->item(3)).isValid());
+    // A line that shows whole has no tip.
+    QCOMPARE(tipAt(2), QString());
+    QCOMPARE(info->item(3)->text(), line);
+    QCOMPARE(tipAt(3), InfoLineToolTip(line));
+    QVERIFY(InfoLineToolTip(line).contains(QStringLiteral("&lt;b&gt;Markup&lt;/b&gt;")));
+    // The tip holds the whole text, broken between words into lines of at most 72 characters.
+    QTextDocument document;
+    document.setHtml(InfoLineToolTip(line));
+    const QStringList tipLines = document.toPlainText().split(QLatin1Char('\n'));
+    QVERIFY(tipLines.size() >= 3);
+    for (const QString& tipLine : tipLines)
+        QVERIFY2(tipLine.size() <= 72, qPrintable(tipLine));
+    QCOMPARE(tipLines.join(QLatin1Char(' ')), line);
+    // A path longer than a line is broken where the line is full, nothing left out.
+    const QString path =
+        QStringLiteral("/home/user/") + QString(100, QLatin1Char('x')) + QStringLiteral(".txt");
+    document.setHtml(InfoLineToolTip(path));
+    QCOMPARE(document.toPlainText().remove(QLatin1Char('\n')), path);
+    QCOMPARE(document.toPlainText().split(QLatin1Char('\n')).first().size(), 72);
+    QTRY_VERIFY(!QToolTip::isVisible());
 }
 
 void TestDialog::ctrlAndANumberDeliverWithoutWaiting()
@@ -508,7 +793,7 @@ void TestDialog::ctrlAndANumberDeliverWithoutWaiting()
         QCOMPARE(s.fake.clipboard.text, QStringLiteral("snippet 7"));
         QVERIFY(s.dialog->isVisible());
         QVERIFY(s.fake.desktop.opened.isEmpty()); // the commands box ran nothing with it
-        QCOMPARE(saveClicks.count(), 0); // nor was "save" pressed
+        QCOMPARE(saveClicks.count(), 0);          // nor was "save" pressed
         s.fake.clipboard.text.clear();
     }
 }
@@ -550,10 +835,10 @@ void TestDialog::enterPressesTheFocusedButton()
     QVERIFY(!s.parts().texts.isEnglish());
     QVERIFY(s.dialog->isVisible());
 
-    // Enter anywhere else keeps its meaning: it ends the dialog.
+    // Enter anywhere else closes nothing.
     s.parts().snippets.SnippetsModified = false;
     QTest::keyClick(s.list(), Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
-    QVERIFY(!s.dialog->isVisible());
+    QVERIFY(s.dialog->isVisible());
 }
 
 void TestDialog::topOptionChangesOnlyTheStacking()
@@ -590,7 +875,8 @@ void TestDialog::toolTipShowsWhileAnotherWindowIsActive()
 {
     Started s([](FakeProgram& f) {
         QDir(f.dir.path()).mkpath(QStringLiteral("_SnippetFiles"));
-        writeSet(f.dir.path() + QStringLiteral("/_SnippetFiles/+Default.txt"), {QStringLiteral("first snippet")});
+        writeSet(f.dir.path() + QStringLiteral("/_SnippetFiles/+Default.txt"),
+                 {QStringLiteral("first snippet")});
     });
     QWidget editor; // another window in front, as the user's editor is
     editor.setGeometry(700, 100, 200, 100);

@@ -207,10 +207,12 @@ void TestSnippetFiles::firstStartInEmptyFolder()
     QCOMPARE(f.list.lines.at(51), QStringLiteral("#51: empty"));
     QCOMPARE(f.list.moveField, QStringLiteral("1"));
     QCOMPARE(f.list.pasteField, QStringLiteral("2"));
-    // The files were found before the default file was made.
-    QCOMPARE(f.parts.reporter.info.lines(), QStringList{headingEnglish()});
-    QCOMPARE(f.commands.entries.size(), 10);
+    // The set just made is a set found: listed under the heading and offered for loading.
+    QCOMPARE(f.parts.reporter.info.lines(),
+             (QStringList{headingEnglish(), QStringLiteral("./_SnippetFiles/+Default.txt")}));
+    QCOMPARE(f.commands.entries.size(), 11);
     QCOMPARE(f.commands.entries.first(), QStringLiteral("Open Help.pdf"));
+    QCOMPARE(f.commands.entries.last(), QStringLiteral("Load Snippet File: +Default.txt"));
     QCOMPARE(f.commands.selected, 0);
     QVERIFY(f.boxes.boxes().isEmpty());
 
@@ -346,7 +348,8 @@ void TestSnippetFiles::settingsReadWhenPresent()
                        utf16Mark() + utf16le(QStringLiteral("Language = German\r\n"))));
     StartUp(f.parts);
     QCOMPARE(f.parts.texts.InterfaceLanguage, QStringLiteral("German"));
-    QCOMPARE(f.parts.reporter.info.lines(), QStringList{"Gefundene Textausschnitt Dateien: "});
+    QCOMPARE(f.parts.reporter.info.lines(),
+             (QStringList{"Gefundene Textausschnitt Dateien: ", "./_SnippetFiles/+Default.txt"}));
     QCOMPARE(f.commands.entries.first(), QStringLiteral("Öffne Help.pdf"));
 }
 

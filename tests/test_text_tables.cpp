@@ -37,6 +37,7 @@ void TestTextTables::tableLengths()
         QCOMPARE(set->ToolTipTable.size(), ToolTipTableSize);
         QCOMPARE(set->CaptionTable.size(), CaptionTableSize);
         QCOMPARE(set->NoticeTable.size(), NoticeTableSize);
+        QCOMPARE(set->LabelTable.size(), LabelTableSize);
     }
     QCOMPARE(MessageTableSize, 12);
     QCOMPARE(CommandTableSize, 11);

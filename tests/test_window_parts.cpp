@@ -1,15 +1,17 @@
 // The window's smaller parts: the coloured label, key mapping and the desktop opener.
 #include "app/CColoredLabel.h"
+#include "app/EntryWindow.h"
 #include "app/FlatGroupBox.h"
 #include "app/LineBreakDelegate.h"
-#include "window/KeyMapping.h"
 #include "platform/VirtualKeys.h"
 #include "platform/qt/QtDesktopService.h"
 #include "support/StartedDialog.h"
+#include "window/KeyMapping.h"
 
 #include <QApplication>
 #include <QGroupBox>
 #include <QImage>
+#include <QLabel>
 #include <QListWidget>
 #include <QScrollBar>
 #include <QStyleFactory>
@@ -53,6 +55,7 @@ private slots:
     void lineBreakSymbolsAreDrawnWhateverTheFonts();
     void groupBoxLooksAsTheStyleDrawsIt();
     void longLineShowsAsIfLaidOutWhole();
+    void entryWindowSpeaksTheInterfaceLanguage();
 };
 
 void TestWindowParts::labelWithoutTextPaintsOnlyItsFill()
@@ -347,6 +350,45 @@ void TestWindowParts::longLineShowsAsIfLaidOutWhole()
     QVERIFY(shown[0][0] != shown[0][1]); // the view did scroll to other text
     QCOMPARE(shown[1][0], shown[0][0]);
     QCOMPARE(shown[1][1], shown[0][1]);
+}
+
+void TestWindowParts::entryWindowSpeaksTheInterfaceLanguage()
+{
+    TextTables texts;
+    EntryWindow window([](int) {}, [] {});
+    window.setTexts(&texts);
+    const auto prompt = [&window] {
+        QStringList shown;
+        for (const QLabel* label : window.findChildren<QLabel*>()) {
+            if (!label->text().isEmpty() && !label->text().contains(QLatin1Char('_')))
+                shown << label->text();
+        }
+        return shown;
+    };
+    const auto digitsName = [&window] {
+        for (const QLabel* label : window.findChildren<QLabel*>()) {
+            if (!label->accessibleName().isEmpty())
+                return label->accessibleName();
+        }
+        return QString();
+    };
+    NumberEntry entry;
+    entry.phase = EntryPhase::AwaitFirstDigit;
+    window.showEntry(entry);
+    QCOMPARE(prompt(), QStringList{QStringLiteral("Snippet number:")});
+    QCOMPARE(digitsName(), QStringLiteral("Snippet number"));
+    entry.reset();
+    window.showEntry(entry);
+
+    // The language changed while the window was closed: it opens in the new one.
+    texts.ToggleLanguage();
+    entry.phase = EntryPhase::AwaitFirstDigit;
+    window.showEntry(entry);
+    QCOMPARE(prompt(), QStringList{QStringLiteral("Nummer des Textausschnitts:")});
+    QCOMPARE(digitsName(), QStringLiteral("Nummer des Textausschnitts"));
+    QVERIFY(window.width() >= window.findChildren<QLabel*>().first()->sizeHint().width());
+    entry.reset();
+    window.showEntry(entry);
 }
 
 QTEST_MAIN(TestWindowParts)

@@ -30,6 +30,7 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QImage>
 #include <QImageReader>
 #include <QLineEdit>
@@ -37,7 +38,9 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTimer>
+#include <QToolTip>
 #include <QWindow>
 
 // The icon lives in this static library's resources, which nothing else would pull in.
@@ -80,6 +83,32 @@ QString plainToolTip(const QString& text)
 
 } // namespace
 
+QString InfoLineToolTip(const QString& line)
+{
+    // As written (markup shown as such), broken between words into lines of a comfortable
+    // length; a word longer than a line (a path) is broken where the line is full.
+    constexpr int Width = 72;
+    QString wrapped;
+    int lineStart = 0;
+    int lastSpace = -1;
+    for (const QChar c : line) {
+        wrapped += c;
+        if (c == QLatin1Char(' '))
+            lastSpace = int(wrapped.size()) - 1;
+        if (wrapped.size() - lineStart <= Width)
+            continue;
+        if (lastSpace > lineStart) {
+            wrapped[lastSpace] = QLatin1Char('\n');
+            lineStart = lastSpace + 1;
+        } else {
+            wrapped.insert(wrapped.size() - 1, QLatin1Char('\n'));
+            lineStart = int(wrapped.size()) - 1;
+        }
+        lastSpace = -1;
+    }
+    return QStringLiteral("<p style='white-space:pre'>") + wrapped.toHtmlEscaped() + QStringLiteral("</p>");
+}
+
 CQuillboxDlg::CQuillboxDlg(DialogParts parts, QWidget* parent) : QDialog(parent), m_parts(parts)
 {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -99,6 +128,7 @@ CQuillboxDlg::CQuillboxDlg(DialogParts parts, QWidget* parent) : QDialog(parent)
 
     // The pointer entering a control ends the dialog's surface: the dialog watches each one.
     m_controls = CreateDialogControls(this, this);
+    m_controls.infoList->viewport()->installEventFilter(this); // the tips of long lines
     m_naturalSize = size();
     connectHandlers();
 
@@ -143,14 +173,22 @@ void CQuillboxDlg::connectHandlers()
     for (int slot = 1; slot <= 50; ++slot)
         connect(button(ArrowButtonId(slot)), &QPushButton::clicked, this,
                 [&delivery, slot] { delivery.DeliverSlot(slot); });
-    connect(button(ctl::Up), &QPushButton::clicked, this, [&list] { OnUpButton(list); });
-    connect(button(ctl::Down), &QPushButton::clicked, this, [&list] { OnDownButton(list); });
+    // The moved snippet stays in view, its line unselected; the slot that insert or replace
+    // filled is selected and shown, so the user sees where the clipboard's text went.
+    connect(button(ctl::Up), &QPushButton::clicked, this, [this, &list] {
+        OnUpButton(list);
+        showSnippetLine(ReadMoveField(list), false);
+    });
+    connect(button(ctl::Down), &QPushButton::clicked, this, [this, &list] {
+        OnDownButton(list);
+        showSnippetLine(ReadMoveField(list) + 1, false);
+        showSnippetLine(ReadMoveField(list), false);
+    });
     connect(button(ctl::Insert), &QPushButton::clicked, this,
-            [this] { OnInsertButton(m_parts.list, m_parts.clipboard); });
+            [this] { showSnippetLine(OnInsertButton(m_parts.list, m_parts.clipboard), true); });
     connect(button(ctl::Replace), &QPushButton::clicked, this,
-            [this] { OnReplaceButton(m_parts.list, m_parts.clipboard); });
-    connect(button(ctl::Save), &QPushButton::clicked, this,
-            [this] { m_parts.files.SaveActiveSet(); });
+            [this] { showSnippetLine(OnReplaceButton(m_parts.list, m_parts.clipboard), true); });
+    connect(button(ctl::Save), &QPushButton::clicked, this, [this] { m_parts.files.SaveActiveSet(); });
     connect(button(ctl::Select), &QPushButton::clicked, this,
             [&delivery] { delivery.DeliverSelectedLine(); });
     connect(button(ctl::Language), &QPushButton::clicked, this, &CQuillboxDlg::ToggleLanguage);
@@ -197,6 +235,7 @@ void CQuillboxDlg::OnInitDialog()
     m_timer->start();
     m_parts.files.StartUpFiles(m_parts.settings, m_parts.texts);
     m_qtTranslations.apply(!m_parts.texts.isEnglish());
+    applyControlTexts();
     m_parts.commands.FillCommandsBox();
     // Placed topmost from the first showing on, so the window never flickers behind others.
     setWindowFlag(Qt::WindowStaysOnTopHint, m_parts.settings.TopmostOption);
@@ -367,12 +406,19 @@ void CQuillboxDlg::ToggleLanguage()
 {
     m_parts.texts.ToggleLanguage();
     m_qtTranslations.apply(!m_parts.texts.isEnglish());
+    applyControlTexts();
     if (m_parts.dialog.firstPaintDone) {
         for (int i = FirstFunctionButton; i <= ButtonCount; ++i)
             setButtonCaption(i, m_parts.texts.caption(i - FirstFunctionButton));
     }
     m_parts.toolTips.RebuildFixedToolTips();
     m_parts.commands.FillCommandsBox();
+}
+
+void CQuillboxDlg::applyControlTexts()
+{
+    SetControlTexts(m_controls, m_parts.texts.active);
+    LayOutDialogControls(this, m_controls, m_scale);
 }
 
 void CQuillboxDlg::setStaysOnTop(bool on)
@@ -414,6 +460,8 @@ void CQuillboxDlg::pointerLeftSurface()
 
 bool CQuillboxDlg::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::ToolTip && watched == m_controls.infoList->viewport())
+        return showInfoLineTip(static_cast<QHelpEvent*>(event));
     if (event->type() == QEvent::Enter && watched != this) {
         // Buttons stand close together (a number beside its arrow): the pointer often goes
         // from one straight onto the next. The one it entered is the one under it.
@@ -465,8 +513,12 @@ void CQuillboxDlg::keyPressEvent(QKeyEvent* event)
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     const bool plain = event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier;
     if (enter && plain) {
-        // Enter that no control used ends the dialog, through the close road.
-        close();
+        // Enter that no control used never ends the window (Esc, Alt+F4 and the close button
+        // do, asking first): in the snippet list it delivers the selected line as a double-click
+        // does, in the Move and Paste fields it does nothing.
+        event->accept();
+        if (focusWidget() == m_controls.snippetList && selectedLine() >= 0)
+            m_parts.delivery.DeliverDoubleClickedLine();
         return;
     }
     QDialog::keyPressEvent(event);
@@ -518,13 +570,32 @@ void CQuillboxDlg::installMouseHook()
 void CQuillboxDlg::setLines(const QStringList& lines)
 {
     const QSignalBlocker blocker(m_controls.snippetList);
+    QListWidget* list = m_controls.snippetList;
+    const bool sameSet =
+        !lines.isEmpty() && list->count() == lines.size() && list->item(0)->text() == oneLine(lines.first());
+    const int scrolled = list->verticalScrollBar()->value();
     m_controls.snippetList->clear();
     // The lines come cut for display; the full texts stay in the slots alone.
     for (const QString& line : lines)
         m_controls.snippetList->addItem(oneLine(line));
     m_controls.snippetList->setCurrentRow(-1);
     m_controls.snippetList->clearSelection();
-    m_controls.snippetList->scrollToBottom();
+    // A set comes into view from its top, its name first; the same set redrawn (after an
+    // edit, or read again) stays where the user had scrolled it.
+    if (sameSet)
+        m_controls.snippetList->verticalScrollBar()->setValue(scrolled);
+    else
+        m_controls.snippetList->scrollToTop();
+}
+
+void CQuillboxDlg::showSnippetLine(int line, bool select)
+{
+    QListWidgetItem* item = m_controls.snippetList->item(line);
+    if (!item)
+        return;
+    if (select)
+        m_controls.snippetList->setCurrentItem(item); // the selection rule runs, as for a click
+    m_controls.snippetList->scrollToItem(item, QAbstractItemView::EnsureVisible);
 }
 
 void CQuillboxDlg::showMoveField(int number)
@@ -597,6 +668,23 @@ void CQuillboxDlg::scrollInfoListToNewest()
     m_infoScrollPending = false;
     if (QListWidgetItem* newest = m_controls.infoList->item(m_controls.infoList->count() - 1))
         m_controls.infoList->scrollToItem(newest, QAbstractItemView::PositionAtTop);
+}
+
+bool CQuillboxDlg::showInfoLineTip(const QHelpEvent* event)
+{
+    QListWidget* list = m_controls.infoList;
+    const QListWidgetItem* item = list->itemAt(event->pos());
+    const QRect shown = item ? list->visualItemRect(item) : QRect();
+    // A line that runs past the list's right edge (or starts left of it, scrolled) is shown
+    // whole in its tip, wrapped to a readable width; a line that shows whole needs none.
+    const int width = item ? QFontMetrics(list->font()).horizontalAdvance(item->text()) : 0;
+    const int textLeft = shown.left() + 4;
+    if (!item || (textLeft >= 0 && textLeft + width <= list->viewport()->width())) {
+        QToolTip::hideText();
+        return true;
+    }
+    QToolTip::showText(event->globalPos(), InfoLineToolTip(item->text()), list->viewport(), shown);
+    return true;
 }
 
 void CQuillboxDlg::clearLines()

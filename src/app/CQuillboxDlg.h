@@ -13,11 +13,15 @@
 #include <QHash>
 
 class DialogPlacement;
+class QHelpEvent;
 class KeyEntryFilter;
 class MouseHook;
 class QPushButton;
 class QScreen;
 class QTimer;
+
+// The tip of an information line too long to show whole: the line, wrapped.
+QString InfoLineToolTip(const QString& line);
 
 // The main dialog: every control of the template at its place, and the window's side of the
 // program's logic (it shows what the logic decides and forwards what the user does).
@@ -116,6 +120,11 @@ private:
     void keepButtonRectangles();
     void pointerLeftSurface();
     void setStaysOnTop(bool on);
+    // The labels and the names for screen readers in the interface language.
+    void applyControlTexts();
+    // Brings a line of the snippet list into view; selected, it is as if the user clicked it.
+    void showSnippetLine(int line, bool select);
+    bool showInfoLineTip(const QHelpEvent* event);
     ScreenRect screenRectOf(const QWidget* widget) const;
     void watchScreen(QScreen* screen);
 

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
@@ -104,8 +105,6 @@ DialogControls CreateDialogControls(QDialog* dialog, QObject* enterWatcher)
             break;
         }
         c.placed.append({widget, entry});
-        if (!entry.accessibleName.isEmpty())
-            widget->setAccessibleName(entry.accessibleName);
         if (entry.id != 0) {
             widget->setObjectName(QStringLiteral("ctl%1").arg(entry.id));
             c.byId.insert(entry.id, widget);
@@ -134,11 +133,33 @@ DialogControls CreateDialogControls(QDialog* dialog, QObject* enterWatcher)
         if (auto* label = qobject_cast<QLabel*>(placed.widget))
             label->setBuddy(labelFor(placed.entry.caption));
     }
-    c.commands->lineEdit()->setAccessibleName(QStringLiteral("Commands"));
     for (int i = 1; i < tabOrder.size(); ++i)
         QWidget::setTabOrder(tabOrder.at(i - 1), tabOrder.at(i));
+    // English until the program applies its language.
+    SetControlTexts(c, EnglishTables());
     LayOutDialogControls(dialog, c, 1.0);
     return c;
+}
+
+void SetControlTexts(DialogControls& c, const TextTableSet& texts)
+{
+    const auto text = [&texts](Lbl key) { return texts.LabelTable.at(int(key)); };
+    for (const DialogControls::Placed& placed : c.placed) {
+        const TemplateControl& entry = placed.entry;
+        if (entry.text) {
+            if (auto* label = qobject_cast<QLabel*>(placed.widget))
+                label->setText(text(*entry.text));
+            else if (auto* box = qobject_cast<QAbstractButton*>(placed.widget))
+                box->setText(text(*entry.text));
+        }
+        if (entry.accessibleName) {
+            const QString name = text(*entry.accessibleName);
+            placed.widget->setAccessibleName(entry.nameArgument.isEmpty() ? name
+                                                                          : name.arg(entry.nameArgument));
+        }
+    }
+    // The field of the commands box is what the keyboard reaches: it carries the box's name.
+    c.commands->lineEdit()->setAccessibleName(text(Lbl::CommandsName));
 }
 
 void LayOutDialogControls(QDialog* dialog, DialogControls& c, double scale)
@@ -170,6 +191,15 @@ void LayOutDialogControls(QDialog* dialog, DialogControls& c, double scale)
             area.setHeight(units.y(13)); // the template's height is the dropped-down list's
         if (entry.kind == ControlKind::CheckBox && widget->sizeHint().width() > area.width())
             area.setLeft(area.right() + 1 - widget->sizeHint().width()); // box stays put, text fits
+        if (entry.kind == ControlKind::Label && widget->sizeHint().width() > area.width()) {
+            // A longer caption (another language's) grows to the right, or to the left at the
+            // window's right edge, so it is read whole.
+            const int needed = widget->sizeHint().width();
+            if (area.left() + needed <= dialog->width())
+                area.setWidth(needed);
+            else
+                area.setLeft(area.right() + 1 - needed);
+        }
         widget->setGeometry(area);
     }
 }

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QVector>
 
+struct TextTableSet;
 class CColoredLabel;
 class CommandsComboBox;
 class QCheckBox;
@@ -47,6 +48,10 @@ constexpr int MinimumListFontPixels = 9;
 // (the dialog itself too), in the template's tab order; `enterWatcher` filters each control's
 // events (the pointer entering a control).
 DialogControls CreateDialogControls(QDialog* dialog, QObject* enterWatcher);
+
+// Gives the labels, the "Stop LB2" box and every control's name for screen readers the texts of
+// this language; lay the controls out again afterwards, as a caption's width may have changed.
+void SetControlTexts(DialogControls& controls, const TextTableSet& texts);
 
 // Lays the controls (and the dialog's fixed size) out again at a scale of the template: the
 // dialog units shrink by the scale, the fonts too but never below their smallest sizes.

@@ -23,7 +23,7 @@ private:
 // Sees every key press meant for the dialog or its controls and hands it on as the number
 // entry's virtual key (system keys, such as Alt and F10, are left out). A key goes on to its
 // control as well, except one the entry used up (keyDown answers true: the Enter that delivers a
-// waiting digit, which would otherwise end the dialog).
+// waiting digit, which the snippet list would otherwise take as its own).
 class KeyEntryFilter : public QObject {
 public:
     KeyEntryFilter(QWidget* dialog, std::function<bool(int virtualKey)> keyDown);

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "texts/TextTables.h"
+
 #include <QRect>
 #include <QString>
 #include <QVector>
+
+#include <optional>
 
 // The dialog's controls as laid out in dialog units, in template (= tab) order.
 enum class ControlKind {
@@ -22,7 +26,12 @@ struct TemplateControl {
     ControlKind kind;
     QString caption;
     QRect dlu; // x, y, width, height in dialog units
-    QString accessibleName;
+    // The label table's name for screen readers (the number and arrow buttons add their
+    // snippet's number); none for labels and frames, which name nothing themselves.
+    std::optional<Lbl> accessibleName;
+    QString nameArgument; // the snippet's number in a button's name
+    // The label table's text for a label or a check box whose caption follows the language.
+    std::optional<Lbl> text;
 };
 
 constexpr int DialogWidthDlu = 211;

@@ -1,5 +1,6 @@
 #include "app/EntryWindow.h"
 
+#include "texts/TextTables.h"
 #include "window/KeyMapping.h"
 
 #include <QGuiApplication>
@@ -18,16 +19,23 @@ EntryWindow::EntryWindow(std::function<void(int virtualKey)> keyDown, std::funct
     // none of its keys would reach it.
     setWindowModality(Qt::ApplicationModal);
     auto* layout = new QVBoxLayout(this);
-    auto* prompt = new QLabel(QStringLiteral("Snippet number:"), this);
+    m_prompt = new QLabel(this);
     m_digits = new QLabel(this);
     QFont big = m_digits->font();
     big.setPointSizeF(big.pointSizeF() * 2.5);
     big.setBold(true);
     m_digits->setFont(big);
     m_digits->setAlignment(Qt::AlignCenter);
-    m_digits->setAccessibleName(QStringLiteral("Snippet number"));
-    layout->addWidget(prompt);
+    layout->addWidget(m_prompt);
     layout->addWidget(m_digits);
+    applyTexts();
+}
+
+void EntryWindow::applyTexts()
+{
+    const TextTableSet& texts = m_texts ? m_texts->active : EnglishTables();
+    m_prompt->setText(texts.LabelTable.at(int(Lbl::EntryPrompt)));
+    m_digits->setAccessibleName(texts.LabelTable.at(int(Lbl::EntryFieldName)));
     setFixedSize(sizeHint().expandedTo(QSize(220, 110)));
 }
 
@@ -50,6 +58,7 @@ void EntryWindow::showEntry(const NumberEntry& entry)
     }
     if (isVisible())
         return;
+    applyTexts();
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     show();

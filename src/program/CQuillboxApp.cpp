@@ -238,6 +238,7 @@ int CQuillboxApp::runDialog()
     // Where the keys typed into other programs cannot be seen, the entry opens a window of its own.
     EntryWindow entryWindow([&parts](int virtualKey) { parts.ownWindowEntry.KeyDown(virtualKey); },
                             [&parts] { parts.ownWindowEntry.FocusLost(); });
+    entryWindow.setTexts(&parts.texts);
     parts.ownWindowEntry.setChangeObserver(
         [&entryWindow](const NumberEntry& entry) { entryWindow.showEntry(entry); });
     const auto startEntry = [&parts, &input] {

@@ -111,7 +111,7 @@ void OnDownButton(SnippetList& list)
     rememberFirstEmptySlot(list);
 }
 
-void OnInsertButton(SnippetList& list, ClipboardService& clipboard)
+int OnInsertButton(SnippetList& list, ClipboardService& clipboard)
 {
     SnippetModel& set = list.model();
     const int i = set.FirstEmptySlot();
@@ -120,9 +120,10 @@ void OnInsertButton(SnippetList& list, ClipboardService& clipboard)
     list.slotTextChanged(i);
     list.RebuildSnippetList();
     rememberFirstEmptySlot(list);
+    return i;
 }
 
-void OnReplaceButton(SnippetList& list, ClipboardService& clipboard)
+int OnReplaceButton(SnippetList& list, ClipboardService& clipboard)
 {
     SnippetModel& set = list.model();
     const int n = ReadPasteField(list);
@@ -133,6 +134,7 @@ void OnReplaceButton(SnippetList& list, ClipboardService& clipboard)
     list.RebuildSnippetList();
     // Shown only: the remembered Paste number stays as it was.
     list.showPasteField(p);
+    return n;
 }
 
 bool OnSaveButton(const SnippetSet& set, Reporter& reporter)

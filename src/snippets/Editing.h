@@ -39,13 +39,14 @@ void OnDownButton(SnippetList& list);
 // set), whatever the Paste field says. Sets SnippetsModified, refreshes that slot's tool tip,
 // redraws the list and makes the new FirstEmptySlot the PasteNumber shown in the Paste field.
 // A clipboard that cannot be opened gives "empty" (the slot stays empty); one without text
-// gives the empty text (the slot becomes occupied).
-void OnInsertButton(SnippetList& list, ClipboardService& clipboard);
+// gives the empty text (the slot becomes occupied). Answers the slot it filled.
+int OnInsertButton(SnippetList& list, ClipboardService& clipboard);
 
 // "replc": stores the clipboard's text in the slot of ReadPasteField, with the clipboard
 // rules of OnInsertButton. Sets SnippetsModified, refreshes that slot's tool tip, redraws the
-// list and shows FirstEmptySlot in the Paste field without making it the PasteNumber.
-void OnReplaceButton(SnippetList& list, ClipboardService& clipboard);
+// list and shows FirstEmptySlot in the Paste field without making it the PasteNumber. Answers
+// the slot it filled.
+int OnReplaceButton(SnippetList& list, ClipboardService& clipboard);
 
 // "save": writes slots 1..51 to the active file and changes nothing else; SnippetsModified
 // stays set, so closing still asks whether to save. A failure shows the file-open error box

@@ -317,6 +317,9 @@ void SnippetFiles::StartUpFiles(Settings& settings, TextTables& texts)
         set.setSlot(1, SampleSnippet());
         WriteSnippetFile(set, m_reporter, defaultFile);
         set.ActiveFilePath = defaultFile;
+        // The set just made is listed under "Found Snippet Files:" and offered in the commands
+        // box, as every set on the disk is (none when it could not be written).
+        set.SnippetFileNames = FindSnippetFiles(folders.snippetFolder());
     } else if (defaultExisted) {
         set.ActiveFilePath = defaultFile;
     } else {

@@ -8,8 +8,8 @@
 class SnippetListView {
 public:
     virtual ~SnippetListView() = default;
-    // Replaces every line (as shown, cut for display); no line is selected afterwards and the
-    // last lines are in view.
+    // Replaces every line (as shown, cut for display); no line is selected afterwards. Another
+    // set shows from its first line; the same set redrawn keeps its scroll position.
     virtual void setLines(const QStringList& lines) = 0;
     virtual void showMoveField(int number) = 0;
     virtual void showPasteField(int number) = 0;

@@ -1,5 +1,7 @@
 #include "texts/TextTables.h"
 
+#include <utility>
+
 namespace {
 
 // The clipboard's refusals are fixed English in both languages, as they always were.
@@ -305,17 +307,91 @@ TextTableSet makeGerman()
     return t;
 }
 
+// The labels keep the window's classic English; in German they are short enough for the
+// template's places, and the names a screen reader speaks are spelt out in full.
+QStringList englishLabels()
+{
+    return {
+        QStringLiteral("Snippets:"),
+        QStringLiteral("Commands:"),
+        QStringLiteral("Information:"),
+        QStringLiteral("Move:"),
+        QStringLiteral("Paste:"),
+        QStringLiteral("Stop LB2"),
+        QStringLiteral("Snippets"),
+        QStringLiteral("Information"),
+        QStringLiteral("Commands"),
+        QStringLiteral("Move number"),
+        QStringLiteral("Paste number"),
+        QStringLiteral("Move up"),
+        QStringLiteral("Move down"),
+        QStringLiteral("Insert clipboard"),
+        QStringLiteral("Replace with clipboard"),
+        QStringLiteral("Save"),
+        QStringLiteral("Stop information output"),
+        QStringLiteral("Copy selected line"),
+        QStringLiteral("Clear information"),
+        QStringLiteral("Stay on top"),
+        QStringLiteral("Language"),
+        QStringLiteral("Activity lamp"),
+        QStringLiteral("AltGr entry"),
+        QStringLiteral("Snippet %1"),
+        QStringLiteral("Copy snippet %1"),
+        QStringLiteral("Snippet number"),
+        QStringLiteral("Snippet number:"),
+    };
+}
+
+QStringList germanLabels()
+{
+    return {
+        QStringLiteral("Texte:"),
+        QStringLiteral("Befehle:"),
+        QStringLiteral("Informationen:"),
+        QStringLiteral("Verschieben:"),
+        QStringLiteral("Einfügen:"),
+        QStringLiteral("Stopp LB2"),
+        QStringLiteral("Textausschnitte"),
+        QStringLiteral("Informationen"),
+        QStringLiteral("Befehle"),
+        QStringLiteral("Nummer zum Verschieben"),
+        QStringLiteral("Nummer zum Einfügen"),
+        QStringLiteral("Nach oben verschieben"),
+        QStringLiteral("Nach unten verschieben"),
+        QStringLiteral("Zwischenablage einfügen"),
+        QStringLiteral("Durch die Zwischenablage ersetzen"),
+        QStringLiteral("Speichern"),
+        QStringLiteral("Informationsausgabe stoppen"),
+        QStringLiteral("Markierte Zeile kopieren"),
+        QStringLiteral("Informationen löschen"),
+        QStringLiteral("Immer im Vordergrund"),
+        QStringLiteral("Sprache"),
+        QStringLiteral("Aktivitätslampe"),
+        QStringLiteral("AltGr Eingabe"),
+        QStringLiteral("Textausschnitt %1"),
+        QStringLiteral("Textausschnitt %1 kopieren"),
+        QStringLiteral("Nummer des Textausschnitts"),
+        QStringLiteral("Nummer des Textausschnitts:"),
+    };
+}
+
+TextTableSet withLabels(TextTableSet tables, QStringList labels)
+{
+    tables.LabelTable = std::move(labels);
+    return tables;
+}
+
 } // namespace
 
 const TextTableSet& EnglishTables()
 {
-    static const TextTableSet tables = makeEnglish();
+    static const TextTableSet tables = withLabels(makeEnglish(), englishLabels());
     return tables;
 }
 
 const TextTableSet& GermanTables()
 {
-    static const TextTableSet tables = makeGerman();
+    static const TextTableSet tables = withLabels(makeGerman(), germanLabels());
     return tables;
 }
 

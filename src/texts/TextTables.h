@@ -74,12 +74,44 @@ enum class Notice {
     KeyboardHeldElsewhere,
 };
 
+// Keys of the label table: the window's labels and the names screen readers give its controls.
+enum class Lbl {
+    SnippetsLabel,
+    CommandsLabel,
+    InformationLabel,
+    MoveLabel,
+    PasteLabel,
+    StopInfoBox,
+    SnippetListName,
+    InfoListName,
+    CommandsName,
+    MoveFieldName,
+    PasteFieldName,
+    UpName,
+    DownName,
+    InsertName,
+    ReplaceName,
+    SaveName,
+    StopInfoName,
+    SelectName,
+    ClearInfoName,
+    TopName,
+    LanguageName,
+    LampName,
+    AltGrName,
+    NumberButtonName, // %1: the snippet's number, two digits
+    ArrowButtonName,  // %1: the snippet's number, two digits
+    EntryFieldName,
+    EntryPrompt,
+};
+
 constexpr int MessageTableSize = 12;
 constexpr int CommandTableSize = 11;
 constexpr int FixedCommandCount = 10;
 constexpr int ToolTipTableSize = 15;
 constexpr int CaptionTableSize = 8;
 constexpr int NoticeTableSize = 36;
+constexpr int LabelTableSize = 27;
 
 // One language's version of the tables.
 struct TextTableSet {
@@ -88,6 +120,7 @@ struct TextTableSet {
     QStringList ToolTipTable;
     QStringList CaptionTable;
     QStringList NoticeTable;
+    QStringList LabelTable;
 };
 
 const TextTableSet& EnglishTables();
@@ -106,6 +139,7 @@ struct TextTables {
     const QString& toolTip(int k) const { return active.ToolTipTable.at(k); }
     const QString& caption(int k) const { return active.CaptionTable.at(k); }
     const QString& notice(Notice key) const { return active.NoticeTable.at(int(key)); }
+    const QString& label(Lbl key) const { return active.LabelTable.at(int(key)); }
 
     // Copies the English tables into the active ones when the language is exactly
     // "English", the German ones otherwise. Button captions are the window's part.
