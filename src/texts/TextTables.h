@@ -71,6 +71,13 @@ enum class Notice {
     EntryShortcutBound, // %1: its key, as the desktop names it
     EntryShortcutWithoutKey,
     PastePermissionEnded,
+    RestoreUnsavedQuestion, // %1: the set's file, %2: when it was changed
+    UnsavedChangesRestored, // %1: the set's file
+    AppFolderInUse,         // %1: the folder
+    EntryNoCopyRunning,
+    EntryNotRunningIn,   // %1: the folder
+    EntrySeveralRunning, // %1: the folders, %2: one of them
+    FolderCannotBeMade,  // %1: the folder, %2: why (the system's words), %3: the error number
 };
 
 constexpr int MessageTableSize = 12;
@@ -78,7 +85,7 @@ constexpr int CommandTableSize = 11;
 constexpr int FixedCommandCount = 10;
 constexpr int ToolTipTableSize = 15;
 constexpr int CaptionTableSize = 8;
-constexpr int NoticeTableSize = 35;
+constexpr int NoticeTableSize = 42;
 
 // One language's version of the tables.
 struct TextTableSet {
