@@ -175,8 +175,8 @@ void TestRecoveryCopy::restoreLoadsTheSetTheChangesBelongTo()
     QCOMPARE(next.parts.snippets.ActiveFileName, QStringLiteral("Letters.txt"));
     QCOMPARE(next.parts.snippets.slot(4), QStringLiteral("three"));
     QVERIFY(next.parts.snippets.SnippetsModified);
-    QVERIFY(next.parts.reporter.info.lines().contains(
-        QStringLiteral("The unsaved changes to Letters.txt were restored: save them to keep them.")));
+    QVERIFY(
+        next.parts.reporter.info.lines().contains(QStringLiteral("Restored: Letters.txt (not saved yet)")));
 }
 
 QTEST_GUILESS_MAIN(TestRecoveryCopy)

@@ -26,7 +26,9 @@ private slots:
     void qtOptionsAreNotTheProgramsOptions();
     void waylandDisplayReached_data();
     void waylandDisplayReached();
+    void folderThatCannotBeMadeIsToldWithItsCause_data();
     void folderThatCannotBeMadeIsToldWithItsCause();
+    void folderPathIsMadeOrTheFirstFailureNamed();
 };
 
 // Paths in the table are relative to a scratch folder standing in for "/home/user"'s surroundings:
@@ -284,27 +286,50 @@ void TestStartUp::waylandDisplayReached()
 
 // A first start where the sub-folders cannot be made: one box, naming the first folder and the
 // system's reason, not the missing files that follow from it.
+void TestStartUp::folderThatCannotBeMadeIsToldWithItsCause_data()
+{
+    QTest::addColumn<QString>("blocked"); // the file that stands where a folder belongs
+    QTest::addColumn<QString>("appFolder");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("a file as the application folder") << "file"
+                                                      << "file"
+                                                      << "file/_SnippetFiles";
+    QTest::newRow("a file as the snippet folder") << "_SnippetFiles"
+                                                  << ""
+                                                  << "_SnippetFiles";
+}
+
 void TestStartUp::folderThatCannotBeMadeIsToldWithItsCause()
 {
+    QFETCH(QString, blocked);
+    QFETCH(QString, appFolder);
+    QFETCH(QString, named);
     FakeProgram program;
-    QFile blocker(program.dir.filePath(QStringLiteral("file")));
+    QFile blocker(program.dir.filePath(blocked));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    program.parts.folders.appFolder = blocker.fileName(); // a file where the folder should be
+    program.parts.folders.appFolder = QDir::cleanPath(program.dir.filePath(appFolder));
     StartUp(program.parts);
 
-    const QString folder = blocker.fileName() + QStringLiteral("/_SnippetFiles");
     QCOMPARE(program.boxes.texts(),
              QStringList{QStringLiteral("The folder %1 cannot be created: %2 (error %3). Snippet sets and "
                                         "settings cannot be saved there.")
-                             .arg(folder, qt_error_string(ENOTDIR))
+                             .arg(program.dir.filePath(named), qt_error_string(ENOTDIR))
                              .arg(ENOTDIR)});
+}
+
+void TestStartUp::folderPathIsMadeOrTheFirstFailureNamed()
+{
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath(QStringLiteral("file")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
     int error = 0;
-    QCOMPARE(MakeFolderPath(folder + QStringLiteral("/deeper"), error),
-             blocker.fileName()); // the file in the way
+    QCOMPARE(MakeFolderPath(dir.filePath(QStringLiteral("file/a/b")), error), blocker.fileName());
     QCOMPARE(error, ENOTDIR);
-    QCOMPARE(MakeFolderPath(program.dir.filePath(QStringLiteral("a/b/c")), error), QString());
-    QVERIFY(QFileInfo(program.dir.filePath(QStringLiteral("a/b/c"))).isDir());
+    QCOMPARE(MakeFolderPath(dir.filePath(QStringLiteral("a/b/c")), error), QString());
+    QVERIFY(QFileInfo(dir.filePath(QStringLiteral("a/b/c"))).isDir());
+    QCOMPARE(MakeFolderPath(dir.filePath(QStringLiteral("a/b/c")), error), QString()); // already there
 }
 
 QTEST_GUILESS_MAIN(TestStartUp)

@@ -203,7 +203,7 @@ void TestX11Program::startsDespiteABrokenFolder_data()
     QTest::addColumn<int>("boxes");
     // One box: the snippet folder cannot be made, for lack of permission; nothing after it.
     QTest::newRow("first start in a folder the user cannot write to") << "read-only" << true << 1;
-    QTest::newRow("snippet folder is a file") << "snippet folder is a file" << false << 2;
+    QTest::newRow("snippet folder is a file") << "snippet folder is a file" << false << 1;
     QTest::newRow("settings file unreadable") << "settings unreadable" << true << 1;
     QTest::newRow("settings file is a folder") << "settings folder" << false << 1;
     QTest::newRow("FIFO as the default snippet file") << "default FIFO" << false << 1;

@@ -277,6 +277,9 @@ void TestX11Start::folderChoice()
 
     QVERIFY2(QFileInfo::exists(dir.filePath(expected) + QStringLiteral("/_SnippetFiles/+Default.txt")),
              qPrintable(expected));
+    QVERIFY2(
+        quillbox.errorOutput().contains(QStringLiteral("Quillbox: Folder: %1\n").arg(dir.filePath(expected))),
+        qPrintable(quillbox.errorOutput()));
     for (const char* sub : {"_Help", "_Settings", "_UserFiles"})
         QVERIFY(QFileInfo(dir.filePath(expected) + QLatin1Char('/') + QLatin1String(sub)).isDir());
     // Nothing is made where the program was started from unless that is its folder.

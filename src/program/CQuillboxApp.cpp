@@ -249,9 +249,9 @@ int CQuillboxApp::prepare()
     if (!m_startUpInfoLine.isEmpty())
         say(m_startUpInfoLine);
     // From a terminal, where the files went is the first thing to know.
-    say(EnglishTables()
-            .NoticeTable.at(int(Notice::AppFolderInUse))
-            .arg(QDir::toNativeSeparators(m_appFolder)));
+    say(QStringLiteral("Quillbox: ") + EnglishTables()
+                                           .NoticeTable.at(int(Notice::AppFolderInUse))
+                                           .arg(QDir::toNativeSeparators(m_appFolder)));
 
     m_instance = std::make_unique<SingleInstance>(m_appFolder);
     switch (m_instance->claim()) {

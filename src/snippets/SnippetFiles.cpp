@@ -297,12 +297,12 @@ void SnippetFiles::StartUpFiles(Settings& settings, TextTables& texts)
     bool reported = false;
     for (const QString& sub : subFolders) {
         const QString path = folders.appFolder + sub;
-        if (QFileInfo::exists(path) || ::mkdir(nativeFileName(path).constData(), 0777) == 0 ||
-            errno == EEXIST)
+        const bool made = ::mkdir(nativeFileName(path).constData(), 0777) == 0 || errno == EEXIST;
+        const int error = made ? ENOTDIR : errno; // a file in the folder's place: made, but no folder
+        if (QFileInfo(path).isDir())
             continue;
         // The first folder that cannot be made is said with its cause; what then fails for
         // want of it (the default set, the settings) would only name a missing file.
-        const int error = errno;
         if (!reported)
             m_reporter.LimitedMessageBox(
                 m_reporter.notice(Notice::FolderCannotBeMade)

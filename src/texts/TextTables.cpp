@@ -145,8 +145,8 @@ TextTableSet makeEnglish()
         "The desktop ended Quillbox's permission to send the paste keys: native Wayland programs get the "
         "snippet on the clipboard only (press Ctrl+V). Start Quillbox again to be asked anew.");
     t.NoticeTable << QStringLiteral("Changes to %1 from %2 were not saved: restore them?");
-    t.NoticeTable << QStringLiteral("The unsaved changes to %1 were restored: save them to keep them.");
-    t.NoticeTable << QStringLiteral("Snippet sets and settings are kept in %1");
+    t.NoticeTable << QStringLiteral("Restored: %1 (not saved yet)");
+    t.NoticeTable << QStringLiteral("Folder: %1");
     t.NoticeTable << QStringLiteral(
         "quillbox --entry: Quillbox is not running, so no snippet entry was started. Start Quillbox "
         "first (its \"AltGr\" option need not be on).");
@@ -314,10 +314,8 @@ TextTableSet makeGerman()
         "Programme erhalten den Textausschnitt nur noch in der Zwischenablage (drücken Sie Strg+V). Starten "
         "Sie Quillbox neu, um erneut gefragt zu werden.");
     t.NoticeTable << QStringLiteral("Änderungen an %1 vom %2 wurden nicht gespeichert: wiederherstellen?");
-    t.NoticeTable << QStringLiteral(
-        "Die nicht gespeicherten Änderungen an %1 wurden wiederhergestellt: speichern Sie sie, um sie zu "
-        "behalten.");
-    t.NoticeTable << QStringLiteral("Textausschnitt Dateien und Einstellungen liegen in %1");
+    t.NoticeTable << QStringLiteral("Wiederhergestellt: %1 (noch nicht gespeichert)");
+    t.NoticeTable << QStringLiteral("Ordner: %1");
     t.NoticeTable << QStringLiteral(
         "quillbox --entry: Quillbox läuft nicht, daher wurde keine Textausschnitt-Eingabe gestartet. "
         "Starten Sie zuerst Quillbox (seine Option \"AltGr\" muss nicht eingeschaltet sein).");
