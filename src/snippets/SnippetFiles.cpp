@@ -341,6 +341,8 @@ void SnippetFiles::StartUpFiles(Settings& settings, TextTables& texts)
 
     if (snippetFolderThere)
         ReadSnippetFile(set, m_reporter, set.ActiveFilePath);
+    else
+        set.DiskContent = SetFileContent::Unread; // as a failed read: nothing to save, nothing asked
     m_list.RefillSnippetList();
     ReportSnippetFiles(true);
     reportContent();
