@@ -50,6 +50,7 @@ private slots:
     void restoredAtTheNextStart_data();
     void restoredAtTheNextStart();
     void restoreLoadsTheSetTheChangesBelongTo();
+    void copyInAMovedFolderRestoresThere();
 };
 
 void TestRecoveryCopy::changeIsCopiedAndTheSetIsLeftAlone()
@@ -177,6 +178,28 @@ void TestRecoveryCopy::restoreLoadsTheSetTheChangesBelongTo()
     QVERIFY(next.parts.snippets.SnippetsModified);
     QVERIFY(
         next.parts.reporter.info.lines().contains(QStringLiteral("Restored: Letters.txt (not saved yet)")));
+}
+
+void TestRecoveryCopy::copyInAMovedFolderRestoresThere()
+{
+    FakeProgram first;
+    leaveACopy(first);
+    const QByteArray setBefore = bytesOf(first.parts.folders.defaultSnippetFile());
+
+    // The whole folder copied elsewhere (a new machine, a renamed folder), then started there.
+    FakeProgram moved;
+    writeSet(moved, QStringLiteral("+Default.txt"), ThreeEntries);
+    QVERIFY(QDir().mkpath(moved.dir.filePath(QStringLiteral("_Settings"))));
+    QVERIFY(QFile::copy(first.parts.recovery.path(), moved.parts.recovery.path()));
+    StartUp(moved.parts);
+    moved.boxes.scriptAnswers({BoxAnswer::Yes});
+    moved.parts.recovery.OfferAtStart();
+    QCOMPARE(moved.parts.snippets.ActiveFilePath, moved.parts.folders.defaultSnippetFile());
+    QCOMPARE(moved.parts.snippets.slot(4), QStringLiteral("three"));
+    QVERIFY(moved.parts.files.SaveActiveSet());
+    QVERIFY(readUnicodeTextFile(moved.parts.folders.defaultSnippetFile())
+                .text.contains(QStringLiteral("#04: three\r\n")));
+    QCOMPARE(bytesOf(first.parts.folders.defaultSnippetFile()), setBefore);
 }
 
 QTEST_GUILESS_MAIN(TestRecoveryCopy)

@@ -158,8 +158,8 @@ int CQuillboxApp::prepare()
     const QCommandLineOption entryOption(
         QStringLiteral("entry"),
         QStringLiteral(
-            "Start a snippet entry in the Quillbox that runs in the folder, as a tap of AltGr does:\n"
-            "bind this to a key in your desktop's shortcut settings."));
+            "Start a snippet entry in the running Quillbox, as a tap of AltGr does (with --folder:\n"
+            "in the one that runs there): bind this to a key in your desktop's shortcut settings."));
     parser.addOption(folderOption);
     parser.addOption(defaultFolderOption);
     parser.addOption(entryOption);

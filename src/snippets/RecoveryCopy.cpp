@@ -10,7 +10,6 @@
 #include "texts/Reporter.h"
 #include "texts/TextTables.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 #include <cstdio>
@@ -111,8 +110,12 @@ void RecoveryCopy::OfferAtStart()
     const TextFileRead read = readUnicodeTextFile(path());
     if (!read.result.ok)
         return; // none, or one that cannot be read: left as it is
-    const QString setPath =
+    const QString named =
         fileNameFromNative(QByteArray::fromPercentEncoding(headerValue(read.text, SetKey).toLatin1()));
+    // The copy belongs to this folder's sets, wherever the folder was when it was written (moved,
+    // or copied to another machine).
+    const QString setPath =
+        named.isEmpty() ? QString() : m_folders.snippetFolder() + QFileInfo(named).fileName();
     const QDateTime changed = QDateTime::fromString(headerValue(read.text, ChangedKey), TimeFormat);
     SnippetSet copy;
     const int found = ParseSnippetEntries(read.text, copy);
@@ -132,8 +135,7 @@ void RecoveryCopy::OfferAtStart()
     }
 
     SnippetSet& set = model();
-    if (setPath != set.ActiveFilePath && QFileInfo(setPath).isFile() &&
-        QDir::cleanPath(QFileInfo(setPath).absolutePath()) == QDir::cleanPath(m_folders.snippetFolder())) {
+    if (setPath != set.ActiveFilePath && QFileInfo(setPath).isFile()) {
         // Just started, the window holds nothing of the user's: no question before the switch.
         if (!set.ChangedInWindow())
             set.SnippetsModified = false;
