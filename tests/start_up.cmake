@@ -3,7 +3,7 @@ quill_test(test_start_up SOURCES test_start_up.cpp)
 
 # The real program started the ways a user starts it: twice in one folder, after a crash, without a
 # display, in a Wayland session, from the desktop menu.
-quill_test(test_x11_start X11 SOURCES test_x11_start.cpp support/X11Session.cpp LIBS quillui)
+quill_test(test_x11_start X11 SOURCES test_x11_start.cpp support/X11Session.cpp LIBS quillui Qt6::DBus)
 add_dependencies(test_x11_start quillbox paste_editor)
 target_compile_definitions(test_x11_start PRIVATE QUILLBOX_BINARY="$<TARGET_FILE:quillbox>"
   PASTE_EDITOR_PATH="$<TARGET_FILE:paste_editor>")

@@ -362,10 +362,12 @@ void TestSnippetFiles::blockedSnippetFolder()
 
     for (const char* sub : {"_Help", "_Settings", "_UserFiles"})
         QVERIFY2(QFileInfo(f.dir.filePath(QString::fromLatin1(sub))).isDir(), sub);
-    const QString path = snippetFolder(f) + QStringLiteral("+Default.txt");
-    const QString box = QStringLiteral("Error in file opening. File name: ") + path +
-                        QStringLiteral(". Windows error code: ") + QString::number(ENOTDIR);
-    QCOMPARE(f.boxes.texts(), (QStringList{box, box}));
+    // One box, with the cause: the files that cannot be written or read there follow from it.
+    const QString box = QStringLiteral("The folder %1 cannot be created: %2 (error %3). Snippet sets and "
+                                       "settings cannot be saved there.")
+                            .arg(f.dir.filePath(QStringLiteral("_SnippetFiles")), qt_error_string(ENOTDIR))
+                            .arg(ENOTDIR);
+    QCOMPARE(f.boxes.texts(), QStringList{box});
     QCOMPARE(fileBytes(f.dir.filePath(QStringLiteral("_SnippetFiles"))), QByteArray("not a folder"));
     QCOMPARE(f.list.lines.at(1), QStringLiteral("#01: empty"));
     QCOMPARE(f.list.lines.at(51), QStringLiteral("#51: empty"));
@@ -377,19 +379,17 @@ void TestSnippetFiles::fileErrorsBeforeTheLanguageIsApplied_data()
 {
     QTest::addColumn<QString>("folder"); // what stands in the application folder
     QTest::addColumn<bool>("unprivileged");
-    QTest::addColumn<QStringList>("boxes"); // path below the folder, then the error number
-    const QString defaultFile = QStringLiteral("/_SnippetFiles/+Default.txt");
+    // Path below the folder, then the error number; a folder's path ends with "/".
+    QTest::addColumn<QStringList>("boxes");
     const QString settings = QStringLiteral("/_Settings/Settings.txt");
     QTest::newRow("snippet folder is a file")
-        << "snippet folder is a file" << false
-        << QStringList{defaultFile + " " + QString::number(ENOTDIR), defaultFile + " " + QString::number(ENOTDIR)};
+        << "snippet folder is a file" << false << QStringList{"/_SnippetFiles/ " + QString::number(ENOTDIR)};
     QTest::newRow("settings file is a folder")
         << "settings file is a folder" << false << QStringList{settings + " " + QString::number(EISDIR)};
     QTest::newRow("settings file unreadable")
         << "settings file unreadable" << true << QStringList{settings + " " + QString::number(EACCES)};
     QTest::newRow("first start in a folder the user cannot write to")
-        << "read-only folder" << true
-        << QStringList{defaultFile + " " + QString::number(ENOENT), defaultFile + " " + QString::number(ENOENT)};
+        << "read-only folder" << true << QStringList{"/_SnippetFiles/ " + QString::number(EACCES)};
 }
 
 void TestSnippetFiles::fileErrorsBeforeTheLanguageIsApplied()
@@ -428,9 +428,18 @@ void TestSnippetFiles::fileErrorsBeforeTheLanguageIsApplied()
     QVERIFY(::chmod(app.constData(), 0755) == 0);
 
     QStringList expected;
-    for (const QString& box : boxes)
-        expected << QStringLiteral("Error in file opening. File name: ") + f.dir.path() + box.section(QLatin1Char(' '), 0, 0) +
-                        QStringLiteral(". Windows error code: ") + box.section(QLatin1Char(' '), 1);
+    for (const QString& box : boxes) {
+        const QString path = f.dir.path() + box.section(QLatin1Char(' '), 0, 0);
+        const int error = box.section(QLatin1Char(' '), 1).toInt();
+        if (path.endsWith(QLatin1Char('/')))
+            expected << QStringLiteral("The folder %1 cannot be created: %2 (error %3). Snippet sets and "
+                                       "settings cannot be saved there.")
+                            .arg(path.chopped(1), qt_error_string(error))
+                            .arg(error);
+        else
+            expected << QStringLiteral("Error in file opening. File name: ") + path +
+                            QStringLiteral(". Windows error code: ") + QString::number(error);
+    }
     QCOMPARE(f.boxes.texts(), expected);
     // Start-up went on to the end, in English.
     QCOMPARE(f.parts.texts.InterfaceLanguage, QStringLiteral("English"));

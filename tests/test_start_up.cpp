@@ -1,10 +1,16 @@
 // Where the program keeps its folders and how it meets the display, decided before the window opens.
 #include "program/StartUp.h"
+#include "program/fake/FakeProgram.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 class TestStartUp : public QObject {
     Q_OBJECT
@@ -18,10 +24,16 @@ private slots:
     void sessionLine();
     void qtOptionsAreNotTheProgramsOptions_data();
     void qtOptionsAreNotTheProgramsOptions();
+    void waylandDisplayReached_data();
+    void waylandDisplayReached();
+    void folderThatCannotBeMadeIsToldWithItsCause_data();
+    void folderThatCannotBeMadeIsToldWithItsCause();
+    void folderPathIsMadeOrTheFirstFailureNamed();
 };
 
 // Paths in the table are relative to a scratch folder standing in for "/home/user"'s surroundings:
-// "home" is the home folder, "work" a project folder, "/" the file system's root.
+// "home" is the home folder, "work" a folder that holds snippet sets, "downloads" one that holds
+// none, "/" the file system's root.
 void TestStartUp::appFolder_data()
 {
     QTest::addColumn<QString>("current");
@@ -30,7 +42,15 @@ void TestStartUp::appFolder_data()
     QTest::addColumn<bool>("defaultFolder");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("terminal in a project folder") << "work" << "" << "" << false << "work";
+    QTest::newRow("terminal in a folder with snippet sets") << "work"
+                                                            << ""
+                                                            << "" << false << "work";
+    QTest::newRow("terminal in a folder without snippet sets") << "downloads"
+                                                               << ""
+                                                               << "" << false << "home/Quillbox";
+    QTest::newRow("terminal without snippet sets, QUILLBOX_HOME") << "downloads"
+                                                                  << "@/snips"
+                                                                  << "" << false << "snips";
     QTest::newRow("terminal folder beats QUILLBOX_HOME") << "work" << "elsewhere" << "" << false << "work";
     QTest::newRow("desktop entry") << "work" << "" << "" << true << "home/Quillbox";
     QTest::newRow("desktop entry with QUILLBOX_HOME") << "work" << "@/snips" << "" << true << "snips";
@@ -56,7 +76,8 @@ void TestStartUp::appFolder()
 
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("home")));
-    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("work")));
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("work/_SnippetFiles")));
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("downloads")));
     const auto resolve = [&](const QString& path) {
         if (path == QLatin1String("/"))
             return QDir::rootPath();
@@ -214,6 +235,101 @@ void TestStartUp::qtOptionsAreNotTheProgramsOptions()
     QCOMPARE(split.ours, ours);
     QCOMPARE(split.displayArgument, display);
     QCOMPARE(split.platformArgument, platform);
+}
+
+void TestStartUp::waylandDisplayReached_data()
+{
+    QTest::addColumn<QString>("socket");  // "listening", "left behind" (bound, nobody listens) or "none"
+    QTest::addColumn<QString>("display"); // WAYLAND_DISPLAY; "@" stands for the runtime folder
+    QTest::addColumn<bool>("runtimeKnown");
+    QTest::addColumn<bool>("reached");
+
+    QTest::newRow("compositor answers") << "listening"
+                                        << "wayland-7" << true << true;
+    QTest::newRow("absolute path") << "listening"
+                                   << "@/wayland-7" << false << true;
+    QTest::newRow("socket left by a compositor that is gone") << "left behind"
+                                                              << "wayland-7" << true << false;
+    QTest::newRow("no socket") << "none"
+                               << "wayland-7" << true << false;
+    QTest::newRow("empty name means wayland-0") << "listening"
+                                                << "" << true << false;
+    QTest::newRow("no runtime folder") << "listening"
+                                       << "wayland-7" << false << false;
+}
+
+void TestStartUp::waylandDisplayReached()
+{
+    QFETCH(QString, socket);
+    QFETCH(QString, display);
+    QFETCH(bool, runtimeKnown);
+    QFETCH(bool, reached);
+
+    QTemporaryDir runtime;
+    const QByteArray path = QFile::encodeName(runtime.filePath(QStringLiteral("wayland-7")));
+    int fd = -1;
+    if (socket != QLatin1String("none")) {
+        fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        QVERIFY(fd >= 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+        QCOMPARE(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        if (socket == QLatin1String("listening"))
+            QCOMPARE(::listen(fd, 4), 0);
+    }
+    display.replace(QLatin1Char('@'), runtime.path());
+    QCOMPARE(CanReachWaylandDisplay(display, runtimeKnown ? runtime.path() : QString()), reached);
+    if (fd >= 0)
+        ::close(fd);
+}
+
+// A first start where the sub-folders cannot be made: one box, naming the first folder and the
+// system's reason, not the missing files that follow from it.
+void TestStartUp::folderThatCannotBeMadeIsToldWithItsCause_data()
+{
+    QTest::addColumn<QString>("blocked"); // the file that stands where a folder belongs
+    QTest::addColumn<QString>("appFolder");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("a file as the application folder") << "file"
+                                                      << "file"
+                                                      << "file/_SnippetFiles";
+    QTest::newRow("a file as the snippet folder") << "_SnippetFiles"
+                                                  << ""
+                                                  << "_SnippetFiles";
+}
+
+void TestStartUp::folderThatCannotBeMadeIsToldWithItsCause()
+{
+    QFETCH(QString, blocked);
+    QFETCH(QString, appFolder);
+    QFETCH(QString, named);
+    FakeProgram program;
+    QFile blocker(program.dir.filePath(blocked));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    program.parts.folders.appFolder = QDir::cleanPath(program.dir.filePath(appFolder));
+    StartUp(program.parts);
+
+    QCOMPARE(program.boxes.texts(),
+             QStringList{QStringLiteral("The folder %1 cannot be created: %2 (error %3). Snippet sets and "
+                                        "settings cannot be saved there.")
+                             .arg(program.dir.filePath(named), qt_error_string(ENOTDIR))
+                             .arg(ENOTDIR)});
+}
+
+void TestStartUp::folderPathIsMadeOrTheFirstFailureNamed()
+{
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath(QStringLiteral("file")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    int error = 0;
+    QCOMPARE(MakeFolderPath(dir.filePath(QStringLiteral("file/a/b")), error), blocker.fileName());
+    QCOMPARE(error, ENOTDIR);
+    QCOMPARE(MakeFolderPath(dir.filePath(QStringLiteral("a/b/c")), error), QString());
+    QVERIFY(QFileInfo(dir.filePath(QStringLiteral("a/b/c"))).isDir());
+    QCOMPARE(MakeFolderPath(dir.filePath(QStringLiteral("a/b/c")), error), QString()); // already there
 }
 
 QTEST_GUILESS_MAIN(TestStartUp)

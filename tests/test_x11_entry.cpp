@@ -415,11 +415,12 @@ void TestX11Entry::entryOnRequest()
     xdotool(typed({QStringLiteral("2"), QStringLiteral("1")}));
     QCOMPARE(terminal.settledText(), QStringLiteral("Snippet 21"));
 
-    // Without a copy in the folder it says so.
+    // Asked for a folder where no copy runs, it says so.
     QTemporaryDir empty;
     QProcess lonely;
     lonely.setWorkingDirectory(empty.path());
-    lonely.start(QStringLiteral(QUILLBOX_BINARY), {QStringLiteral("--entry")});
+    lonely.start(QStringLiteral(QUILLBOX_BINARY),
+                 {QStringLiteral("--entry"), QStringLiteral("--folder"), empty.path()});
     QVERIFY(lonely.waitForFinished(10000));
     QCOMPARE(lonely.exitCode(), 1);
     QVERIFY(QString::fromUtf8(lonely.readAllStandardError()).contains(QLatin1String("does not run")));

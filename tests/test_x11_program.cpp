@@ -201,8 +201,9 @@ void TestX11Program::startsDespiteABrokenFolder_data()
     QTest::addColumn<QString>("folder");
     QTest::addColumn<bool>("asUser"); // permission bits must count, also when the test runs as root
     QTest::addColumn<int>("boxes");
-    QTest::newRow("first start in a folder the user cannot write to") << "read-only" << true << 2;
-    QTest::newRow("snippet folder is a file") << "snippet folder is a file" << false << 2;
+    // One box: the snippet folder cannot be made, for lack of permission; nothing after it.
+    QTest::newRow("first start in a folder the user cannot write to") << "read-only" << true << 1;
+    QTest::newRow("snippet folder is a file") << "snippet folder is a file" << false << 1;
     QTest::newRow("settings file unreadable") << "settings unreadable" << true << 1;
     QTest::newRow("settings file is a folder") << "settings folder" << false << 1;
     QTest::newRow("FIFO as the default snippet file") << "default FIFO" << false << 1;
@@ -249,7 +250,7 @@ void TestX11Program::startsDespiteABrokenFolder()
     QProcess quillbox;
     quillbox.setWorkingDirectory(dir.path());
     quillbox.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    quillbox.start(program, arguments);
+    quillbox.start(program, arguments + QStringList{QStringLiteral("--folder"), dir.path()});
     QVERIFY(quillbox.waitForStarted());
     const auto stop = qScopeGuard([&] {
         quillbox.kill();

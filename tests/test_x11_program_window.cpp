@@ -132,6 +132,8 @@ private slots:
     void setSavedByAnEditorIsDeliveredAtOnce();
     void setChangedInBothPlacesKeepsBothVersions_data();
     void setChangedInBothPlacesKeepsBothVersions();
+    void sessionEndKeepsUnsavedChanges_data();
+    void sessionEndKeepsUnsavedChanges();
 };
 
 void TestX11ProgramWindow::frameStandsAtTheSavedPositionEveryStart()
@@ -299,6 +301,78 @@ void TestX11ProgramWindow::setChangedInBothPlacesKeepsBothVersions()
     const TextFileRead windowVersion = readUnicodeTextFile(window);
     QVERIFY(windowVersion.result.ok);
     QVERIFY2(windowVersion.text.contains(QStringLiteral("#05: empty\r\n#06: five\r\n")), qPrintable(windowVersion.text));
+}
+
+void TestX11ProgramWindow::sessionEndKeepsUnsavedChanges_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<bool>("restore");
+    QTest::newRow("SIGTERM, restored") << int(SIGTERM) << true;
+    QTest::newRow("SIGHUP, restored") << int(SIGHUP) << true;
+    QTest::newRow("SIGTERM, given up") << int(SIGTERM) << false;
+}
+
+// A logout or a kill ends the program with changes unsaved: no question can be answered then. The set
+// stays as it was on disk, the settings and a copy of the changes are kept, and the next start
+// offers the changes back.
+void TestX11ProgramWindow::sessionEndKeepsUnsavedChanges()
+{
+    QFETCH(int, signal);
+    QFETCH(bool, restore);
+    QTemporaryDir dir;
+    const QString set = dir.path() + QStringLiteral("/_SnippetFiles/+Default.txt");
+    const QString settings = dir.path() + QStringLiteral("/_Settings/Settings.txt");
+    const QString copy = dir.path() + QStringLiteral("/_Settings/Unsaved changes.txt");
+    writeFile(set, QStringLiteral("#01: one\n#02: two\n#03: three\n#04: four\n#05: five\n"));
+    const auto bytesOf = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray before = bytesOf(set);
+    {
+        Running quillbox(dir.path());
+        QVERIFY(!quillbox.window.isEmpty());
+        settle(500);
+        clickAt(quillbox.controlOnScreen(templateRect(1105)).center()); // "down": five to slot 6
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(copy), 5000);
+        QVERIFY(!QFile::exists(settings));
+        ::kill(pid_t(quillbox.process.processId()), signal);
+        QVERIFY2(quillbox.ended(), "the program did not end on the signal");
+        QCOMPARE(quillbox.process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(quillbox.process.exitCode(), 0);
+    }
+    QCOMPARE(bytesOf(set), before);
+    QVERIFY(QFile::exists(copy));
+    QVERIFY(readUnicodeTextFile(settings).text.startsWith(QStringLiteral("Language = English\r\n")));
+
+    Running again(dir.path());
+    QVERIFY(!again.window.isEmpty());
+    const QString offer = waitForWindow(QStringLiteral("^Quillbox$"), 5000);
+    QVERIFY2(!offer.isEmpty(), "the changes were not offered back");
+    key(offer, restore ? QStringLiteral("y") : QStringLiteral("n"));
+    settle(500);
+    QCOMPARE(bytesOf(set), before);
+    QCOMPARE(QFile::exists(copy), restore);
+
+    // Closed with the save question answered as for the offer: the restored changes land in the set.
+    key(again.window, QStringLiteral("Escape"));
+    const QString question = waitForWindow(QStringLiteral("^Quillbox$"), 5000);
+    QVERIFY2(!question.isEmpty(), "the close asked nothing");
+    key(question, restore ? QStringLiteral("y") : QStringLiteral("n"));
+    QVERIFY(again.ended());
+    QVERIFY(!QFile::exists(copy));
+    if (!restore) {
+        QCOMPARE(bytesOf(set), before);
+        return;
+    }
+    QString expected;
+    const QStringList texts = {QStringLiteral("one"),  QStringLiteral("two"),   QStringLiteral("three"),
+                               QStringLiteral("four"), QStringLiteral("empty"), QStringLiteral("five")};
+    for (int n = 1; n <= 51; ++n)
+        expected += QStringLiteral("#%1: %2\r\n")
+                        .arg(n, 2, 10, QLatin1Char('0'))
+                        .arg(texts.value(n - 1, QStringLiteral("empty")));
+    QCOMPARE(readUnicodeTextFile(set).text, expected);
 }
 
 QTEST_MAIN(TestX11ProgramWindow)

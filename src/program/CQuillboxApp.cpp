@@ -15,12 +15,18 @@
 #include "platform/x11/PlatformFactory.h"
 #include "program/DesktopPortal.h"
 #include "program/ProgramParts.h"
+#include "program/SessionEnd.h"
 #include "program/SingleInstance.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDir>
 #include <QLibraryInfo>
+#include <QLocale>
+#include <QSessionManager>
+#include <QTimer>
 #include <cstdio>
 #include <memory>
 
@@ -75,6 +81,42 @@ bool platformSupportInstalled(const QString& platform)
     return false;
 }
 
+// The texts of the desktop's language, for what is said before the settings are read.
+const TextTableSet& textsOfThisDesktop()
+{
+    return QLocale().language() == QLocale::German ? GermanTables() : EnglishTables();
+}
+
+// Said on standard error and, where the desktop shows notifications, as one: a start from a key
+// or the desktop menu has nobody reading standard error.
+void tell(const QString& text)
+{
+    say(text);
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return;
+    QDBusMessage notify = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
+        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
+    notify << QStringLiteral("Quillbox") << uint(0) << QStringLiteral("io.github.quillbox.Quillbox")
+           << QStringLiteral("Quillbox") << text << QStringList() << QVariantMap() << int(-1);
+    bus.call(notify, QDBus::Block, 2000); // no notification service: nothing more to do
+}
+
+// Qt's own -platform argument names the display system over QT_QPA_PLATFORM: one that cannot
+// be used is turned into X11's, for the application made later from the same arguments.
+void useX11PlatformArgument(int argc, char** argv)
+{
+    static char xcb[] = "xcb";
+    for (int i = 1; i + 1 < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (argument == "--")
+            return;
+        if (argument == "-platform" || argument == "--platform")
+            argv[++i] = xcb;
+    }
+}
+
 } // namespace
 
 CQuillboxApp::CQuillboxApp(int& argc, char** argv) : m_argc(argc), m_argv(argv) {}
@@ -101,8 +143,8 @@ int CQuillboxApp::prepare()
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Numbered text snippets for the clipboard and any editor.\n\n"
-                       "Started in a folder of its own, Quillbox keeps its snippet sets and settings\n"
-                       "there. Started from the desktop menu, in the home folder or in /, it uses\n"
+                       "Started in a folder that holds _SnippetFiles, Quillbox keeps its snippet sets\n"
+                       "and settings there. Started anywhere else, or from the desktop menu, it uses\n"
                        "$QUILLBOX_HOME, else ~/Quillbox."));
     parser.addHelpOption();
     parser.addVersionOption();
@@ -116,8 +158,8 @@ int CQuillboxApp::prepare()
     const QCommandLineOption entryOption(
         QStringLiteral("entry"),
         QStringLiteral(
-            "Start a snippet entry in the Quillbox that runs in the folder, as a tap of AltGr does:\n"
-            "bind this to a key in your desktop's shortcut settings."));
+            "Start a snippet entry in the running Quillbox, as a tap of AltGr does (with --folder:\n"
+            "in the one that runs there): bind this to a key in your desktop's shortcut settings."));
     parser.addOption(folderOption);
     parser.addOption(defaultFolderOption);
     parser.addOption(entryOption);
@@ -145,14 +187,32 @@ int CQuillboxApp::prepare()
     session.sessionType = qEnvironmentVariable("XDG_SESSION_TYPE");
     session.qpaPlatform = qEnvironmentVariable("QT_QPA_PLATFORM");
     session.platformArgument = split.platformArgument;
-    const SessionPlan plan = PlanDisplaySession(session);
+    SessionPlan plan = PlanDisplaySession(session);
+    // Qt ends the process with an abort when its Wayland support cannot connect (no compositor, a
+    // stale WAYLAND_DISPLAY): asked first, with X11 to fall back on where a display is there.
+    const bool waylandNamed = plan.namedPlatform.startsWith(QLatin1String("wayland"));
+    if (waylandNamed || plan.nativeWayland) {
+        const bool installed = platformSupportInstalled(QStringLiteral("wayland"));
+        const bool usable = installed && (!qEnvironmentVariableIsEmpty("WAYLAND_SOCKET") ||
+                                          CanReachWaylandDisplay(session.waylandDisplay,
+                                                                 qEnvironmentVariable("XDG_RUNTIME_DIR")));
+        if (!usable) {
+            if (session.display.isEmpty() || !canOpenX11Display(session.display.toLocal8Bit())) {
+                say(WaylandUnusableMessage(session.waylandDisplay, installed));
+                return 1;
+            }
+            say(WaylandFallbackMessage(session.waylandDisplay, installed, session.display));
+            plan = SessionPlan{};
+            plan.forcePlatform = QStringLiteral("xcb");
+            useX11PlatformArgument(m_argc, m_argv);
+        }
+    }
     if (!plan.namedPlatform.isEmpty() && !platformSupportInstalled(plan.namedPlatform)) {
         say(MissingPlatformMessage(plan.namedPlatform));
         return 1;
     }
-    const bool reachable = !plan.noDisplay &&
-                           (!plan.needsX11Display || canOpenX11Display(session.display.toLocal8Bit())) &&
-                           (!plan.nativeWayland || platformSupportInstalled(QStringLiteral("wayland")));
+    const bool reachable =
+        !plan.noDisplay && (!plan.needsX11Display || canOpenX11Display(session.display.toLocal8Bit()));
     if (!reachable) {
         say(NoDisplayMessage(session.display));
         return 1;
@@ -168,25 +228,30 @@ int CQuillboxApp::prepare()
     folders.homeFolder = QDir::homePath();
     folders.quillboxHome = qEnvironmentVariable("QUILLBOX_HOME");
     const QString chosen = ChooseAppFolder(folders, m_request);
-    if (parser.isSet(entryOption)) {
-        // Only the running copy can take the keyboard for an entry: nothing starts here.
-        if (SingleInstance::requestEntry(chosen))
-            return 0;
-        say(QStringLiteral(
-                "quillbox --entry: Quillbox does not run in %1. Start it first (its \"AltGr\" option "
-                "need not be on).")
-                .arg(QDir::toNativeSeparators(chosen)));
-        return 1;
-    }
-    if (!QDir().mkpath(chosen) || !QDir::setCurrent(chosen)) {
-        say(QStringLiteral("Quillbox cannot use the folder %1 for its snippet sets and settings: it cannot "
-                           "be created or entered.")
-                .arg(QDir::toNativeSeparators(chosen)));
+    if (parser.isSet(entryOption))
+        return requestEntry(chosen, !m_request.folder.isEmpty() || m_request.defaultFolder);
+    int folderError = 0;
+    const QString notMade = MakeFolderPath(chosen, folderError);
+    if (!notMade.isEmpty() || !QDir::setCurrent(chosen)) {
+        // Started from the desktop menu, standard error is read by nobody: the desktop says it too.
+        if (notMade.isEmpty())
+            tell(QStringLiteral("Quillbox cannot use the folder %1 for its snippet sets and settings: it "
+                                "cannot be entered.")
+                     .arg(QDir::toNativeSeparators(chosen)));
+        else
+            tell(textsOfThisDesktop()
+                     .NoticeTable.at(int(Notice::FolderCannotBeMade))
+                     .arg(QDir::toNativeSeparators(notMade), qt_error_string(folderError))
+                     .arg(folderError));
         return 1;
     }
     m_appFolder = QDir::currentPath();
     if (!m_startUpInfoLine.isEmpty())
         say(m_startUpInfoLine);
+    // From a terminal, where the files went is the first thing to know.
+    say(QStringLiteral("Quillbox: ") + EnglishTables()
+                                           .NoticeTable.at(int(Notice::AppFolderInUse))
+                                           .arg(QDir::toNativeSeparators(m_appFolder)));
 
     m_instance = std::make_unique<SingleInstance>(m_appFolder);
     switch (m_instance->claim()) {
@@ -202,6 +267,32 @@ int CQuillboxApp::prepare()
         m_instance.reset();
         return 1;
     }
+    return 1;
+}
+
+int CQuillboxApp::requestEntry(const QString& chosen, bool folderNamed)
+{
+    // Only a running copy can take the keyboard for an entry: nothing starts here. The copy is
+    // the user's one copy wherever it runs, unless the folder was named.
+    const TextTableSet& texts = textsOfThisDesktop();
+    const auto notice = [&texts](Notice key) { return texts.NoticeTable.at(int(key)); };
+    if (folderNamed) {
+        if (SingleInstance::requestEntry(chosen))
+            return 0;
+        tell(notice(Notice::EntryNotRunningIn).arg(QDir::toNativeSeparators(chosen)));
+        return 1;
+    }
+    const QStringList running = SingleInstance::runningFolders();
+    if (running.size() == 1 && SingleInstance::requestEntry(running.constFirst()))
+        return 0;
+    if (running.size() <= 1) {
+        tell(notice(Notice::EntryNoCopyRunning));
+        return 1;
+    }
+    QStringList shown;
+    for (const QString& folder : running)
+        shown << QDir::toNativeSeparators(folder);
+    tell(notice(Notice::EntrySeveralRunning).arg(shown.join(QStringLiteral(", ")), shown.constFirst()));
     return 1;
 }
 
@@ -263,7 +354,36 @@ int CQuillboxApp::runDialog()
                                      : QString(),
                                  [&dialog] { dialog.SaveSettings(); }, startEntry});
     desktopPortal.start();
+    parts.reporter.AppendInfoLine(
+        parts.reporter.notice(Notice::AppFolderInUse).arg(QDir::toNativeSeparators(m_appFolder)));
+
+    // Unsaved changes outlive a session that ends without the close question: a copy of them is
+    // kept beside the settings from shortly after each change, and offered back at the next start.
+    QObject::connect(dialog.tickTimer(), &QTimer::timeout, &dialog, [&parts] { parts.recovery.Update(); });
+    QTimer::singleShot(0, &dialog, [&parts] { parts.recovery.OfferAtStart(); });
+    // The session ends (a logout, a shutdown, kill): no question can be answered now. What the user
+    // would lose is kept (the settings, the copy of the changes); the set itself is not written.
+    const auto keepForNextStart = [&dialog, &parts] {
+        dialog.SaveSettings();
+        parts.recovery.Update();
+    };
+#ifndef QT_NO_SESSIONMANAGER
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &dialog,
+                     [keepForNextStart](QSessionManager&) { keepForNextStart(); });
+#endif
+    bool endedBySession = false;
+    SessionEnd sessionEnd;
+    QObject::connect(&sessionEnd, &SessionEnd::ending, &dialog, [&endedBySession, keepForNextStart] {
+        endedBySession = true;
+        // First every event loop is told to end, so a box that must report a failed write
+        // cannot hold the ending session up.
+        QCoreApplication::exit(0);
+        keepForNextStart();
+    });
     dialog.exec();
+    // Closed by the user: the close question was answered (or there was none), nothing to keep.
+    if (!endedBySession)
+        parts.recovery.Discard();
     m_instance.reset();
     return 0;
 }

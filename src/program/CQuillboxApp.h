@@ -21,6 +21,9 @@ private:
     // Without a display: the command line, and whether the program runs at all. -1: go on.
     int prepare();
     int runDialog();
+    // `quillbox --entry`: asks the running copy to start an entry (the one in `chosen` when the
+    // folder was named, else the user's one copy); the process exit code.
+    int requestEntry(const QString& chosen, bool folderNamed);
 
     int& m_argc;
     char** m_argv;

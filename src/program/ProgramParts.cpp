@@ -7,7 +7,8 @@ ProgramParts::ProgramParts(Services services, const QString& appFolder)
       altGrEntry(services.input, delivery, reporter, texts, settings, services.clock),
       ownWindowEntry(services.input, delivery, reporter, texts, settings), toolTips(snippets, texts, dialog),
       commands(folders, texts, reporter, services.desktop, files, snippets),
-      tick(dialog, reporter, texts, settings, windowEntry, altGrEntry)
+      tick(dialog, reporter, texts, settings, windowEntry, altGrEntry),
+      recovery(folders, list, files, reporter, texts, services.clock)
 {
     list.setSlotObserver(&toolTips);
 }

@@ -7,6 +7,7 @@
 #include "delivery/OwnWindowEntry.h"
 #include "delivery/WindowEntry.h"
 #include "settings/Settings.h"
+#include "snippets/RecoveryCopy.h"
 #include "snippets/SnippetFiles.h"
 #include "snippets/SnippetList.h"
 #include "snippets/SnippetModel.h"
@@ -59,6 +60,7 @@ public:
     ToolTips toolTips;
     CommandsBox commands;
     TickEngine tick;
+    RecoveryCopy recovery;
 
     // What the window shows and drives.
     DialogParts dialogParts();

@@ -28,6 +28,10 @@ const QByteArray RaiseRequest = "raise\n";
 const QByteArray RaiseAnswer = "raised\n";
 const QByteArray EntryRequest = "entry\n";
 const QByteArray EntryAnswer = "entry started\n";
+// Asks a copy for its folder; the answer is the folder's path, percent-encoded, on one line.
+const QByteArray FolderRequest = "folder\n";
+// The longest answer to it: any path the system takes, encoded.
+constexpr qsizetype LongestFolderAnswer = 3 * 4096 + 1;
 // No request is longer: a start that sends more without a line end is not one of ours.
 constexpr qsizetype LongestRequest = 16;
 
@@ -94,32 +98,38 @@ bool waitFor(int fd, short events, const QDeadlineTimer& deadline)
     }
 }
 
-// One request to the copy listening at `path`: true when it gave the expected answer.
-bool ask(const QString& path, const QByteArray& request, const QByteArray& expected,
-         const QDeadlineTimer& deadline)
+// One request to the copy listening at `path`: its answer, a line of at most `longest` bytes
+// (empty when none came).
+QByteArray exchange(const QString& path, const QByteArray& request, const QDeadlineTimer& deadline,
+                    qsizetype longest = 64)
 {
     sockaddr_un address;
     const int fd = localSocket(path, address);
     if (fd < 0)
-        return false;
-    bool raised = false;
+        return {};
+    QByteArray answer;
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 ||
         ((errno == EINPROGRESS || errno == EAGAIN) && waitFor(fd, POLLOUT, deadline))) {
         if (::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL) == request.size()) {
-            QByteArray answer;
-            char buffer[64];
-            while (!answer.endsWith('\n') && answer.size() < 64 && waitFor(fd, POLLIN, deadline)) {
+            char buffer[512];
+            while (!answer.endsWith('\n') && answer.size() < longest && waitFor(fd, POLLIN, deadline)) {
                 const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
                 if (n <= 0 && !(n < 0 && (errno == EINTR || errno == EAGAIN)))
                     break;
                 if (n > 0)
                     answer.append(buffer, qsizetype(n));
             }
-            raised = answer == expected;
         }
     }
     ::close(fd);
-    return raised;
+    return answer;
+}
+
+// One request to the copy listening at `path`: true when it gave the expected answer.
+bool ask(const QString& path, const QByteArray& request, const QByteArray& expected,
+         const QDeadlineTimer& deadline)
+{
+    return exchange(path, request, deadline) == expected;
 }
 
 } // namespace
@@ -239,6 +249,29 @@ bool SingleInstance::requestEntry(const QString& appFolder, int waitMs)
     return !path.isEmpty() && ask(path, EntryRequest, EntryAnswer, QDeadlineTimer(waitMs));
 }
 
+QStringList SingleInstance::runningFolders(int waitMs)
+{
+    const QString folder = runtimeFolder();
+    if (folder.isEmpty())
+        return {};
+    const QDeadlineTimer deadline(waitMs);
+    // Sockets of this user's copies only; one left by a crash refuses the connection.
+    const QString pattern = QStringLiteral("quillbox-%1-*.socket").arg(uint(::getuid()));
+    QStringList folders;
+    for (const QString& name : QDir(folder).entryList({pattern}, QDir::System | QDir::Files | QDir::Hidden)) {
+        const QByteArray answer =
+            exchange(folder + QLatin1Char('/') + name, FolderRequest, deadline, LongestFolderAnswer);
+        if (!answer.endsWith('\n') || answer.size() < 2)
+            continue;
+        const QString running = QFile::decodeName(QByteArray::fromPercentEncoding(answer.chopped(1)));
+        // A socket whose name is not its folder's (made by hand, or by a copy that moved) is not
+        // the way to that folder.
+        if (QFileInfo(socketPath(running)).fileName() == name)
+            folders << running;
+    }
+    return folders;
+}
+
 bool SingleInstance::listen(int clientTimeoutMs)
 {
     if (!m_lock || !m_lock->isLocked() || m_listener >= 0)
@@ -318,6 +351,10 @@ void SingleInstance::readClient(int fd)
     } else if (request == EntryRequest) {
         ::send(fd, EntryAnswer.constData(), size_t(EntryAnswer.size()), MSG_NOSIGNAL);
         emit entryRequested();
+    } else if (request == FolderRequest) {
+        const QByteArray answer = QFile::encodeName(m_folder).toPercentEncoding("/") + '\n';
+        // Small enough for the socket's buffer: sent whole, or the start asking hears nothing.
+        ::send(fd, answer.constData(), size_t(answer.size()), MSG_NOSIGNAL);
     }
     dropClient(fd);
 }

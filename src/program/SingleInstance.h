@@ -4,6 +4,7 @@
 #include <QLockFile>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -39,6 +40,9 @@ public:
     // Asks the copy running in the folder to start a snippet entry, as a tap of AltGr does; false
     // when none runs there or it did not answer within `waitMs`.
     static bool requestEntry(const QString& appFolder, int waitMs = 2000);
+    // The folders of this user's copies that run now (each asked; a crash's leftover is none),
+    // within `waitMs` in all.
+    static QStringList runningFolders(int waitMs = 2000);
 
     // After `claim()` answered First: listens for later starts; each one emits raiseRequested,
     // and each `requestEntry` entryRequested.

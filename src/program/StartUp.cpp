@@ -1,7 +1,17 @@
 #include "program/StartUp.h"
 
+#include "common/AppFolders.h"
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -80,7 +90,10 @@ QString ChooseAppFolder(const FolderEnvironment& environment, const StartRequest
     if (!request.folder.isEmpty())
         return cleanAbsolute(current.isEmpty() ? environment.homeFolder : current, request.folder);
 
+    // A terminal's folder is any folder at all (Downloads, a project): only one that already holds
+    // snippet sets is taken as the program's, never filled with folders unasked.
     const bool currentUsable = !current.isEmpty() && QFileInfo(current).isDir() &&
+                               QFileInfo(current + AppFolders::snippetSub()).isDir() &&
                                !sameFolder(current, QDir::rootPath()) &&
                                !sameFolder(current, environment.homeFolder);
     if (!request.defaultFolder && currentUsable)
@@ -89,6 +102,25 @@ QString ChooseAppFolder(const FolderEnvironment& environment, const StartRequest
     if (!environment.quillboxHome.isEmpty())
         return cleanAbsolute(environment.homeFolder, environment.quillboxHome);
     return cleanAbsolute(environment.homeFolder, QStringLiteral("Quillbox"));
+}
+
+QString MakeFolderPath(const QString& path, int& error)
+{
+    error = 0;
+    const QString clean = QDir::cleanPath(QDir(path).absolutePath());
+    QString made;
+    for (const QString& part : clean.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        made += QLatin1Char('/') + part;
+        if (::mkdir(QFile::encodeName(made).constData(), 0777) == 0 || errno == EEXIST) {
+            if (QFileInfo(made).isDir())
+                continue;
+            error = ENOTDIR; // a file (or a link to nothing) where a folder belongs
+            return made;
+        }
+        error = errno;
+        return made;
+    }
+    return {};
 }
 
 SessionPlan PlanDisplaySession(const SessionEnvironment& environment)
@@ -147,6 +179,54 @@ QString MissingPlatformMessage(const QString& platform)
                "Install it (for Wayland: the package qt6-wayland), or start Quillbox without naming a "
                "display system.")
         .arg(platform);
+}
+
+bool CanReachWaylandDisplay(const QString& waylandDisplay, const QString& runtimeFolder)
+{
+    const QString name = waylandDisplay.isEmpty() ? QStringLiteral("wayland-0") : waylandDisplay;
+    if (!name.startsWith(QLatin1Char('/')) && runtimeFolder.isEmpty())
+        return false; // where Qt's Wayland support would look, there is nothing to find
+    const QByteArray path =
+        QFile::encodeName(name.startsWith(QLatin1Char('/')) ? name : runtimeFolder + QLatin1Char('/') + name);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.isEmpty() || size_t(path.size()) >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    // A compositor accepts at once; a socket file left by one that is gone refuses.
+    const bool reached = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return reached;
+}
+
+namespace {
+
+QString waylandProblem(const QString& waylandDisplay, bool supportInstalled)
+{
+    if (!supportInstalled)
+        return QStringLiteral("Qt's support for Wayland is not installed (the package qt6-wayland)");
+    return QStringLiteral("no Wayland compositor answers at \"%1\"")
+        .arg(waylandDisplay.isEmpty() ? QStringLiteral("wayland-0") : waylandDisplay);
+}
+
+} // namespace
+
+QString WaylandFallbackMessage(const QString& waylandDisplay, bool supportInstalled,
+                               const QString& x11Display)
+{
+    return QStringLiteral("Quillbox cannot use Wayland here: %1. It runs on the X display \"%2\" instead.")
+        .arg(waylandProblem(waylandDisplay, supportInstalled), x11Display);
+}
+
+QString WaylandUnusableMessage(const QString& waylandDisplay, bool supportInstalled)
+{
+    return QStringLiteral("Quillbox cannot start: %1, and no X display can be opened either (DISPLAY).\n"
+                          "Start it from a graphical session, or on a virtual display (for example "
+                          "xvfb-run quillbox).")
+        .arg(waylandProblem(waylandDisplay, supportInstalled));
 }
 
 std::optional<Notice> SessionNotice(bool throughXWayland, bool seesKeysOfEveryWindow, PasteWay way,

@@ -38,12 +38,17 @@ struct FolderEnvironment {
 
 // The folder the program keeps its sub-folders in, absolute and clean:
 // - `--folder DIR`: DIR (relative to the current folder);
-// - `--default-folder`, or a current folder that is no place for the files (the file system's root,
-//   the home folder itself, a folder that is gone): QUILLBOX_HOME (relative to the home folder),
-//   else ~/Quillbox;
-// - otherwise the current folder, as the program always did when started from a terminal.
+// - a current folder that already holds `_SnippetFiles` (other than the file system's root or the
+//   home folder itself), unless `--default-folder` is given: the current folder;
+// - otherwise QUILLBOX_HOME (relative to the home folder), else ~/Quillbox, the folder of the
+//   desktop entry's start.
 // The caller creates the folder when it is missing.
 QString ChooseAppFolder(const FolderEnvironment& environment, const StartRequest& request);
+
+// Creates the folder and those above it that are missing. Empty when the folder is there now;
+// otherwise the first folder that could not be made, with the system's error number in `error`
+// (EACCES for a parent the user may not write to, ENOTDIR for a file in the way).
+QString MakeFolderPath(const QString& path, int& error);
 
 // The values the display system is chosen from.
 struct SessionEnvironment {
@@ -74,6 +79,19 @@ QString NoDisplayMessage(const QString& display);
 
 // Said on standard error when Qt's support for the display system the user named is not installed.
 QString MissingPlatformMessage(const QString& platform);
+
+// Whether a Wayland compositor answers at `waylandDisplay` (WAYLAND_DISPLAY: a name in the
+// runtime folder `runtimeFolder`, or an absolute path; empty: "wayland-0"), as Qt's Wayland support
+// would connect to it. Qt ends the process with an abort when it cannot, so this is asked first.
+bool CanReachWaylandDisplay(const QString& waylandDisplay, const QString& runtimeFolder);
+
+// Said on standard error when the Wayland display Qt was to use cannot be used (its support not
+// installed, or no compositor there) and the program runs on the X display `x11Display` instead.
+QString WaylandFallbackMessage(const QString& waylandDisplay, bool supportInstalled,
+                               const QString& x11Display);
+
+// Said on standard error when neither the Wayland display nor an X display can be used.
+QString WaylandUnusableMessage(const QString& waylandDisplay, bool supportInstalled);
 
 // The information list's start-up line of a session: how the entry is started and how the paste
 // reaches other programs in a Wayland session whose entry opens a window of its own; through

@@ -294,12 +294,23 @@ void SnippetFiles::StartUpFiles(Settings& settings, TextTables& texts)
     const AppFolders& folders = m_folders;
     const QString subFolders[] = {AppFolders::snippetSub(), AppFolders::helpSub(), AppFolders::settingsSub(),
                                   AppFolders::userFilesSub()};
+    bool reported = false;
     for (const QString& sub : subFolders) {
         const QString path = folders.appFolder + sub;
-        // A folder that cannot be made is not reported: the file operations on it report.
-        if (!QFileInfo::exists(path))
-            QDir().mkdir(path);
+        const bool made = ::mkdir(nativeFileName(path).constData(), 0777) == 0 || errno == EEXIST;
+        const int error = made ? ENOTDIR : errno; // a file in the folder's place: made, but no folder
+        if (QFileInfo(path).isDir())
+            continue;
+        // The first folder that cannot be made is said with its cause; what then fails for
+        // want of it (the default set, the settings) would only name a missing file.
+        if (!reported)
+            m_reporter.LimitedMessageBox(
+                m_reporter.notice(Notice::FolderCannotBeMade)
+                    .arg(QDir::toNativeSeparators(QDir::cleanPath(path)), qt_error_string(error))
+                    .arg(error));
+        reported = true;
     }
+    const bool snippetFolderThere = QFileInfo(folders.snippetFolder()).isDir();
     // The guides the commands box opens: handed out when missing, a user's own copy kept.
     WriteMissingHelpFiles(folders.appFolder + AppFolders::helpSub());
 
@@ -315,7 +326,8 @@ void SnippetFiles::StartUpFiles(Settings& settings, TextTables& texts)
         for (int n = 1; n <= SlotCount; ++n)
             set.setSlot(n, EmptyMarker);
         set.setSlot(1, SampleSnippet());
-        WriteSnippetFile(set, m_reporter, defaultFile);
+        if (snippetFolderThere)
+            WriteSnippetFile(set, m_reporter, defaultFile);
         set.ActiveFilePath = defaultFile;
         // The set just made is listed under "Found Snippet Files:" and offered in the commands
         // box, as every set on the disk is (none when it could not be written).
@@ -330,7 +342,10 @@ void SnippetFiles::StartUpFiles(Settings& settings, TextTables& texts)
         ReadSettings(settings, texts, m_reporter, settingsFile);
     texts.ApplyLanguage();
 
-    ReadSnippetFile(set, m_reporter, set.ActiveFilePath);
+    if (snippetFolderThere)
+        ReadSnippetFile(set, m_reporter, set.ActiveFilePath);
+    else
+        set.DiskContent = SetFileContent::Unread; // as a failed read: nothing to save, nothing asked
     m_list.RefillSnippetList();
     ReportSnippetFiles(true);
     reportContent();

@@ -148,6 +148,21 @@ TextTableSet makeEnglish()
         "snippet on the clipboard only (press Ctrl+V). Start Quillbox again to be asked anew.");
     t.NoticeTable << QStringLiteral("No entry started: another program holds the keyboard (an open menu, "
                                     "say). Close it, then tap again.");
+    t.NoticeTable << QStringLiteral("Changes to %1 from %2 were not saved: restore them?");
+    t.NoticeTable << QStringLiteral("Restored: %1 (not saved yet)");
+    t.NoticeTable << QStringLiteral("Folder: %1");
+    t.NoticeTable << QStringLiteral(
+        "quillbox --entry: Quillbox is not running, so no snippet entry was started. Start Quillbox "
+        "first (its \"AltGr\" option need not be on).");
+    t.NoticeTable << QStringLiteral(
+        "quillbox --entry: Quillbox does not run in %1, so no snippet entry was started. Start it there "
+        "first, or leave out --folder to reach the one copy that runs.");
+    t.NoticeTable << QStringLiteral(
+        "quillbox --entry: Quillbox runs in several folders (%1), so no snippet entry was started. Name "
+        "the one with --folder, for example: quillbox --entry --folder \"%2\"");
+    t.NoticeTable << QStringLiteral(
+        "The folder %1 cannot be created: %2 (error %3). Snippet sets and settings cannot be saved "
+        "there.");
     return t;
 }
 
@@ -304,6 +319,23 @@ TextTableSet makeGerman()
         "Sie Quillbox neu, um erneut gefragt zu werden.");
     t.NoticeTable << QStringLiteral("Keine Eingabe gestartet: ein anderes Programm hält die Tastatur (etwa "
                                     "ein offenes Menü). Schließen Sie es und tippen Sie erneut.");
+    t.NoticeTable << QStringLiteral("Änderungen an %1 vom %2 wurden nicht gespeichert: wiederherstellen?");
+    t.NoticeTable << QStringLiteral("Wiederhergestellt: %1 (noch nicht gespeichert)");
+    t.NoticeTable << QStringLiteral("Ordner: %1");
+    t.NoticeTable << QStringLiteral(
+        "quillbox --entry: Quillbox läuft nicht, daher wurde keine Textausschnitt-Eingabe gestartet. "
+        "Starten Sie zuerst Quillbox (seine Option \"AltGr\" muss nicht eingeschaltet sein).");
+    t.NoticeTable << QStringLiteral(
+        "quillbox --entry: Quillbox läuft nicht in %1, daher wurde keine Textausschnitt-Eingabe "
+        "gestartet. Starten Sie es zuerst dort, oder lassen Sie --folder weg, um die eine laufende "
+        "Kopie zu erreichen.");
+    t.NoticeTable << QStringLiteral(
+        "quillbox --entry: Quillbox läuft in mehreren Ordnern (%1), daher wurde keine "
+        "Textausschnitt-Eingabe gestartet. Nennen Sie den gemeinten mit --folder, zum Beispiel: "
+        "quillbox --entry --folder \"%2\"");
+    t.NoticeTable << QStringLiteral(
+        "Der Ordner %1 kann nicht angelegt werden: %2 (Fehler %3). Textausschnitt Dateien und "
+        "Einstellungen können dort nicht gespeichert werden.");
     return t;
 }
 

@@ -72,6 +72,13 @@ enum class Notice {
     EntryShortcutWithoutKey,
     PastePermissionEnded,
     KeyboardHeldElsewhere,
+    RestoreUnsavedQuestion, // %1: the set's file, %2: when it was changed
+    UnsavedChangesRestored, // %1: the set's file
+    AppFolderInUse,         // %1: the folder
+    EntryNoCopyRunning,
+    EntryNotRunningIn,   // %1: the folder
+    EntrySeveralRunning, // %1: the folders, %2: one of them
+    FolderCannotBeMade,  // %1: the folder, %2: why (the system's words), %3: the error number
 };
 
 // Keys of the label table: the window's labels and the names screen readers give its controls.
@@ -110,7 +117,7 @@ constexpr int CommandTableSize = 11;
 constexpr int FixedCommandCount = 10;
 constexpr int ToolTipTableSize = 15;
 constexpr int CaptionTableSize = 8;
-constexpr int NoticeTableSize = 36;
+constexpr int NoticeTableSize = 43;
 constexpr int LabelTableSize = 27;
 
 // One language's version of the tables.

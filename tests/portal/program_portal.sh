@@ -54,7 +54,7 @@ start_portal() { # NAME OPTIONS...
 }
 stop_portal() { kill "$portal" && wait "$portal" 2>/dev/null; }
 start_quillbox() { # NAME
-  (cd "$folder" && exec "$quillbox") >"$work/quillbox-$1.out" 2>&1 &
+  (cd "$folder" && exec "$quillbox" --folder "$folder") >"$work/quillbox-$1.out" 2>&1 &
   quillbox_pid=$!
   pids+=("$quillbox_pid")
   within 20000 xdotool search --name '^Quillbox v' >/dev/null || fail "the window did not open"

@@ -35,13 +35,13 @@ QString clipboardText();
 // The main window's name.
 inline const QString MainWindowName = QStringLiteral("^Quillbox v1\\.10 \\(a\\)$");
 
-// Quillbox started in a folder of its own; killed at the end unless it ended before.
+// Quillbox started in (and for) a folder of its own; killed at the end unless it ended before.
 struct RunningQuillbox {
     RunningQuillbox(const QString& folder, const QString& binary)
     {
         process.setWorkingDirectory(folder);
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start(binary, {});
+        process.start(binary, {QStringLiteral("--folder"), folder});
         process.waitForStarted();
         window = waitForWindow(MainWindowName);
     }
