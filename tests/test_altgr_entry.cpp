@@ -157,6 +157,8 @@ private slots:
     void digitsAsTyped();
     void keysBetweenTicksAreActedOnAtOnce();
     void fortyTwoPastedIntoTheEditor();
+    void userClipboardComesBackOnceFetched_data();
+    void userClipboardComesBackOnceFetched();
     void enterDeliversOneDigit();
     void endedWithoutAPaste_data();
     void endedWithoutAPaste();
@@ -339,6 +341,41 @@ void TestAltGrEntry::fortyTwoPastedIntoTheEditor()
     QVERIFY(desk.settle().isEmpty());
     QCOMPARE(desk.parts().reporter.info.lines(), QStringList{Recognized});
     QVERIFY(desk.fp.boxes.boxes().isEmpty());
+}
+
+void TestAltGrEntry::userClipboardComesBackOnceFetched_data()
+{
+    QTest::addColumn<bool>("setting");
+    QTest::addColumn<bool>("fetched");
+    QTest::addColumn<QString>("clipboardAfter");
+    QTest::addColumn<QString>("selectionAfter");
+    QTest::newRow("off: the snippet stays") << false << true << "Snippet 42"
+                                            << "Snippet 42";
+    QTest::newRow("on, fetched: the user's text is back") << true << true << "old clipboard"
+                                                          << "old selection";
+    QTest::newRow("on, never fetched: the snippet stays for Ctrl+V") << true << false << "Snippet 42"
+                                                                     << "Snippet 42";
+}
+
+void TestAltGrEntry::userClipboardComesBackOnceFetched()
+{
+    QFETCH(bool, setting);
+    QFETCH(bool, fetched);
+    QFETCH(QString, clipboardAfter);
+    QFETCH(QString, selectionAfter);
+    Desk desk;
+    desk.parts().settings.RestoreClipboard = setting;
+    desk.fp.clipboard.selection = QStringLiteral("old selection");
+    desk.altGr();
+    desk.digit(4);
+    // The wait is for the editor's own request, set up before the paste keys go.
+    const QStringList wait = setting ? QStringList{QStringLiteral("wait for fetch by 7")} : QStringList{};
+    QCOMPARE(desk.digit(2), wait + ReleaseAndPaste);
+    QCOMPARE(desk.fp.clipboard.text, QStringLiteral("Snippet 42"));
+    QCOMPARE(desk.fp.clipboard.selection, QStringLiteral("Snippet 42"));
+    desk.input().selectionFetched(fetched);
+    QCOMPARE(desk.fp.clipboard.text, clipboardAfter);
+    QCOMPARE(desk.fp.clipboard.selection, selectionAfter);
 }
 
 void TestAltGrEntry::enterDeliversOneDigit()

@@ -68,6 +68,8 @@ private slots:
     void readsDelays();
     void writesDelaysOnlyWhenChanged_data();
     void writesDelaysOnlyWhenChanged();
+    void restoreClipboardOnlyWhenTrue_data();
+    void restoreClipboardOnlyWhenTrue();
 };
 
 void TestSettingsFile::reads_data()
@@ -174,8 +176,8 @@ void TestSettingsFile::reads_data()
     // What any editor on Linux writes by hand.
     row("UTF-8 without mark", QByteArray("Language = German\r\nTopmost = False\r\n"), "German", origin, false,
         false);
-    row("UTF-8 without mark, lone LF", QByteArray("Language = German\nAltGr = True\n"), "German", origin, true,
-        true);
+    row("UTF-8 without mark, lone LF", QByteArray("Language = German\nAltGr = True\n"), "German", origin,
+        true, true);
     row("mark not part of the first line", utf16le("Topmost = False\r\n"), "English", origin, false, false);
     row("odd trailing byte", utf16le("Topmost = False\r\n") + QByteArray("\x41", 1), "English", origin, false,
         false);
@@ -248,17 +250,19 @@ void TestSettingsFile::handWrittenFileKeepsItsOtherLines()
     FakeProgram fake;
     QVERIFY(makeSettingsFolder(fake));
     const QString path = fake.parts.folders.settingsFile();
-    QVERIFY(writeBytes(path, QStringLiteral("# Meine Einstellungen für Grüße\nLanguage = German\nAltGr = True\n\n"
-                                            "Theme = dark\n  Topmost = False\n")
-                                 .toUtf8()));
+    QVERIFY(
+        writeBytes(path, QStringLiteral("# Meine Einstellungen für Grüße\nLanguage = German\nAltGr = True\n\n"
+                                        "Theme = dark\n  Topmost = False\n")
+                             .toUtf8()));
     ReadSettings(fake.parts.settings, fake.parts.texts, fake.parts.reporter, path);
     QCOMPARE(fake.parts.texts.InterfaceLanguage, QStringLiteral("German"));
     QVERIFY(fake.parts.settings.AltGrOption);
 
     QVERIFY(WriteSettings(fake.parts.settings, fake.parts.texts, fake.parts.reporter, path, QPoint(5, 6)));
-    QCOMPARE(readBytes(path), utf16le("Language = German\r\nStartPosition = 5,6\r\nAltGr = True\r\nTopmost = "
-                                      "True\r\n# Meine Einstellungen für Grüße\r\nTheme = dark\r\n  Topmost = "
-                                      "False\r\n"));
+    QCOMPARE(readBytes(path),
+             utf16le("Language = German\r\nStartPosition = 5,6\r\nAltGr = True\r\nTopmost = "
+                     "True\r\n# Meine Einstellungen für Grüße\r\nTheme = dark\r\n  Topmost = "
+                     "False\r\n"));
     // And so again at the next close: nothing doubles.
     FakeProgram again;
     ReadSettings(again.parts.settings, again.parts.texts, again.parts.reporter, path);
@@ -274,7 +278,8 @@ void TestSettingsFile::writesExactBytes()
     fake.parts.settings.TopmostOption = true;
     fake.parts.reporter.info.InfoListStopped = true; // "Stop LB2" is never saved
 
-    QVERIFY(WriteSettings(fake.parts.settings, fake.parts.texts, fake.parts.reporter, fake.parts.folders.settingsFile(), QPoint(1650, 40)));
+    QVERIFY(WriteSettings(fake.parts.settings, fake.parts.texts, fake.parts.reporter,
+                          fake.parts.folders.settingsFile(), QPoint(1650, 40)));
 
     const QByteArray bytes = readBytes(fake.parts.folders.settingsFile());
     QCOMPARE(bytes,
@@ -293,7 +298,8 @@ void TestSettingsFile::writesNegativePositionsAndGerman()
     fake.parts.settings.AltGrOption = true;
     fake.parts.settings.TopmostOption = false;
 
-    QVERIFY(WriteSettings(fake.parts.settings, fake.parts.texts, fake.parts.reporter, fake.parts.folders.settingsFile(), QPoint(-1920, -5)));
+    QVERIFY(WriteSettings(fake.parts.settings, fake.parts.texts, fake.parts.reporter,
+                          fake.parts.folders.settingsFile(), QPoint(-1920, -5)));
 
     QCOMPARE(readBytes(fake.parts.folders.settingsFile()),
              utf16le("Language = German\r\nStartPosition = -1920,-5\r\nAltGr = True\r\nTopmost = False\r\n"));
@@ -304,7 +310,8 @@ void TestSettingsFile::writesTheLanguageAfterAToggle()
     FakeProgram fake;
     QVERIFY(makeSettingsFolder(fake));
     fake.parts.texts.ToggleLanguage();
-    QVERIFY(WriteSettings(fake.parts.settings, fake.parts.texts, fake.parts.reporter, fake.parts.folders.settingsFile(), QPoint(0, 0)));
+    QVERIFY(WriteSettings(fake.parts.settings, fake.parts.texts, fake.parts.reporter,
+                          fake.parts.folders.settingsFile(), QPoint(0, 0)));
     QVERIFY(readBytes(fake.parts.folders.settingsFile()).startsWith(utf16le("Language = German\r\n")));
 }
 
@@ -332,12 +339,14 @@ void TestSettingsFile::roundTrip()
     writer.parts.texts.InterfaceLanguage = language;
     writer.parts.settings.AltGrOption = altGr;
     writer.parts.settings.TopmostOption = topmost;
-    QVERIFY(WriteSettings(writer.parts.settings, writer.parts.texts, writer.parts.reporter, writer.parts.folders.settingsFile(), position));
+    QVERIFY(WriteSettings(writer.parts.settings, writer.parts.texts, writer.parts.reporter,
+                          writer.parts.folders.settingsFile(), position));
 
     FakeProgram reader;
     reader.parts.settings.AltGrOption = !altGr;
     reader.parts.settings.TopmostOption = !topmost;
-    ReadSettings(reader.parts.settings, reader.parts.texts, reader.parts.reporter, writer.parts.folders.settingsFile());
+    ReadSettings(reader.parts.settings, reader.parts.texts, reader.parts.reporter,
+                 writer.parts.folders.settingsFile());
     QCOMPARE(reader.parts.texts.InterfaceLanguage, language);
     QCOMPARE(reader.parts.settings.SavedStartPosition, position);
     QCOMPARE(reader.parts.settings.AltGrOption, altGr);
@@ -348,7 +357,8 @@ void TestSettingsFile::roundTrip()
 void TestSettingsFile::writeWithoutFolderIsReported()
 {
     FakeProgram fake; // no _Settings folder
-    QVERIFY(!WriteSettings(fake.parts.settings, fake.parts.texts, fake.parts.reporter, fake.parts.folders.settingsFile(), QPoint(1, 2)));
+    QVERIFY(!WriteSettings(fake.parts.settings, fake.parts.texts, fake.parts.reporter,
+                           fake.parts.folders.settingsFile(), QPoint(1, 2)));
     const QString path = fake.parts.folders.settingsFile();
     QCOMPARE(fake.boxes.texts(), QStringList{"Error in file opening. File name: " + path +
                                              ". Windows error code: " + QString::number(ENOENT)});
@@ -368,7 +378,8 @@ void TestSettingsFile::failedWriteLeavesTheOldFile()
     const QString blocker = QFileInfo(path).fileName() + QStringLiteral(".new~");
     QVERIFY(QDir(QFileInfo(path).path()).mkpath(blocker + QStringLiteral("/inside")));
 
-    QVERIFY(!WriteSettings(fake.parts.settings, fake.parts.texts, fake.parts.reporter, fake.parts.folders.settingsFile(), QPoint(100, 200)));
+    QVERIFY(!WriteSettings(fake.parts.settings, fake.parts.texts, fake.parts.reporter,
+                           fake.parts.folders.settingsFile(), QPoint(100, 200)));
 
     QCOMPARE(readBytes(path), old);
     QCOMPARE(fake.boxes.texts(), QStringList{"Error in file opening. File name: " + path +
@@ -396,8 +407,8 @@ void TestSettingsFile::readsDelays_data()
     QTest::newRow("zero is one tick") << "AltGrDelay = 0\n" << 1 << 50;
     QTest::newRow("blanks around the value") << "AltGrDelay = \t 2 \n" << 4 << 50;
     QTest::newRow("after the four standard lines")
-        << "Language = German\nStartPosition = 1,2\nAltGr = True\nTopmost = False\nAltGrDelay = 10\n" << 20
-        << 50;
+        << "Language = German\nStartPosition = 1,2\nAltGr = True\nTopmost = False\nAltGrDelay = 10\n"
+        << 20 << 50;
     QTest::newRow("the last line wins") << "AltGrDelay = 2\nAltGrDelay = 3\n" << 6 << 50;
     QTest::newRow("negative: ignored") << "AltGrDelay = -2\n" << 99 << 50;
     QTest::newRow("not a number: ignored") << "AltGrDelay = soon\nWindowEntryDelay = 2s\n" << 99 << 50;
@@ -443,15 +454,44 @@ void TestSettingsFile::writesDelaysOnlyWhenChanged()
     QVERIFY(makeSettingsFolder(writer));
     writer.parts.settings.AltGrDelayTicks = altGrTicks;
     writer.parts.settings.WindowEntryDelayTicks = windowTicks;
-    QVERIFY(WriteSettings(writer.parts.settings, writer.parts.texts, writer.parts.reporter, writer.parts.folders.settingsFile(), QPoint(1650, 40)));
+    QVERIFY(WriteSettings(writer.parts.settings, writer.parts.texts, writer.parts.reporter,
+                          writer.parts.folders.settingsFile(), QPoint(1650, 40)));
     QCOMPARE(readBytes(writer.parts.folders.settingsFile()),
              utf16le("Language = English\r\nStartPosition = 1650,40\r\nAltGr = False\r\nTopmost = True\r\n" +
                      extraLines));
 
     FakeProgram reader;
-    ReadSettings(reader.parts.settings, reader.parts.texts, reader.parts.reporter, writer.parts.folders.settingsFile());
+    ReadSettings(reader.parts.settings, reader.parts.texts, reader.parts.reporter,
+                 writer.parts.folders.settingsFile());
     QCOMPARE(reader.parts.settings.AltGrDelayTicks, altGrTicks);
     QCOMPARE(reader.parts.settings.WindowEntryDelayTicks, windowTicks);
+}
+
+void TestSettingsFile::restoreClipboardOnlyWhenTrue_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("on");
+    QTest::newRow("missing: off") << "Language = English\n" << false;
+    QTest::newRow("True") << "RestoreClipboard = True\n" << true;
+    QTest::newRow("blanks around True") << "RestoreClipboard = \tTrue \n" << true;
+    QTest::newRow("anything else: off") << "RestoreClipboard = true\n" << false;
+    QTest::newRow("the last line wins") << "RestoreClipboard = True\nRestoreClipboard = False\n" << false;
+}
+
+void TestSettingsFile::restoreClipboardOnlyWhenTrue()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, on);
+    FakeProgram fake;
+    QVERIFY(makeSettingsFolder(fake));
+    const QString path = fake.parts.folders.settingsFile();
+    QVERIFY(writeBytes(path, utf16le(text)));
+    ReadSettings(fake.parts.settings, fake.parts.texts, fake.parts.reporter, path);
+    QCOMPARE(fake.parts.settings.RestoreClipboard, on);
+    QVERIFY(fake.parts.settings.OtherLines.isEmpty());
+    // Written back as read: a line of its own when on, none when off.
+    QVERIFY(WriteSettings(fake.parts.settings, fake.parts.texts, fake.parts.reporter, path, QPoint(0, 0)));
+    QCOMPARE(readBytes(path).contains(utf16le("RestoreClipboard = True\r\n").mid(2)), on); // no mark
 }
 
 QTEST_GUILESS_MAIN(TestSettingsFile)

@@ -32,6 +32,7 @@ QStringList programSettingsKeys()
     settings.AltGrDelayTicks = 3;
     settings.WindowEntryDelayTicks = 5;
     settings.PastePermissionToken = QStringLiteral("token");
+    settings.RestoreClipboard = true;
     TextTables texts;
     QStringList keys;
     for (const QString& line : SettingsText(settings, texts, QPoint(10, 20)).split(QLatin1Char('\n'))) {

@@ -111,11 +111,12 @@ QString settledTextOf(const QString& path, int quietMs = 700)
 
 // Quillbox with the "AltGr" option on, in a folder of its own; slot n holds "Snippet n".
 struct Program {
-    explicit Program(bool topmost = true)
+    explicit Program(bool topmost = true, const QString& moreSettings = {})
     {
         writeFile(dir.path() + QStringLiteral("/_Settings/Settings.txt"),
                   QStringLiteral("Language = English\nStartPosition = 0,0\nAltGr = True\nTopmost = %1\n")
-                      .arg(topmost ? QStringLiteral("True") : QStringLiteral("False")));
+                          .arg(topmost ? QStringLiteral("True") : QStringLiteral("False")) +
+                      moreSettings);
         QString set;
         for (int n = 1; n <= 51; ++n)
             set += QStringLiteral("#%1: Snippet %2\n").arg(n, 2, 10, QLatin1Char('0')).arg(n);
@@ -216,6 +217,7 @@ private slots:
     void strayTapLosesNothing();
     void fastTypingOnTheUsersKeyboard_data();
     void fastTypingOnTheUsersKeyboard();
+    void usersClipboardComesBackAfterThePaste();
     void ctrlAltClickStartsNothing();
     void numberWithoutSnippetPastesNothing();
     void maximisedEditorWithoutTopPastesAtTheCaret();
@@ -335,6 +337,28 @@ void TestX11Entry::fastTypingOnTheUsersKeyboard()
     // Every key reaches the editor once, in the order typed, and none is left down.
     typist(tap(QStringLiteral("us")) + pause(30) + keys);
     QCOMPARE(fetching ? editor->settledText() : terminal->settledText(), expected);
+}
+
+void TestX11Entry::usersClipboardComesBackAfterThePaste()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty())
+        QSKIP("needs xclip");
+    Program program(true, QStringLiteral("RestoreClipboard = True\n"));
+    FetchingEditor editor(program.dir.filePath(QStringLiteral("typed.txt")));
+    QVERIFY(!editor.window.isEmpty());
+    // The user's own text on the clipboard, served by another program.
+    QProcess owner;
+    owner.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard")});
+    QVERIFY(owner.waitForStarted());
+    owner.write("my own text");
+    owner.closeWriteChannel();
+    QTest::qWait(300);
+    typist(tap(QStringLiteral("us")) + pause(30) + fast({QStringLiteral("4"), QStringLiteral("2")}));
+    QCOMPARE(editor.settledText(), QStringLiteral("Snippet 42"));
+    QCOMPARE(run(QStringLiteral("xclip"),
+                 {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")}),
+             QStringLiteral("my own text"));
+    owner.waitForFinished(3000);
 }
 
 void TestX11Entry::ctrlAltClickStartsNothing()

@@ -221,6 +221,10 @@ void AltGrEntry::endEntry(End how)
     m_hold = Hold::None;
     setRunning(false);
 
+    // What the user had on the clipboard comes back once the editor has the snippet, if asked for.
+    m_restore = {};
+    if (how == End::Deliver && hold == Hold::Grab && m_settings.RestoreClipboard)
+        m_restore = m_delivery.clipboardContents();
     // The text goes to the PRIMARY selection too: some editors paste that on Shift+Insert.
     const bool delivered =
         how == End::Deliver &&
@@ -270,6 +274,16 @@ void AltGrEntry::finishDraining()
 {
     m_draining = false;
     const bool paste = m_drainPaste && editorStillFocused();
+    if (paste && (m_restore.clipboard || m_restore.selection)) {
+        // Timed by the editor's own request, so the paste is never robbed of its text; a clipboard
+        // manager asking meanwhile does not count. Not fetched: the snippet stays for Ctrl+V.
+        m_input.whenSelectionFetched(m_editor, RestoreWaitMilliseconds,
+                                     [&delivery = m_delivery, contents = m_restore](bool fetched) {
+                                         if (fetched)
+                                             delivery.restoreClipboard(contents);
+                                     });
+    }
+    m_restore = {};
     std::vector<KeyEvent> passOn;
     passOn.swap(m_passOn);
     m_input.handBackKeyboard(std::move(passOn), paste);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "delivery/NumberEntry.h"
+#include "platform/ClipboardService.h"
 #include "platform/InputPlatform.h"
 
 #include <functional>
@@ -29,11 +30,16 @@ struct TextTables;
 //   the keyboard stays taken.
 // A delivered snippet goes to the CLIPBOARD and the PRIMARY selection, and the paste keys go to
 // the window that had the focus at the tap if it still has it. A rejected number (0 without a
-// selected line, 52 to 99) pastes nothing.
+// selected line, 52 to 99) pastes nothing. With the "RestoreClipboard" setting, both get back
+// what they held once the editor has fetched the snippet.
 // Where the keyboard cannot be had (another program holds it: an open menu), no entry starts and
 // the keys stay with that program; one information line says so.
 class AltGrEntry {
 public:
+    // With the "RestoreClipboard" setting on, how long the clipboard waits for the editor to fetch
+    // the snippet before it is put back.
+    static constexpr int RestoreWaitMilliseconds = 500;
+
     AltGrEntry(InputPlatform& input, Delivery& delivery, Reporter& reporter, const TextTables& texts,
                const Settings& settings, const Clock& clock);
     ~AltGrEntry();
@@ -99,8 +105,9 @@ private:
     WindowId m_editor = 0;          // the window that had the focus at the tap (0: none of another program)
     std::vector<KeyEvent> m_passOn; // typed while the keyboard was held, for the editor
     std::vector<KeyEvent> m_heldModifiers; // pressed during the entry and not yet released
-    std::vector<KeyEvent>
-        m_firstDigit; // the first digit's press (and release), for the editor if no number follows
+    // The first digit's press (and release): the editor's, if no number follows.
+    std::vector<KeyEvent> m_firstDigit;
+    ClipboardContents m_restore; // the user's clipboard, to put back after the paste
     // After an entry, the keyboard stays taken until the keys passed on are up (or a while passed).
     static constexpr quint64 DrainTicks = 2;
     bool m_draining = false;

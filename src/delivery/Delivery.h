@@ -38,6 +38,10 @@ public:
                               ClipboardTarget target = ClipboardTarget::Clipboard,
                               bool zeroNeedsSelection = false);
 
+    // What the clipboard and the PRIMARY selection hold now, to put it back after a paste.
+    ClipboardContents clipboardContents() { return m_clipboard.contents(); }
+    void restoreClipboard(const ClipboardContents& contents) { m_clipboard.restore(contents); }
+
 private:
     bool deliverExpanded(const QString& text, ClipboardTarget target = ClipboardTarget::Clipboard);
     void wrongInput(int number);

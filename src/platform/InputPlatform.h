@@ -122,4 +122,15 @@ public:
 
     // The keys that paste the selection into the focused window (Shift+Insert).
     virtual void sendPasteKeys() = 0;
+    // Runs `done` once, from the event loop: true a moment after the program that owns `window`
+    // asked for the text of the CLIPBOARD or PRIMARY selection this program holds (the editor
+    // fetching a pasted snippet), false once `timeoutMs` have passed without that. Here: false at
+    // once, as nothing tells.
+    using FetchDone = std::function<void(bool fetched)>;
+    virtual void whenSelectionFetched(WindowId window, int timeoutMs, FetchDone done)
+    {
+        (void)window;
+        (void)timeoutMs;
+        done(false);
+    }
 };

@@ -20,9 +20,11 @@ const QString TopmostKey = QStringLiteral("Topmost = ");
 const QString AltGrDelayKey = QStringLiteral("AltGrDelay = ");
 const QString WindowEntryDelayKey = QStringLiteral("WindowEntryDelay = ");
 const QString PastePermissionKey = QStringLiteral("PastePermission = ");
+const QString RestoreClipboardKey = QStringLiteral("RestoreClipboard = ");
 
-const QString* const Keys[] = {&LanguageKey,   &StartPositionKey,    &AltGrKey,          &TopmostKey,
-                               &AltGrDelayKey, &WindowEntryDelayKey, &PastePermissionKey};
+const QString* const Keys[] = {&LanguageKey,        &StartPositionKey,   &AltGrKey,
+                               &TopmostKey,         &AltGrDelayKey,      &WindowEntryDelayKey,
+                               &PastePermissionKey, &RestoreClipboardKey};
 
 // Nobody waits longer than a day for an entry, and the tick count stays far from overflowing.
 constexpr double LongestDelaySeconds = 24 * 60 * 60;
@@ -128,6 +130,8 @@ void applyLine(Settings& settings, TextTables& texts, QStringView line)
             settings.WindowEntryDelayTicks = *ticks;
     } else if (line.startsWith(PastePermissionKey)) {
         settings.PastePermissionToken = stripped(line.mid(PastePermissionKey.size()));
+    } else if (line.startsWith(RestoreClipboardKey)) {
+        settings.RestoreClipboard = stripped(line.mid(RestoreClipboardKey.size())) == QLatin1String("True");
     }
 }
 
@@ -171,6 +175,8 @@ QString SettingsText(const Settings& s, const TextTables& texts, QPoint position
         text += WindowEntryDelayKey + delaySeconds(s.WindowEntryDelayTicks) + QLatin1Char('\n');
     if (!s.PastePermissionToken.isEmpty())
         text += PastePermissionKey + s.PastePermissionToken + QLatin1Char('\n');
+    if (s.RestoreClipboard)
+        text += RestoreClipboardKey + flag(true) + QLatin1Char('\n');
     for (const QString& line : s.OtherLines)
         text += line + QLatin1Char('\n');
     return text;

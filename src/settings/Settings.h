@@ -23,6 +23,9 @@ struct Settings {
     // The desktop's token for the permission to send the paste keys in a Wayland session (its
     // remote-desktop portal), so the user is asked once; empty: none kept.
     QString PastePermissionToken;
+    // After a paste into another program, the clipboard and the PRIMARY selection get back what
+    // they held before, once the editor has fetched the snippet.
+    bool RestoreClipboard = false;
     // Lines of the file the program does not know (a newer version's, a user's notes), in
     // their order: written back after the program's own, so nothing of the file is lost.
     QStringList OtherLines;
@@ -40,13 +43,15 @@ struct Settings {
 // (a decimal number with "." as its point, such as 2 or 1.5): rounded up to whole ticks, at
 // least one tick, at most a day; a value that is no such number, or is negative, is ignored.
 // "PastePermission = " keeps the desktop's token for the paste keys' permission, as it was given.
+// "RestoreClipboard = " is on for "True" only (it is off by default).
 // A file that cannot be opened is reported through LimitedMessageBox (FileOpenError with the
 // error number) and changes nothing.
 void ReadSettings(Settings& settings, TextTables& texts, Reporter& reporter, const QString& path);
 
 // The four lines as WriteSettings writes them, each ended by LF; position from the save rectangle.
 // A delay that differs from its default follows as a fifth or sixth line, in seconds, then the
-// paste permission's token when there is one; then the other lines read from the file. A file of
+// paste permission's token when there is one, "RestoreClipboard = True" when on; then the other
+// lines read from the file. A file of
 // default values therefore holds exactly the four lines.
 QString SettingsText(const Settings& settings, const TextTables& texts, QPoint position);
 

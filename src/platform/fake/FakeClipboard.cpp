@@ -28,3 +28,21 @@ std::optional<QString> FakeClipboard::readText()
         return std::nullopt;
     return text;
 }
+
+ClipboardContents FakeClipboard::contents()
+{
+    const auto kept = [](const QString& held) {
+        auto data = std::make_shared<QMimeData>();
+        if (!held.isEmpty())
+            data->setText(held);
+        return data;
+    };
+    return {kept(text), kept(selection)};
+}
+
+void FakeClipboard::restore(const ClipboardContents& contents)
+{
+    ++restores;
+    text = contents.clipboard ? contents.clipboard->text() : text;
+    selection = contents.selection ? contents.selection->text() : selection;
+}

@@ -8,6 +8,8 @@ public:
     ClipboardPut putText(const QString& text) override;
     ClipboardPut putTextAndSelection(const QString& text) override;
     std::optional<QString> readText() override;
+    ClipboardContents contents() override;
+    void restore(const ClipboardContents& contents) override;
 
     QString text;      // what the clipboard holds now
     QString selection; // what the PRIMARY selection holds now
@@ -15,4 +17,5 @@ public:
     bool refuseEmpty = false;
     bool refuseSet = false;
     int puts = 0; // successful hand-overs
+    int restores = 0;
 };

@@ -132,3 +132,18 @@ void FakeInputPlatform::click()
 {
     m_history.push_back({vk::PointerButton, true, false, 0x1001, 0, grabbed});
 }
+
+void FakeInputPlatform::whenSelectionFetched(WindowId window, int timeoutMs, FetchDone done)
+{
+    calls << QStringLiteral("wait for fetch by %1").arg(window);
+    (void)timeoutMs;
+    m_fetchWaits.push_back(std::move(done));
+}
+
+void FakeInputPlatform::selectionFetched(bool fetched)
+{
+    std::vector<FetchDone> waits;
+    waits.swap(m_fetchWaits);
+    for (const FetchDone& done : waits)
+        done(fetched);
+}

@@ -39,6 +39,9 @@ public:
     }
     void activate(WindowId window, int timeoutMs = 0, ActivationDone done = {}) override;
     void sendPasteKeys() override;
+    void whenSelectionFetched(WindowId window, int timeoutMs, FetchDone done) override;
+    // Ends every wait for a fetch: the editor fetched the selection (true), or the time is up.
+    void selectionFetched(bool fetched);
 
     // Test controls. Each key goes into the key history, with the virtual key as the physical key.
     void press(int virtualKey);   // goes down
@@ -87,6 +90,7 @@ private:
     void end(int id, bool inFront);
 
     std::vector<KeyEvent> m_history;
+    std::vector<FetchDone> m_fetchWaits;
     std::function<void()> m_listener;
     std::vector<Pending> m_pending;
     int m_nextId = 1;

@@ -23,6 +23,8 @@
 #include <X11/extensions/XInput2.h>
 #include <X11/extensions/XTest.h>
 #include <xcb/xproto.h>
+// The display's resource mask, which tells the program that made a window, is kept here.
+#include <X11/Xlibint.h>
 
 namespace {
 
@@ -183,13 +185,13 @@ public:
         // The list of formats and the time of ownership come first; the text itself is the fetch.
         if ((request->selection == clipboard || request->selection == primary) &&
             request->target != targets && request->target != timestamp) {
-            const std::function<void()> told = fetched;
-            told();
+            const std::function<void(unsigned long)> told = fetched;
+            told(request->requestor);
         }
         return false;
     }
 
-    std::function<void()> fetched;
+    std::function<void(unsigned long requestor)> fetched; // the window the text goes to
     unsigned long clipboard = 0;
     unsigned long primary = 0;
     unsigned long targets = 0;
@@ -235,15 +237,22 @@ struct X11InputPlatform::State {
     std::vector<int> heldKeyboards;
     // A hand-back that waits for the editor to fetch the pasted snippet.
     bool handingBack = false;
+    int handBackCount = 0; // which hand-back a wait belongs to
     std::vector<KeyEvent> handBackKeys;
-    std::unique_ptr<QTimer> handBackTimer;
     std::unique_ptr<SelectionFetchFilter> fetchFilter;
+    // Who waits for a program to fetch the selection: the program (the part of its windows' ids
+    // that names it), whether it did, and the timer that ends the wait.
+    struct FetchWait {
+        unsigned long client = 0;
+        bool fetched = false;
+        QTimer* timer = nullptr;
+    };
+    std::vector<FetchWait> fetchWaits;
 
     ~State()
     {
         if (fetchFilter && QCoreApplication::instance() != nullptr)
             QCoreApplication::instance()->removeNativeEventFilter(fetchFilter.get());
-        handBackTimer.reset();
         notifier.reset();
         watchers.reset();
         if (events != nullptr)
@@ -541,9 +550,8 @@ struct X11InputPlatform::State {
     // held until the kept keys are out, so a key typed meanwhile comes to us and goes on after them.
     void finishHandBack()
     {
-        handBackTimer.reset();
-        if (fetchFilter)
-            fetchFilter->fetched = {};
+        if (!handingBack)
+            return;
         TypedKeys typed;
         std::vector<KeyEvent> keys;
         keys.swap(handBackKeys);
@@ -563,6 +571,19 @@ struct X11InputPlatform::State {
         sendKeys(typed.finish());
         XSync(main, False);
         handingBack = false;
+    }
+
+    // The part of a window's id that names the program that made it.
+    unsigned long clientOf(unsigned long window) const { return window & ~main->resource_mask; }
+
+    void selectionRequested(unsigned long requestor)
+    {
+        for (FetchWait& wait : fetchWaits)
+            if (!wait.fetched && wait.client == clientOf(requestor)) {
+                // The answer goes out as this request is handled: give it a moment to arrive.
+                wait.fetched = true;
+                wait.timer->start(AfterFetchMilliseconds);
+            }
     }
 
     // The key that carries the keysym, on its first level if any key does; 0 when none does.
@@ -686,6 +707,8 @@ X11InputPlatform::OpenResult X11InputPlatform::open(KeySource preferred)
         filter->primary = XA_PRIMARY;
         filter->targets = XInternAtom(s.main, "TARGETS", False);
         filter->timestamp = XInternAtom(s.main, "TIMESTAMP", False);
+        State* raw = &s;
+        filter->fetched = [raw](unsigned long requestor) { raw->selectionRequested(requestor); };
         QCoreApplication::instance()->installNativeEventFilter(filter.get());
         s.fetchFilter = std::move(filter);
     }
@@ -866,25 +889,42 @@ void X11InputPlatform::handBackKeyboard(std::vector<KeyEvent> keys, bool paste)
     }
     s.handingBack = true;
     s.handBackKeys = std::move(keys);
-    if (!paste || !s.fetchFilter) {
-        if (paste)
-            sendPasteKeys();
+    if (!paste) {
         s.finishHandBack();
         return;
     }
     // The paste keys reach the editor while the keyboards stay held. Editors that fetch the
     // selection after the paste keys would take keys typed meanwhile first: those wait for the fetch.
-    s.handBackTimer = std::make_unique<QTimer>();
-    s.handBackTimer->setSingleShot(true);
     State* state = &s;
-    QObject::connect(s.handBackTimer.get(), &QTimer::timeout, s.handBackTimer.get(),
-                     [state] { state->finishHandBack(); });
-    s.fetchFilter->fetched = [state] {
-        state->fetchFilter->fetched = {};
-        state->handBackTimer->start(AfterFetchMilliseconds);
-    };
-    s.handBackTimer->start(FetchWaitMilliseconds);
+    const int count = ++s.handBackCount;
+    whenSelectionFetched(focusedWindow(), FetchWaitMilliseconds, [state, count](bool) {
+        if (state->handBackCount == count)
+            state->finishHandBack();
+    });
     sendPasteKeys();
+}
+
+void X11InputPlatform::whenSelectionFetched(WindowId window, int timeoutMs, FetchDone done)
+{
+    State& s = *m_state;
+    if (window == 0 || !s.fetchFilter) {
+        done(false);
+        return;
+    }
+    auto* timer = new QTimer(s.watchers.get());
+    timer->setSingleShot(true);
+    s.fetchWaits.push_back({s.clientOf(window), false, timer});
+    State* state = &s;
+    QObject::connect(timer, &QTimer::timeout, timer, [state, timer, done] {
+        const auto it = std::find_if(state->fetchWaits.begin(), state->fetchWaits.end(),
+                                     [timer](const State::FetchWait& wait) { return wait.timer == timer; });
+        const bool fetched = it != state->fetchWaits.end() && it->fetched;
+        if (it != state->fetchWaits.end())
+            state->fetchWaits.erase(it);
+        timer->deleteLater();
+        done(fetched);
+    });
+    timer->start(timeoutMs);
 }
 
 std::vector<KeyEvent> X11InputPlatform::releaseKeyboard()

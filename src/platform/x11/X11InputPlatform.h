@@ -71,6 +71,9 @@ public:
     void activate(WindowId window, int timeoutMs = 0, ActivationDone done = {}) override;
     // Shift+Insert through XTEST, on the keys the current mapping puts them on.
     void sendPasteKeys() override;
+    // Told by the toolkit's connection, which owns the selections: a request from any window of
+    // the program that made `window` counts.
+    void whenSelectionFetched(WindowId window, int timeoutMs, FetchDone done) override;
 
     // Counts a window as this program's even without a matching _NET_WM_PID. 0 is ignored.
     void addOwnWindow(WindowId window);
