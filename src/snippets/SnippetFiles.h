@@ -87,8 +87,13 @@ public:
 private:
     SnippetModel& model();
 
-    // One information line when the active file holds text but no entry.
+    // One information line when the active file holds text but no entry, or more entries than
+    // the window shows.
     void reportContent();
+    // For each set of the folder whose save in place did not complete: asks whether to put back
+    // the version kept before it (Yes) or keep the file as it is (No; the kept version goes).
+    // Answers the information lines to show once the list has been started.
+    QStringList offerKeptVersions();
     // Watches the active file from now on.
     void followActiveFile();
     // A change seen: the check waits until the file was quiet for QuietMilliseconds.

@@ -50,7 +50,7 @@ enum class Notice {
     FolderNotSynced, // %1: the file, %2: the error number
     NotPastedFocusMoved,
     SetTooLarge,              // %1: the file, %2: its size, %3: the limit (MiB)
-    SavedInPlace,             // %1: the file, %2: the copy of its previous version
+    SavedInPlace,             // %1: the file
     NoSnippetEntries,         // %1: the file
     SetReadAgain,             // %1: the file
     ChangedOnDiskAndInWindow, // %1: the file
@@ -71,6 +71,10 @@ enum class Notice {
     EntryShortcutBound, // %1: its key, as the desktop names it
     EntryShortcutWithoutKey,
     PastePermissionEnded,
+    MoreEntriesThanSlots,          // %1: the file, %2: its number of entries, %3: the window's slots
+    EmptySlotNotDelivered,         // %1: the slot's two digits
+    InPlaceSaveIncompleteQuestion, // %1: the file, %2: when its kept version was saved
+    PreviousVersionRestored,       // %1: the file
 };
 
 constexpr int MessageTableSize = 12;
@@ -78,7 +82,7 @@ constexpr int CommandTableSize = 11;
 constexpr int FixedCommandCount = 10;
 constexpr int ToolTipTableSize = 15;
 constexpr int CaptionTableSize = 8;
-constexpr int NoticeTableSize = 35;
+constexpr int NoticeTableSize = 39;
 
 // One language's version of the tables.
 struct TextTableSet {
