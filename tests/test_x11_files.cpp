@@ -349,7 +349,22 @@ void TestX11Files::killedSaveInPlaceIsOfferedBack()
     QVERIFY(again.waitForWindow(60000));
     QVERIFY(fileBytes(set) == bytes);
     QCOMPARE(QDir(copies).entryList(QDir::Files), QStringList());
+
+    // A save in place that completes leaves no copy behind.
     settle(2000);
+    again.click(UpButton);
+    again.click(SaveButton);
+    QByteArray moved = bytes;
+    const QByteArray slot50 = "#50: " + QByteArray(2000, 'x') + "\n";
+    moved.remove(moved.indexOf(slot50), slot50.size());
+    moved.replace("\n#51: ", "\n#50: ");
+    moved += "#51: " + QByteArray(2000, 'x') + "\n";
+    QElapsedTimer waited;
+    waited.start();
+    while (fileBytes(set) != moved && waited.elapsed() < 60000)
+        settle(200);
+    QVERIFY(fileBytes(set) == moved);
+    QTRY_COMPARE_WITH_TIMEOUT(QDir(copies).entryList(QDir::Files), QStringList(), 10000);
     activate(again.window);
     key(again.window, QStringLiteral("Escape"));
     const bool ended = again.ended(30000);
