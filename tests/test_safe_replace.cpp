@@ -517,8 +517,14 @@ void TestSafeReplace::oneWholePreviousVersionPerFile()
         unprivilegedOk = unprivileged.ok();
         if (unprivilegedOk) {
             first = tornSave('n');
-            // What a copy cut short by a kill leaves: never a version to offer, and removed.
+            // What a copy cut short by a kill leaves: never a version to offer, and removed once
+            // it has stood a while; a young one may be another program's save in progress.
             writeBytes(copies + QStringLiteral("/0123.kept.new~"), "half a copy");
+            QFile old(copies + QStringLiteral("/0123.kept.new~"));
+            if (old.open(QIODevice::ReadWrite))
+                old.setFileTime(QDateTime::currentDateTime().addSecs(-600),
+                                QFileDevice::FileModificationTime);
+            writeBytes(copies + QStringLiteral("/4567.kept.new~"), "a copy being made");
             if (next == QLatin1String("torn"))
                 after = tornSave('m');
             else if (next == QLatin1String("save"))
@@ -541,11 +547,13 @@ void TestSafeReplace::oneWholePreviousVersionPerFile()
         QCOMPARE(after.inPlaceCopy, first.inPlaceCopy);
         QCOMPARE(kept.size(), 1);
         QCOMPARE(fileBytes(kept.first().keptCopy), old);
-        QCOMPARE(entriesOf(copies).size(), 2); // the version and the name of its file
+        // The version and the name of its file, and the young copy of another save.
+        QCOMPARE(entriesOf(copies).size(), 3);
+        QVERIFY(entriesOf(copies).contains(QStringLiteral("4567.kept.new~")));
         return;
     }
     QVERIFY(kept.isEmpty());
-    QCOMPARE(entriesOf(copies), QStringList());
+    QCOMPARE(entriesOf(copies), QStringList{"4567.kept.new~"});
     if (next == QLatin1String("restore")) {
         QVERIFY(after.ok);
         QCOMPARE(fileBytes(path), old);

@@ -624,13 +624,22 @@ FileResult replacePiecewise(const QString& path, const PieceProducer& produce, b
 
 QList<KeptInPlaceVersion> keptInPlaceVersions()
 {
+    constexpr qint64 LeftoverSeconds = 300;
     QList<KeptInPlaceVersion> kept;
     const QDir folder(inPlaceCopyFolder());
     if (!folder.exists())
         return kept;
+    // Another copy of the program (for another folder) may be saving right now: only what has
+    // stood untouched for a while is a leftover.
+    const QDateTime now = QDateTime::currentDateTime();
+    const auto leftOver = [&](const QString& path) {
+        return QFileInfo(path).lastModified().secsTo(now) > LeftoverSeconds;
+    };
     // A copy that was being made when the program ended is no whole version: it goes.
-    for (const QString& partial : folder.entryList({QStringLiteral("*.new~")}, QDir::Files | QDir::Hidden))
-        QFile::remove(folder.filePath(partial));
+    for (const QString& partial : folder.entryList({QStringLiteral("*.new~")}, QDir::Files | QDir::Hidden)) {
+        if (leftOver(folder.filePath(partial)))
+            QFile::remove(folder.filePath(partial));
+    }
     for (const QString& name : folder.entryList({QStringLiteral("*.path")}, QDir::Files | QDir::Hidden)) {
         QString stem = folder.filePath(name);
         stem.chop(int(qstrlen(".path")));
@@ -639,8 +648,9 @@ QList<KeptInPlaceVersion> keptInPlaceVersions()
         if (!readWholeFile(folder.filePath(name), target).ok)
             continue;
         if (!QFileInfo::exists(copy)) {
-            // The save completed but ended before its name was removed.
-            QFile::remove(folder.filePath(name));
+            // The save completed but ended before its name was removed, or the copy was cut short.
+            if (leftOver(folder.filePath(name)))
+                QFile::remove(folder.filePath(name));
             continue;
         }
         kept.append({fileNameFromNative(target), copy, QFileInfo(copy).lastModified()});

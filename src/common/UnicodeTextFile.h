@@ -154,8 +154,9 @@ struct KeptInPlaceVersion {
     QDateTime saved;  // when that version had been saved
 };
 // Every file whose save in place did not complete (the program ended during it, or the write
-// failed), with its kept version. Removes what a save that was cut short left of no use: a copy
-// made half-way, and the note of a save that completed.
+// failed), with its kept version. Removes what a save that was cut short left of no use, once it
+// has stood untouched for five minutes (younger, it may be another copy's save in progress): a
+// copy made half-way, and the note of a save that completed.
 QList<KeptInPlaceVersion> keptInPlaceVersions();
 // Puts the kept version back in place of the file, safely; the kept version goes once it is back.
 FileResult restoreKeptVersion(const KeptInPlaceVersion& version);
