@@ -418,8 +418,16 @@ void TestSnippetFile::saveKeepsTheFormatItCameIn()
 
     f.parts.snippets.setSlot(2, replacement);
     f.parts.snippets.SnippetsModified = true;
+    const QStringList infoBefore = f.parts.reporter.info.lines();
     QVERIFY(f.parts.files.SaveActiveSet());
     QCOMPARE(fileBytes(path), encoded(setText(replacement, savedLineEnd), savedEncoding, savedMark));
+    // A change of encoding is said; the line ends alone are not worth a line.
+    QCOMPARE(
+        f.parts.reporter.info.lines().mid(infoBefore.size()),
+        savedEncoding == encoding
+            ? QStringList()
+            : QStringList{QStringLiteral("+Default.txt was saved in UTF-16, as its own encoding cannot hold "
+                                         "every snippet it holds now.")});
 
     // And read back as it was.
     SnippetSet again;

@@ -137,6 +137,8 @@ bool SnippetFiles::writeActiveSet()
     const TextFileFormat format = SnippetFileFormatFor(set);
     if (!WriteSnippetFile(set, m_reporter, set.ActiveFilePath, format))
         return false;
+    if (format.encoding != set.DiskFormat.encoding)
+        m_reporter.AppendInfoLine(m_reporter.notice(Notice::SavedInStandardFormat).arg(set.ActiveFileName));
     set.RecordWritten(fileStampOf(set.ActiveFilePath), format);
     // Saved: the window holds what the file holds, so closing has nothing to ask.
     set.SnippetsModified = false;

@@ -150,6 +150,9 @@ TextTableSet makeEnglish()
         "The last save of %1 did not complete: the file may be incomplete now. Its "
         "previous version, saved %2, was kept. Put the previous version back?");
     t.NoticeTable << QStringLiteral("%1 was put back to its previous version.");
+    t.NoticeTable << QStringLiteral(
+        "%1 was saved in UTF-16, as its own encoding cannot hold every snippet it "
+        "holds now.");
     return t;
 }
 
@@ -312,6 +315,8 @@ TextTableSet makeGerman()
         "womöglich unvollständig. Ihre vorige Fassung, gespeichert %2, wurde "
         "aufbewahrt. Die vorige Fassung zurückholen?");
     t.NoticeTable << QStringLiteral("%1 wurde auf seine vorige Fassung zurückgesetzt.");
+    t.NoticeTable << QStringLiteral("%1 wurde in UTF-16 gespeichert, da seine eigene Kodierung nicht jeden "
+                                    "Textausschnitt fassen kann, den es jetzt enthält.");
     return t;
 }
 

@@ -75,6 +75,7 @@ enum class Notice {
     EmptySlotNotDelivered,         // %1: the slot's two digits
     InPlaceSaveIncompleteQuestion, // %1: the file, %2: when its kept version was saved
     PreviousVersionRestored,       // %1: the file
+    SavedInStandardFormat,         // %1: the file
 };
 
 constexpr int MessageTableSize = 12;
@@ -82,7 +83,7 @@ constexpr int CommandTableSize = 11;
 constexpr int FixedCommandCount = 10;
 constexpr int ToolTipTableSize = 15;
 constexpr int CaptionTableSize = 8;
-constexpr int NoticeTableSize = 39;
+constexpr int NoticeTableSize = 40;
 
 // One language's version of the tables.
 struct TextTableSet {
