@@ -7,7 +7,6 @@
 
 #include <QFile>
 #include <QLocale>
-#include <QStringDecoder>
 #include <QSysInfo>
 #include <QtEndian>
 
@@ -210,8 +209,9 @@ private:
 
 // Reads an open snippet file a buffer at a time and hands the decoded text to an
 // EntryBuilder. A byte-order mark decides the encoding; without one the file is UTF-16LE when
-// its first kilobytes hold a NUL byte, UTF-8 when all of it is valid UTF-8 (what editors on
-// Linux write), and Windows-1252 otherwise.
+// its first kilobytes hold a NUL byte, else UTF-8 (what editors on Linux write) with each byte
+// of no valid sequence as Windows-1252, and Windows-1252 throughout when not one valid
+// multi-byte sequence stands in it.
 class SnippetFileSource {
 public:
     static constexpr qsizetype BufferBytes = 256 * 1024; // even, so UTF-16 pieces stay whole
