@@ -11,7 +11,9 @@ class TestDelivery : public QObject {
 private slots:
     void arrowButtonDeliversItsSlot_data();
     void arrowButtonDeliversItsSlot();
-    void emptySlotDeliversItsMarker();
+    void emptySlotDeliversNothing_data();
+    void emptySlotDeliversNothing();
+    void emptySlotLineInGerman();
     void slotKeepsItsPlaceholder_data();
     void slotKeepsItsPlaceholder();
     void selectButton_data();
@@ -57,13 +59,79 @@ void TestDelivery::arrowButtonDeliversItsSlot()
     QCOMPARE(fp.clipboard.puts, slot == 0 ? 0 : 1);
 }
 
-void TestDelivery::emptySlotDeliversItsMarker()
+void TestDelivery::emptySlotDeliversNothing_data()
+{
+    QTest::addColumn<int>("slot");
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("text"); // the empty slot's text
+    QTest::newRow("arrow button") << 9 << "arrow"
+                                  << "empty";
+    QTest::newRow("arrow, empty with words") << 9 << "arrow"
+                                             << "empty for now";
+    QTest::newRow("Sel >>") << 12 << "select"
+                            << "empty";
+    QTest::newRow("Sel >> on line 51") << 51 << "select"
+                                       << "empty";
+    QTest::newRow("double-click") << 12 << "double-click"
+                                  << "empty";
+    QTest::newRow("one digit") << 7 << "one digit"
+                               << "empty";
+    QTest::newRow("two digits") << 42 << "two digits"
+                                << "empty";
+    QTest::newRow("51 unexpanded (AltGr)") << 51 << "51 unexpanded"
+                                           << "empty";
+    QTest::newRow("0: the selected line") << 30 << "zero"
+                                          << "empty";
+}
+
+void TestDelivery::emptySlotDeliversNothing()
+{
+    QFETCH(int, slot);
+    QFETCH(QString, way);
+    QFETCH(QString, text);
+    FakeProgram fp;
+    fillSet(fp);
+    fp.parts.snippets.setSlot(slot, text);
+    fp.parts.list.RebuildSnippetList();
+    fp.list.selected = slot;
+    bool delivered = true;
+    if (way == QLatin1String("arrow"))
+        delivered = fp.parts.delivery.DeliverSlot(slot);
+    else if (way == QLatin1String("select"))
+        delivered = fp.parts.delivery.DeliverSelectedLine();
+    else if (way == QLatin1String("double-click")) {
+        fp.parts.delivery.DeliverDoubleClickedLine();
+        delivered = false;
+    } else if (way == QLatin1String("one digit"))
+        delivered = fp.parts.delivery.DeliverEnteredNumber(EntryPhase::AwaitSecondDigit, slot, 0, false);
+    else if (way == QLatin1String("two digits"))
+        delivered =
+            fp.parts.delivery.DeliverEnteredNumber(EntryPhase::TwoDigits, slot / 10, slot % 10, false);
+    else if (way == QLatin1String("51 unexpanded"))
+        delivered = fp.parts.delivery.DeliverEnteredNumber(EntryPhase::TwoDigits, 5, 1, true,
+                                                           ClipboardTarget::ClipboardAndSelection, true);
+    else if (way == QLatin1String("zero"))
+        delivered = fp.parts.delivery.DeliverEnteredNumber(EntryPhase::AwaitSecondDigit, 0, 0, false);
+    QVERIFY(!delivered);
+    QCOMPARE(fp.clipboard.text, QStringLiteral("old"));
+    QCOMPARE(fp.clipboard.puts, 0);
+    QCOMPARE(fp.parts.reporter.info.lines(),
+             QStringList{QStringLiteral("Snippet %1 is empty: nothing was handed over.")
+                             .arg(slot, 2, 10, QLatin1Char('0'))});
+    // The slot next to it still delivers.
+    QVERIFY(fp.parts.delivery.DeliverSlot(slot == 51 ? 50 : slot + 1));
+    QCOMPARE(fp.clipboard.puts, 1);
+}
+
+void TestDelivery::emptySlotLineInGerman()
 {
     FakeProgram fp;
     fillSet(fp);
-    fp.parts.snippets.setSlot(9, QStringLiteral("empty"));
-    fp.parts.delivery.DeliverSlot(9);
-    QCOMPARE(fp.clipboard.text, QStringLiteral("empty"));
+    fp.parts.texts.ToggleLanguage();
+    fp.parts.snippets.setSlot(3, QStringLiteral("empty"));
+    QVERIFY(!fp.parts.delivery.DeliverSlot(3));
+    QCOMPARE(fp.parts.reporter.info.lines(),
+             QStringList{QStringLiteral("Textausschnitt 03 ist leer: es wurde nichts übergeben.")});
 }
 
 void TestDelivery::slotKeepsItsPlaceholder_data()

@@ -75,6 +75,8 @@ private slots:
     void halfWrittenFileNeverReplacesTheSlots();
     void fileThatStaysBrokenIsSaidOnce_data();
     void fileThatStaysBrokenIsSaidOnce();
+    void goneSetIsAskedAboutAtTheClose_data();
+    void goneSetIsAskedAboutAtTheClose();
     void ownSaveIsNotReadAgain();
     void windowChangesAreKeptWhenTheFileChanges();
     void bothChangedKeepsBothVersions_data();
@@ -178,6 +180,38 @@ void TestOutsideEdits::fileThatStaysBrokenIsSaidOnce()
     while (f.fileWatch.waiting() > 0)
         f.fileWatch.runWaiting();
     QCOMPARE(f.parts.reporter.info.lines(), infoBefore + QStringList{line});
+}
+
+void TestOutsideEdits::goneSetIsAskedAboutAtTheClose_data()
+{
+    QTest::addColumn<bool>("save"); // the answer to the close question
+    QTest::newRow("Yes: written again") << true;
+    QTest::newRow("No: left gone") << false;
+}
+
+void TestOutsideEdits::goneSetIsAskedAboutAtTheClose()
+{
+    QFETCH(bool, save);
+    FakeProgram f;
+    startWithDefaultSet(f);
+    const QByteArray before = fileBytes(defaultFile(f));
+    QVERIFY(!f.parts.snippets.SnippetsModified);
+    QVERIFY(QFile::remove(defaultFile(f)));
+    f.fileWatch.change();
+    while (f.fileWatch.waiting() > 0)
+        f.fileWatch.runWaiting();
+    QCOMPARE(f.parts.reporter.info.lines().last(),
+             QStringLiteral("+Default.txt is no longer on disk; this window keeps its snippets, and saving "
+                            "writes them again."));
+    // The window holds the only copy now: its snippets stay, and closing asks before they go.
+    QCOMPARE(f.list.lines.at(51), QStringLiteral("#51: d51"));
+    f.boxes.scriptAnswers({save ? BoxAnswer::Yes : BoxAnswer::No});
+    QVERIFY(f.parts.files.OfferToSaveModifiedSet());
+    QCOMPARE(f.boxes.texts(),
+             QStringList{QStringLiteral("+Default.txt was modified. Would you like to save the changes?")});
+    QCOMPARE(QFileInfo::exists(defaultFile(f)), save);
+    if (save)
+        QCOMPARE(fileBytes(defaultFile(f)), before);
 }
 
 void TestOutsideEdits::ownSaveIsNotReadAgain()

@@ -145,6 +145,8 @@ private slots:
     void readOnlyFolder();
     void noWriteInPlaceWithoutACopy();
     void tornWriteInPlaceNamesItsCopy();
+    void oneWholePreviousVersionPerFile_data();
+    void oneWholePreviousVersionPerFile();
     void readRefusesWhatIsNotARegularFile_data();
     void readRefusesWhatIsNotARegularFile();
 };
@@ -365,15 +367,15 @@ void TestSafeReplace::readOnlyFolder()
     QCOMPARE(statOf(path).st_ino, inode);
     QCOMPARE(entriesOf(locked.folder),
              leftover ? (QStringList{"set.txt", "set.txt.new~"}) : QStringList{"set.txt"});
-    // Written in place: the old bytes wait in the copy the result names, in a folder of the user's alone.
-    QCOMPARE(result.inPlaceCopy.isEmpty(), !saved);
+    // Written in place and completed: the copy kept meanwhile, in a folder of the user's alone, is gone.
+    QCOMPARE(result.savedInPlace, saved);
+    QVERIFY(result.inPlaceCopy.isEmpty());
+    const QString copies = locked.cache + QStringLiteral("/quillbox/saved-in-place");
     if (saved) {
-        QCOMPARE(QFileInfo(result.inPlaceCopy).absolutePath(),
-                 locked.cache + QStringLiteral("/quillbox/saved-in-place"));
-        QVERIFY(result.inPlaceCopy.endsWith(QStringLiteral(" set.txt")));
-        QCOMPARE(fileBytes(result.inPlaceCopy), oldBytes);
-        QCOMPARE(statOf(QFileInfo(result.inPlaceCopy).absolutePath()).st_mode & 0777, mode_t(0700));
+        QCOMPARE(statOf(copies).st_mode & 0777, mode_t(0700));
+        QCOMPARE(entriesOf(copies), QStringList());
     }
+    QVERIFY(keptInPlaceVersions().isEmpty());
 }
 
 void TestSafeReplace::noWriteInPlaceWithoutACopy()
@@ -469,6 +471,98 @@ void TestSafeReplace::tornWriteInPlaceNamesItsCopy()
              QStringList{path + QStringLiteral(" could not be saved in place and may be incomplete now; its previous "
                                                "version is kept in ") +
                          result.inPlaceCopy});
+    QCOMPARE(fileBytes(path), QByteArray(150, 'n')); // torn
+    const QList<KeptInPlaceVersion> kept = keptInPlaceVersions();
+    QCOMPARE(kept.size(), 1);
+    QCOMPARE(kept.first().file, path);
+    QCOMPARE(kept.first().keptCopy, result.inPlaceCopy);
+}
+
+void TestSafeReplace::oneWholePreviousVersionPerFile_data()
+{
+    QTest::addColumn<QString>("next"); // what follows the torn save
+    QTest::newRow("put back") << "restore";
+    QTest::newRow("dropped") << "drop";
+    QTest::newRow("saved again, torn again") << "torn";
+    QTest::newRow("saved again, completed") << "save";
+}
+
+void TestSafeReplace::oneWholePreviousVersionPerFile()
+{
+    QFETCH(QString, next);
+    LockedFolder locked;
+    const QString& path = locked.path;
+    const QByteArray old(100, 'o');
+    QVERIFY(locked.lock(old, 0666, LockedFolder::Cache::Writable));
+    const QString copies = locked.cache + QStringLiteral("/quillbox/saved-in-place");
+
+    rlimit saved{};
+    QVERIFY(::getrlimit(RLIMIT_FSIZE, &saved) == 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 150;
+    const auto tornSave = [&](char fill) {
+        FileResult result;
+        if (::setrlimit(RLIMIT_FSIZE, &small) == 0) {
+            result = replaceFileSafely(path, QByteArray(300, fill));
+            ::setrlimit(RLIMIT_FSIZE, &saved);
+        }
+        return result;
+    };
+    bool unprivilegedOk = true;
+    FileResult first;
+    FileResult after;
+    {
+        UnprivilegedScope unprivileged;
+        unprivilegedOk = unprivileged.ok();
+        if (unprivilegedOk) {
+            first = tornSave('n');
+            // What a copy cut short by a kill leaves: never a version to offer, and removed once
+            // it has stood a while; a young one may be another program's save in progress.
+            writeBytes(copies + QStringLiteral("/0123.kept.new~"), "half a copy");
+            QFile old(copies + QStringLiteral("/0123.kept.new~"));
+            if (old.open(QIODevice::ReadWrite))
+                old.setFileTime(QDateTime::currentDateTime().addSecs(-600),
+                                QFileDevice::FileModificationTime);
+            writeBytes(copies + QStringLiteral("/4567.kept.new~"), "a copy being made");
+            if (next == QLatin1String("torn"))
+                after = tornSave('m');
+            else if (next == QLatin1String("save"))
+                after = replaceFileSafely(path, NewBytes);
+            else if (next == QLatin1String("restore"))
+                after = restoreKeptVersion(keptInPlaceVersions().value(0));
+            else
+                dropKeptVersion(keptInPlaceVersions().value(0));
+        }
+    }
+    std::signal(SIGXFSZ, previousHandler);
+    if (!unprivilegedOk)
+        QSKIP("running as root without the right to act as another user");
+    QVERIFY(!first.ok);
+
+    const QList<KeptInPlaceVersion> kept = keptInPlaceVersions();
+    if (next == QLatin1String("torn")) {
+        // The second torn save kept no copy of the torn file: the whole version from before stays.
+        QVERIFY(!after.ok);
+        QCOMPARE(after.inPlaceCopy, first.inPlaceCopy);
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(fileBytes(kept.first().keptCopy), old);
+        // The version and the name of its file, and the young copy of another save.
+        QCOMPARE(entriesOf(copies).size(), 3);
+        QVERIFY(entriesOf(copies).contains(QStringLiteral("4567.kept.new~")));
+        return;
+    }
+    QVERIFY(kept.isEmpty());
+    QCOMPARE(entriesOf(copies), QStringList{"4567.kept.new~"});
+    if (next == QLatin1String("restore")) {
+        QVERIFY(after.ok);
+        QCOMPARE(fileBytes(path), old);
+    } else if (next == QLatin1String("save")) {
+        QVERIFY(after.ok && after.savedInPlace);
+        QCOMPARE(fileBytes(path), NewBytes);
+    } else {
+        QCOMPARE(fileBytes(path), QByteArray(150, 'n'));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSafeReplace)

@@ -1,8 +1,10 @@
 #include "program/fake/FakeProgram.h"
 #include "snippet_test_support.h"
 #include "snippets/SnippetFile.h"
+#include "snippets/SnippetFiles.h"
 #include "snippets/SnippetList.h"
 
+#include <QStringEncoder>
 #include <QtTest>
 
 #include <csignal>
@@ -50,7 +52,12 @@ private slots:
     void hugeSnippetRoundTrip();
     void reader_data();
     void reader();
-    void entriesPastTheLastSlotAreCountedOnly();
+    void entriesPastTheLastSlotAreKept_data();
+    void entriesPastTheLastSlotAreKept();
+    void saveKeepsTheFormatItCameIn_data();
+    void saveKeepsTheFormatItCameIn();
+    void strayByteSetIsSavedAsCleanUtf8();
+    void newSetIsWrittenInTheStandardFormat();
     void fewerEntriesArePaddedAndMarkModified();
     void emptyFileLeavesEveryoneEmpty();
     void missingFileIsReportedAndChangesNothing();
@@ -226,10 +233,22 @@ void TestSnippetFile::reader_data()
     QTest::newRow("Windows-1252 without mark")
         << QByteArray("#01: caf\xE9 \x80 5\r\n#02: \x93q\x94\r\n") << 2
         << QStringList{QStringLiteral("café € 5"), QStringLiteral("“q”")};
+    // Valid UTF-8 stays UTF-8; only the bytes of no valid sequence are Windows-1252.
     QTest::newRow("UTF-8 with one Latin-1 byte after 5 KiB")
         << QByteArray("#01: Grüße\n#02: ") + QByteArray(5 * 1024, 'x') + QByteArray(" caf\xE9\n#03: c\n") << 3
-        << QStringList{QStringLiteral("GrÃ¼ÃŸe"), QString(5 * 1024, QLatin1Char('x')) + QStringLiteral(" café"),
+        << QStringList{QStringLiteral("Grüße"), QString(5 * 1024, QLatin1Char('x')) + QStringLiteral(" café"),
                        QStringLiteral("c")};
+    QTest::newRow("UTF-8 mark with a stray byte") << QByteArray("\xEF\xBB\xBF#01: Gr\xC3\xBC\xC3\x9F"
+                                                                "e caf\xE9\n")
+                                                  << 1 << QStringList{"Grüße café"};
+    QTest::newRow("stray bytes around UTF-8")
+        << QByteArray("#01: \xC3\xA4\xFC\xC3\n#02: \x80\xE2\x82\xAC\xE2\x82\n") << 2
+        << QStringList{QStringLiteral("äüÃ"), QStringLiteral("€€â‚")};
+    QTest::newRow("overlong forms and surrogates are stray bytes")
+        << QByteArray("#01: \xC0\xAF \xED\xA0\x80 \xF4\x90\x80\x80 \xC3\xA4") << 1
+        << QStringList{QStringLiteral("À¯ í\u00A0€ ô\u0090€€ ä")};
+    QTest::newRow("UTF-8 cut off at the end")
+        << QByteArray("#01: \xC3\xA4\xE2\x82") << 1 << QStringList{QStringLiteral("äâ‚")};
     QTest::newRow("UTF-16BE mark") << QByteArray("\xFE\xFF\0#\0" "0\0" "1\0:\0 \0\xE9", 14) << 1
                                    << QStringList{QStringLiteral("é")};
     QTest::newRow("only NULs") << QByteArray(64, '\0') << 0 << QStringList{};
@@ -277,24 +296,176 @@ void TestSnippetFile::reader()
     QVERIFY(f.boxes.boxes().isEmpty());
 }
 
-void TestSnippetFile::entriesPastTheLastSlotAreCountedOnly()
+void TestSnippetFile::entriesPastTheLastSlotAreKept_data()
 {
-    QStringList entries;
-    for (int i = 1; i <= 53; ++i)
-        entries << QStringLiteral("e%1").arg(i);
+    QTest::addColumn<QByteArray>("lineEnd");
+    QTest::addColumn<bool>("utf16");
+    QTest::newRow("UTF-16, CR LF") << QByteArray("\r\n") << true;
+    QTest::newRow("UTF-8, LF") << QByteArray("\n") << false;
+}
+
+void TestSnippetFile::entriesPastTheLastSlotAreKept()
+{
+    QFETCH(QByteArray, lineEnd);
+    QFETCH(bool, utf16);
+    // Past slot 51: a snippet of two lines, a blank line, a lone CR, a line without a line end.
+    const auto setText = [&](const QString& first, const QString& second) {
+        QString text;
+        for (int i = 1; i <= 51; ++i)
+            text += QStringLiteral("#%1: e%2\n")
+                        .arg(i, 2, 10, QLatin1Char('0'))
+                        .arg(i == 1   ? first
+                             : i == 2 ? second
+                                      : QString::number(i));
+        text += QStringLiteral("#52: two\nlines\n\n#53: lone\rCR\n#07: x");
+        text.replace(QLatin1String("\n"), QString::fromLatin1(lineEnd));
+        return utf16 ? utf16Mark() + utf16le(text) : text.toUtf8();
+    };
     FakeProgram f;
     const QString path = f.dir.filePath(QStringLiteral("many.txt"));
-    QVERIFY(writeBytes(path, snippetFileFixture(entries)));
+    QVERIFY(writeBytes(path, setText(QStringLiteral("1"), QStringLiteral("2"))));
 
-    QCOMPARE(ReadSnippetFile(f.parts.snippets, f.parts.reporter, path), 53);
+    QCOMPARE(ReadSnippetFile(f.parts.snippets, f.parts.reporter, path), 54);
     f.parts.snippets.ActiveFilePath = path;
     f.parts.list.RefillSnippetList();
     QCOMPARE(f.parts.snippets.slot(51), QStringLiteral("e51"));
     QVERIFY(!f.parts.snippets.SnippetsModified);
 
-    // Saving keeps the first 51 entries only.
+    // A move in the window, then a save: every entry past 51 is written back as it was.
+    f.parts.snippets.SnippetSlots[1].swap(f.parts.snippets.SnippetSlots[2]);
+    QVERIFY(
+        WriteSnippetFile(f.parts.snippets, f.parts.reporter, path, SnippetFileFormatFor(f.parts.snippets)));
+    QCOMPARE(fileBytes(path), setText(QStringLiteral("2"), QStringLiteral("1")));
+}
+
+void TestSnippetFile::saveKeepsTheFormatItCameIn_data()
+{
+    QTest::addColumn<QString>("encoding"); // of the file as it comes in and as it is saved
+    QTest::addColumn<bool>("mark");
+    QTest::addColumn<QString>("lineEnd");
+    QTest::addColumn<QString>("replacement"); // the text slot 2 gets in the window
+    QTest::addColumn<QString>("savedEncoding");
+    QTest::addColumn<bool>("savedMark");
+    QTest::addColumn<QString>("savedLineEnd");
+
+    QTest::newRow("UTF-8, no mark, LF") << "UTF-8" << false << "\n"
+                                        << "zwei ü €"
+                                        << "UTF-8" << false << "\n";
+    QTest::newRow("UTF-8, mark, CR LF") << "UTF-8" << true << "\r\n"
+                                        << "zwei ü"
+                                        << "UTF-8" << true << "\r\n";
+    QTest::newRow("UTF-16LE, no mark") << "UTF-16LE" << false << "\r\n"
+                                       << "zwei"
+                                       << "UTF-16LE" << false << "\r\n";
+    QTest::newRow("UTF-16BE, mark, LF") << "UTF-16BE" << true << "\n"
+                                        << "zwei 😀"
+                                        << "UTF-16BE" << true << "\n";
+    QTest::newRow("Windows-1252, LF") << "Windows-1252" << false << "\n"
+                                      << "zwei é €"
+                                      << "Windows-1252" << false << "\n";
+    // A text the file's encoding cannot hold: the program's own format rather than a lost character.
+    QTest::newRow("Windows-1252, a character it lacks") << "Windows-1252" << false << "\n"
+                                                        << "→ 😀"
+                                                        << "UTF-16LE" << true << "\r\n";
+    QTest::newRow("UTF-8 without mark, a NUL") << "UTF-8" << false << "\n"
+                                               << QString(QChar(0)) << "UTF-16LE" << true << "\r\n";
+    // A CR before a line end would be lost in LF line ends: CR LF then, in the same encoding.
+    QTest::newRow("LF, a snippet with CR LF") << "UTF-8" << false << "\n"
+                                              << "a\r\nb"
+                                              << "UTF-8" << false << "\r\n";
+}
+
+void TestSnippetFile::saveKeepsTheFormatItCameIn()
+{
+    QFETCH(QString, encoding);
+    QFETCH(bool, mark);
+    QFETCH(QString, lineEnd);
+    QFETCH(QString, replacement);
+    QFETCH(QString, savedEncoding);
+    QFETCH(bool, savedMark);
+    QFETCH(QString, savedLineEnd);
+    const auto encoded = [](const QString& text, const QString& how, bool withMark) {
+        if (how == QLatin1String("UTF-8"))
+            return (withMark ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + text.toUtf8();
+        if (how == QLatin1String("Windows-1252")) {
+            QStringEncoder encoder("windows-1252");
+            return QByteArray(encoder.encode(text));
+        }
+        QByteArray le = (withMark ? utf16Mark() : QByteArray()) + utf16le(text);
+        if (how == QLatin1String("UTF-16BE")) {
+            for (qsizetype i = 0; i + 1 < le.size(); i += 2)
+                std::swap(le[i], le[i + 1]);
+        }
+        return le;
+    };
+    const auto setText = [](const QString& second, const QString& end) {
+        QString text;
+        for (int i = 1; i <= 51; ++i)
+            text += QStringLiteral("#%1: ").arg(i, 2, 10, QLatin1Char('0')) +
+                    (i == 1   ? QStringLiteral("Grüße, café")
+                     : i == 2 ? second
+                              : QStringLiteral("s%1").arg(i)) +
+                    QLatin1Char('\n');
+        text.replace(QLatin1String("\n"), end);
+        return text;
+    };
+    FakeProgram f;
+    QVERIFY(QDir().mkpath(snippetFolder(f)));
+    const QString path = snippetFolder(f) + QStringLiteral("+Default.txt");
+    QVERIFY(writeBytes(path, encoded(setText(QStringLiteral("zwei"), lineEnd), encoding, mark)));
+    StartUp(f.parts);
+    QCOMPARE(f.parts.snippets.slot(1), QStringLiteral("Grüße, café"));
+
+    f.parts.snippets.setSlot(2, replacement);
+    f.parts.snippets.SnippetsModified = true;
+    const QStringList infoBefore = f.parts.reporter.info.lines();
+    QVERIFY(f.parts.files.SaveActiveSet());
+    QCOMPARE(fileBytes(path), encoded(setText(replacement, savedLineEnd), savedEncoding, savedMark));
+    // A change of encoding is said; the line ends alone are not worth a line.
+    QCOMPARE(
+        f.parts.reporter.info.lines().mid(infoBefore.size()),
+        savedEncoding == encoding
+            ? QStringList()
+            : QStringList{QStringLiteral("+Default.txt was saved in UTF-16, as its own encoding cannot hold "
+                                         "every snippet it holds now.")});
+
+    // And read back as it was.
+    SnippetSet again;
+    int found = 0;
+    QVERIFY(ReadSnippetFileQuietly(again, path, found).ok);
+    QCOMPARE(again.slot(2), replacement);
+}
+
+void TestSnippetFile::strayByteSetIsSavedAsCleanUtf8()
+{
+    // Hand-written UTF-8 with one Latin-1 byte: saved back as UTF-8, the stray byte as its character.
+    FakeProgram f;
+    QVERIFY(QDir().mkpath(snippetFolder(f)));
+    const QString path = snippetFolder(f) + QStringLiteral("+Default.txt");
+    QByteArray bytes;
+    for (int i = 1; i <= 51; ++i)
+        bytes += QStringLiteral("#%1: Grüße %1\n").arg(i, 2, 10, QLatin1Char('0')).toUtf8();
+    bytes.replace("Grüße 07", "caf\xE9 07");
+    QVERIFY(writeBytes(path, bytes));
+    StartUp(f.parts);
+    QCOMPARE(f.parts.snippets.slot(6), QStringLiteral("Grüße 06"));
+    QCOMPARE(f.parts.snippets.slot(7), QStringLiteral("café 07"));
+    f.parts.snippets.SnippetsModified = true;
+    QVERIFY(f.parts.files.SaveActiveSet());
+    QByteArray clean = bytes;
+    clean.replace("caf\xE9 07", "café 07");
+    QCOMPARE(fileBytes(path), clean);
+}
+
+void TestSnippetFile::newSetIsWrittenInTheStandardFormat()
+{
+    // The window's version of a set kept in UTF-8 with LF, written beside it as a set of its own.
+    FakeProgram f;
+    fillNumbered(f.parts.snippets, QStringLiteral("s"));
+    f.parts.snippets.DiskFormat = TextFileFormat{TextEncoding::Utf8, false, false};
+    const QString path = f.dir.filePath(QStringLiteral("new.txt"));
     QVERIFY(WriteSnippetFile(f.parts.snippets, f.parts.reporter, path));
-    QCOMPARE(fileBytes(path), snippetFileFixture(entries.mid(0, 51)));
+    QCOMPARE(fileBytes(path), snippetFileFixture(numberedEntries(QStringLiteral("s"))));
 }
 
 void TestSnippetFile::fewerEntriesArePaddedAndMarkModified()

@@ -9,9 +9,11 @@
 
 #include <QtTest>
 
+#include <csignal>
 #include <dirent.h>
 #include <optional>
 #include <sys/inotify.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -68,6 +70,10 @@ private slots:
     void foldersCreatedInOrder();
     void defaultFileWinsAmongOthers();
     void utf8SetWithoutMarkLoadsAndSavesInOwnFormat();
+    void moreEntriesThanSlotsAreSaidOncePerLoad();
+    void interruptedSaveInPlaceIsOfferedBackAtStart_data();
+    void interruptedSaveInPlaceIsOfferedBackAtStart();
+    void interruptedSaveOfAnotherFolderIsLeftAlone();
     void firstFoundFileWithoutDefault();
     void settingsReadWhenPresent();
     void blockedSnippetFolder();
@@ -318,9 +324,133 @@ void TestSnippetFiles::utf8SetWithoutMarkLoadsAndSavesInOwnFormat()
     QCOMPARE(f.list.lines.at(2), QStringLiteral("#02: ") + entries.at(1));
     QVERIFY(!f.parts.snippets.SnippetsModified);
 
-    // Saving writes the program's own format with every snippet kept.
-    QVERIFY(WriteSnippetFile(f.parts.snippets, f.parts.reporter, path));
-    QCOMPARE(fileBytes(path), snippetFileFixture(entries));
+    // Saving writes it back as it came: UTF-8 without a mark, LF line ends, every snippet kept.
+    f.parts.snippets.SnippetsModified = true;
+    QVERIFY(f.parts.files.SaveActiveSet());
+    QCOMPARE(fileBytes(path), text.toUtf8());
+}
+
+void TestSnippetFiles::moreEntriesThanSlotsAreSaidOncePerLoad()
+{
+    FakeProgram f;
+    QVERIFY(QDir().mkpath(snippetFolder(f)));
+    QVERIFY(writeBytes(snippetFolder(f) + QStringLiteral("+Default.txt"),
+                       snippetFileFixture(numberedEntries(QStringLiteral("d"), 10000))));
+    QVERIFY(writeBytes(snippetFolder(f) + QStringLiteral("b.txt"),
+                       snippetFileFixture(numberedEntries(QStringLiteral("b")))));
+    StartUp(f.parts);
+    const QString line =
+        QStringLiteral("+Default.txt holds 10000 entries, more than the window shows: it shows "
+                       "the first 51, and a save keeps the others in the file as they are.");
+    QCOMPARE(f.parts.reporter.info.lines().count(line), 1);
+    QCOMPARE(f.parts.reporter.info.lines().last(), line);
+
+    // A set that fits says nothing; coming back to the large one says it again, in German now.
+    QVERIFY(f.parts.files.LoadSnippetFile(QStringLiteral("b.txt")));
+    QCOMPARE(f.parts.reporter.info.lines().last(), snippetFolder(f) + QStringLiteral("b.txt"));
+    f.parts.texts.ToggleLanguage();
+    QVERIFY(f.parts.files.LoadSnippetFile(QStringLiteral("+Default.txt")));
+    QCOMPARE(f.parts.reporter.info.lines().last(),
+             QStringLiteral("+Default.txt enthält 10000 Einträge, mehr als das Fenster zeigt: es zeigt die "
+                            "ersten 51, und beim Speichern bleiben die anderen unverändert in der Datei."));
+    QCOMPARE(f.parts.reporter.info.lines().count(line), 1);
+}
+
+void TestSnippetFiles::interruptedSaveInPlaceIsOfferedBackAtStart_data()
+{
+    QTest::addColumn<bool>("putBack");
+    QTest::newRow("Yes: the previous version") << true;
+    QTest::newRow("No: the file as it is") << false;
+}
+
+void TestSnippetFiles::interruptedSaveInPlaceIsOfferedBackAtStart()
+{
+    QFETCH(bool, putBack);
+    // A set in a folder that takes no new file, its save in place cut short half-way (a file-size
+    // limit stands for the end of the program or a full disk).
+    FakeProgram f;
+    const QString folder = snippetFolder(f);
+    const QString path = folder + QStringLiteral("+Default.txt");
+    const QString cache = f.dir.filePath(QStringLiteral("cache"));
+    const QByteArray before = snippetFileFixture(numberedEntries(QStringLiteral("d")));
+    QVERIFY(QDir().mkpath(folder) && QDir().mkpath(cache) && writeBytes(path, before));
+    const QDateTime savedBefore = QFileInfo(path).lastModified();
+    QVERIFY(::chmod(QFile::encodeName(f.dir.path()).constData(), 0755) == 0 &&
+            ::chmod(QFile::encodeName(cache).constData(), 0777) == 0 &&
+            ::chmod(QFile::encodeName(path).constData(), 0666) == 0 &&
+            ::chmod(QFile::encodeName(folder).constData(), 0555) == 0);
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache));
+    const auto cleanUp = qScopeGuard([&] {
+        ::chmod(QFile::encodeName(folder).constData(), 0755);
+        qunsetenv("XDG_CACHE_HOME");
+    });
+
+    rlimit saved{};
+    QVERIFY(::getrlimit(RLIMIT_FSIZE, &saved) == 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    // Room for the kept copy of the old file, not for the new one.
+    const qsizetype limit = before.size() + 100;
+    small.rlim_cur = rlim_t(limit);
+    FileResult torn;
+    bool unprivilegedOk = true;
+    {
+        UnprivilegedScope unprivileged;
+        unprivilegedOk = unprivileged.ok();
+        if (unprivilegedOk && ::setrlimit(RLIMIT_FSIZE, &small) == 0) {
+            torn = replaceFileSafely(path, QByteArray(2 * limit, 'n'));
+            ::setrlimit(RLIMIT_FSIZE, &saved);
+        }
+    }
+    std::signal(SIGXFSZ, previousHandler);
+    if (!unprivilegedOk)
+        QSKIP("running as root without the right to act as another user");
+    QVERIFY(!torn.ok);
+    QCOMPARE(fileBytes(path), QByteArray(limit, 'n'));
+
+    f.boxes.scriptAnswers({putBack ? BoxAnswer::Yes : BoxAnswer::No});
+    StartUp(f.parts);
+    QCOMPARE(f.boxes.texts(),
+             QStringList{
+                 QStringLiteral("The last save of +Default.txt did not complete: the file may be incomplete "
+                                "now. Its previous version, saved %1, was kept. Put the previous version "
+                                "back?")
+                     .arg(savedBefore.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))});
+    QCOMPARE(fileBytes(path), putBack ? before : QByteArray(limit, 'n'));
+    if (putBack) {
+        QCOMPARE(f.parts.snippets.slot(51), QStringLiteral("d51"));
+        QVERIFY(f.parts.reporter.info.lines().contains(
+            QStringLiteral("+Default.txt was put back to its previous version.")));
+    }
+    // Either way the kept version has done its work: nothing is asked at the next start.
+    QVERIFY(keptInPlaceVersions().isEmpty());
+    QCOMPARE(QDir(cache + QStringLiteral("/quillbox/saved-in-place")).entryList(QDir::Files), QStringList());
+    FakeProgram next;
+    QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
+    QVERIFY(QDir().mkpath(snippetFolder(next)) &&
+            QFile::copy(path, snippetFolder(next) + QStringLiteral("+Default.txt")));
+    StartUp(next.parts);
+    QVERIFY(next.boxes.texts().isEmpty());
+}
+
+void TestSnippetFiles::interruptedSaveOfAnotherFolderIsLeftAlone()
+{
+    // A set of another folder is that folder's program's to offer: nothing asked, nothing removed.
+    FakeProgram other;
+    FakeProgram f;
+    const QString cache = f.dir.filePath(QStringLiteral("cache"));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache));
+    const auto cleanUp = qScopeGuard([] { qunsetenv("XDG_CACHE_HOME"); });
+    const QString copies = cache + QStringLiteral("/quillbox/saved-in-place/");
+    const QString otherSet = snippetFolder(other) + QStringLiteral("+Default.txt");
+    QVERIFY(QDir().mkpath(copies) && QDir().mkpath(snippetFolder(other)) && writeBytes(otherSet, "torn"));
+    QVERIFY(writeBytes(copies + QStringLiteral("abc.path"), QFile::encodeName(otherSet)) &&
+            writeBytes(copies + QStringLiteral("abc.kept"), "whole"));
+
+    StartUp(f.parts);
+    QVERIFY(f.boxes.texts().isEmpty());
+    QCOMPARE(keptInPlaceVersions().size(), 1);
+    QCOMPARE(fileBytes(otherSet), QByteArray("torn"));
 }
 
 void TestSnippetFiles::firstFoundFileWithoutDefault()

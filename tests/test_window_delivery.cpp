@@ -55,7 +55,7 @@ private slots:
     void ctrlCInAFieldDeliversNothing();
     void clipboardRefusalShowsItsMessageOncePerAttempt();
     void lampFollowsTheActiveWindow();
-    void editingButtonsChangeTheSetAndSaveAsksAgainAtClose();
+    void editingButtonsChangeTheSetAndASavedSetClosesUnasked();
     void longSnippetIsCutForDisplayAndDeliveredWhole();
 };
 
@@ -230,7 +230,7 @@ void TestWindowDelivery::lampFollowsTheActiveWindow()
     QCOMPARE(s.dialog->lamp()->currentBackground(), QColor(229, 229, 229));
 }
 
-void TestWindowDelivery::editingButtonsChangeTheSetAndSaveAsksAgainAtClose()
+void TestWindowDelivery::editingButtonsChangeTheSetAndASavedSetClosesUnasked()
 {
     Started s([](FakeProgram& f) { fillDefault(f, {"3", "empty"}); });
     ProgramParts& p = s.parts();
@@ -248,11 +248,20 @@ void TestWindowDelivery::editingButtonsChangeTheSetAndSaveAsksAgainAtClose()
     s.dialog->button(ctl::Save)->click();
     const TextFileRead saved = readUnicodeTextFile(p.snippets.ActiveFilePath);
     QVERIFY(saved.text.contains(QStringLiteral("#03: from the clipboard\r\n#04: text 5\r\n")));
-    QVERIFY(p.snippets.SnippetsModified);
-
-    s.fake.boxes.scriptAnswers({BoxAnswer::No});
+    // Saved: nothing is left to ask about at the close.
+    QVERIFY(!p.snippets.SnippetsModified);
     QVERIFY(s.dialog->close());
-    QCOMPARE(s.fake.boxes.texts(),
+    QVERIFY(s.fake.boxes.texts().isEmpty());
+
+    // A change after the save is asked about again.
+    Started again([](FakeProgram& f) { fillDefault(f, {"3", "empty"}); });
+    again.field(ctl::MoveField)->setText(QStringLiteral("5"));
+    again.dialog->button(ctl::Up)->click();
+    again.dialog->button(ctl::Save)->click();
+    again.dialog->button(ctl::Down)->click();
+    again.fake.boxes.scriptAnswers({BoxAnswer::No});
+    QVERIFY(again.dialog->close());
+    QCOMPARE(again.fake.boxes.texts(),
              QStringList({"+Default.txt was modified. Would you like to save the changes?"}));
 }
 

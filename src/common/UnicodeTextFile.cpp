@@ -2,11 +2,11 @@
 
 #include "common/FileNames.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
 #include <QtEndian>
 
 #include <cerrno>
@@ -162,9 +162,18 @@ FileResult writeInPlace(const QByteArray& target, const PieceProducer& produce)
 
 FileResult replacePiecewise(const QString& path, const PieceProducer& produce, bool mayWriteInPlace);
 
-// Keeps a copy of a file about to be written in place, so a save torn half-way can be undone:
-// "<date time> <name>" in the copy folder, which only its owner may enter. Answers the copy's
-// path, or an empty one with the error.
+// The name under which the copy folder keeps what belongs to one file: a digest of its path.
+QString keptVersionStem(const QByteArray& target)
+{
+    return inPlaceCopyFolder() + QLatin1Char('/') +
+           QString::fromLatin1(QCryptographicHash::hash(target, QCryptographicHash::Sha1).toHex());
+}
+
+// Keeps the whole previous version of a file about to be written in place, so a save torn
+// half-way can be undone: "<digest>.kept" in the copy folder (which only its owner may enter),
+// beside "<digest>.path" naming the file, with the file's own modification time. One per file:
+// a version kept by a save that did not complete stays, since the file itself may be torn.
+// Answers the copy's path, or an empty one with the error.
 QString keepCopyBeforeWritingInPlace(const QByteArray& target, int& error)
 {
     const QString folder = inPlaceCopyFolder();
@@ -173,18 +182,41 @@ QString keepCopyBeforeWritingInPlace(const QByteArray& target, int& error)
         error = errno != 0 ? errno : EACCES;
         return {};
     }
-    const QString name = fileNameFromNative(target.mid(target.lastIndexOf('/') + 1));
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH.mm.ss"));
-    QString copy = folder + QLatin1Char('/') + stamp + QLatin1Char(' ') + name;
-    for (int n = 2; QFileInfo::exists(copy); ++n)
-        copy = folder + QLatin1Char('/') + stamp + QStringLiteral(" (%1) ").arg(n) + name;
+    const QString stem = keptVersionStem(target);
+    const QString copy = stem + QStringLiteral(".kept");
+    const auto writeName = [&target](const BytePieceWriter& write) {
+        write(target.constData(), target.size());
+        return 0;
+    };
+    // The name first: a kept version is never left without the file it belongs to.
+    FileResult named = replacePiecewise(stem + QStringLiteral(".path"), writeName, false);
+    if (!named.ok) {
+        error = named.error;
+        return {};
+    }
+    if (QFileInfo::exists(copy))
+        return copy;
     const FileResult copied = replacePiecewise(
         copy, [&target](const BytePieceWriter& write) { return copyBytes(target, write); }, false);
     if (!copied.ok) {
         error = copied.error;
         return {};
     }
+    struct stat st {};
+    if (::stat(target.constData(), &st) == 0) {
+        const struct timespec times[2] = {st.st_atim, st.st_mtim};
+        ::utimensat(AT_FDCWD, nativePath(copy).constData(), times, 0);
+    }
     return copy;
+}
+
+// The save completed: its kept version and name go.
+void dropKeptVersion(const QString& copy)
+{
+    QString stem = copy;
+    stem.chop(int(qstrlen(".kept")));
+    QFile::remove(copy);
+    QFile::remove(stem + QStringLiteral(".path"));
 }
 
 } // namespace
@@ -214,20 +246,111 @@ bool looksLikeUtf16(QByteArrayView head)
     return head.first(qMin(head.size(), Utf16SniffBytes)).contains('\0');
 }
 
+namespace {
+
+// 0x80 to 0x9F of Windows-1252; the rest of the code page is Latin-1.
+constexpr char16_t Windows1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                          0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                          0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                          0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+char16_t windows1252Char(unsigned char b)
+{
+    return (b >= 0x80 && b < 0xA0) ? Windows1252High[b - 0x80] : char16_t(b);
+}
+
+// The length of the valid UTF-8 sequence at data (1 for ASCII), or 0 when none starts there.
+int utf8SequenceLength(const unsigned char* data, qsizetype left)
+{
+    const unsigned char b = data[0];
+    if (b < 0x80)
+        return 1;
+    int length = 0;
+    unsigned char low = 0x80, high = 0xBF; // the range of the second byte
+    if (b >= 0xC2 && b <= 0xDF) {
+        length = 2;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        length = 3;
+        if (b == 0xE0)
+            low = 0xA0; // overlong below
+        else if (b == 0xED)
+            high = 0x9F; // surrogates above
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        length = 4;
+        if (b == 0xF0)
+            low = 0x90;
+        else if (b == 0xF4)
+            high = 0x8F; // past U+10FFFF above
+    } else {
+        return 0;
+    }
+    if (left < length || data[1] < low || data[1] > high)
+        return 0;
+    for (int i = 2; i < length; ++i) {
+        if ((data[i] & 0xC0) != 0x80)
+            return 0;
+    }
+    return length;
+}
+
+} // namespace
+
+void appendUtf8OrWindows1252(QString& text, QByteArrayView bytes, Utf8Scan& scan)
+{
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    const qsizetype size = bytes.size();
+    const qsizetype start = text.size();
+    text.resize(start + size); // a byte makes at most one UTF-16 unit
+    char16_t* const first = reinterpret_cast<char16_t*>(text.data()) + start;
+    char16_t* out = first;
+    for (qsizetype i = 0; i < size;) {
+        const unsigned char b = data[i];
+        if (b < 0x80) {
+            *out++ = b;
+            ++i;
+            continue;
+        }
+        const int length = utf8SequenceLength(data + i, size - i);
+        if (length == 0) {
+            scan.strayBytes = true;
+            *out++ = windows1252Char(b);
+            ++i;
+            continue;
+        }
+        scan.multiByte = true;
+        char32_t c = b & (0xFF >> (length + 1));
+        for (int k = 1; k < length; ++k)
+            c = (c << 6) | (data[i + k] & 0x3F);
+        if (c >= 0x10000) {
+            *out++ = QChar::highSurrogate(c);
+            *out++ = QChar::lowSurrogate(c);
+        } else {
+            *out++ = char16_t(c);
+        }
+        i += length;
+    }
+    text.truncate(start + (out - first));
+}
+
 void appendWindows1252(QString& text, QByteArrayView bytes)
 {
-    // 0x80 to 0x9F; the rest of the code page is Latin-1.
-    static const char16_t high[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
     const qsizetype start = text.size();
     text.resize(start + bytes.size());
     char16_t* out = reinterpret_cast<char16_t*>(text.data()) + start;
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        *out++ = (b >= 0x80 && b < 0xA0) ? high[b - 0x80] : char16_t(b);
+    for (const char c : bytes)
+        *out++ = windows1252Char(static_cast<unsigned char>(c));
+}
+
+int windows1252Byte(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
+        return u;
+    for (int i = 0; i < 32; ++i) {
+        if (Windows1252High[i] == u)
+            return 0x80 + i;
     }
+    return -1;
 }
 
 QString decodeUnicodeText(const QByteArray& bytes)
@@ -235,17 +358,16 @@ QString decodeUnicodeText(const QByteArray& bytes)
     qsizetype start = 0;
     TextEncoding encoding = encodingByMark(bytes, start);
     const QByteArrayView body = QByteArrayView(bytes).sliced(start);
-    if (start == 0 && !looksLikeUtf16(body)) {
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        QString text = utf8.decode(body);
-        if (!utf8.hasError())
-            return text;
-        text.clear();
-        appendWindows1252(text, body);
+    if (encoding == TextEncoding::Utf8 || (start == 0 && !looksLikeUtf16(body))) {
+        QString text;
+        Utf8Scan scan;
+        appendUtf8OrWindows1252(text, body, scan);
+        if (start == 0 && scan.windows1252()) {
+            text.clear();
+            appendWindows1252(text, body);
+        }
         return text;
     }
-    if (encoding == TextEncoding::Utf8)
-        return QString::fromUtf8(body);
 
     const qsizetype units = body.size() / 2;
     QString text(units, Qt::Uninitialized);
@@ -443,9 +565,14 @@ FileResult replacePiecewise(const QString& path, const PieceProducer& produce, b
             const QString copy = keepCopyBeforeWritingInPlace(target, copyError);
             if (copy.isEmpty())
                 return FileResult::failure(copyError);
-            // Saved or not, the copy is named: a write that failed half-way left a torn file.
             FileResult written = writeInPlace(target, produce);
-            written.inPlaceCopy = copy;
+            if (written.ok) {
+                dropKeptVersion(copy);
+                written.savedInPlace = true;
+            } else {
+                // A write that failed half-way left a torn file: the copy stays, and is named.
+                written.inPlaceCopy = copy;
+            }
             return written;
         }
         return FileResult::failure(failure);
@@ -494,3 +621,54 @@ FileResult replacePiecewise(const QString& path, const PieceProducer& produce, b
 }
 
 } // namespace
+
+QList<KeptInPlaceVersion> keptInPlaceVersions()
+{
+    constexpr qint64 LeftoverSeconds = 300;
+    QList<KeptInPlaceVersion> kept;
+    const QDir folder(inPlaceCopyFolder());
+    if (!folder.exists())
+        return kept;
+    // Another copy of the program (for another folder) may be saving right now: only what has
+    // stood untouched for a while is a leftover.
+    const QDateTime now = QDateTime::currentDateTime();
+    const auto leftOver = [&](const QString& path) {
+        return QFileInfo(path).lastModified().secsTo(now) > LeftoverSeconds;
+    };
+    // A copy that was being made when the program ended is no whole version: it goes.
+    for (const QString& partial : folder.entryList({QStringLiteral("*.new~")}, QDir::Files | QDir::Hidden)) {
+        if (leftOver(folder.filePath(partial)))
+            QFile::remove(folder.filePath(partial));
+    }
+    for (const QString& name : folder.entryList({QStringLiteral("*.path")}, QDir::Files | QDir::Hidden)) {
+        QString stem = folder.filePath(name);
+        stem.chop(int(qstrlen(".path")));
+        const QString copy = stem + QStringLiteral(".kept");
+        QByteArray target;
+        if (!readWholeFile(folder.filePath(name), target).ok)
+            continue;
+        if (!QFileInfo::exists(copy)) {
+            // The save completed but ended before its name was removed, or the copy was cut short.
+            if (leftOver(folder.filePath(name)))
+                QFile::remove(folder.filePath(name));
+            continue;
+        }
+        kept.append({fileNameFromNative(target), copy, QFileInfo(copy).lastModified()});
+    }
+    return kept;
+}
+
+FileResult restoreKeptVersion(const KeptInPlaceVersion& version)
+{
+    // The usual safe replace; in a folder that takes no new file it writes in place again, and
+    // keeps this same version until that write has completed.
+    const FileResult restored = copyFileSafely(version.keptCopy, version.file);
+    if (restored.ok)
+        dropKeptVersion(version.keptCopy);
+    return restored;
+}
+
+void dropKeptVersion(const KeptInPlaceVersion& version)
+{
+    dropKeptVersion(version.keptCopy);
+}

@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QDateTime>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -13,10 +15,12 @@ struct FileResult {
     // A replace that put the new file in place but could not flush its folder: the file is
     // saved, though a power loss soon after might still bring the old one back. 0 when flushed.
     int folderSyncError = 0;
-    // A replace that had to write over the old file in place: where the copy of the old file
-    // was kept first, also when the write then failed. Empty for the usual replace.
+    // A replace that had to write over the old file in place and failed half-way: where the
+    // whole previous version is kept. Empty otherwise.
     QString inPlaceCopy;
-    static FileResult failure(int errorNumber) { return {false, errorNumber, 0, {}}; }
+    // A replace that completed by writing over the old file in place.
+    bool savedInPlace = false;
+    static FileResult failure(int errorNumber) { return {false, errorNumber, 0, {}, false}; }
 };
 
 struct TextFileRead {
@@ -35,17 +39,48 @@ TextEncoding encodingByMark(QByteArrayView head, qsizetype& markBytes);
 // UTF-16 has one in every ASCII character, text in an 8-bit encoding or UTF-8 has none.
 constexpr qsizetype Utf16SniffBytes = 4096;
 
-// Without a mark: UTF-16LE when the first bytes hold a NUL; otherwise UTF-8 when all of the
-// file is valid UTF-8, else the legacy 8-bit encoding (Windows-1252), so a stray Latin-1
-// byte never turns a whole file into UTF-16 garbage.
+// Without a mark: UTF-16LE when the first bytes hold a NUL; otherwise UTF-8, where a byte that
+// is no part of a valid UTF-8 sequence is read as Windows-1252 (a stray Latin-1 byte in a UTF-8
+// file costs that one character, never the file's umlauts); a file without a single valid
+// multi-byte sequence but with such bytes is Windows-1252 throughout.
 bool looksLikeUtf16(QByteArrayView head);
+
+// What decoding bytes as UTF-8 met.
+struct Utf8Scan {
+    bool strayBytes = false; // a byte of no valid sequence, taken as Windows-1252
+    bool multiByte = false;  // a valid sequence of two bytes or more
+    // Whether the bytes are Windows-1252 text rather than UTF-8: stray bytes and not one
+    // valid multi-byte sequence.
+    bool windows1252() const { return strayBytes && !multiByte; }
+};
+
+// Appends the bytes decoded as UTF-8 (overlong forms, surrogates and code points past
+// U+10FFFF are not valid), each byte of no valid sequence as its Windows-1252 character.
+// A sequence cut off at the end counts as stray bytes: hand over whole sequences only.
+void appendUtf8OrWindows1252(QString& text, QByteArrayView bytes, Utf8Scan& scan);
+
+// How a text file's bytes are laid out, so a file is written back the way it came in.
+struct TextFileFormat {
+    TextEncoding encoding = TextEncoding::Utf16LE;
+    bool mark = true; // a byte-order mark at the start
+    bool crlf = true; // CR LF line ends, else LF
+    friend bool operator==(const TextFileFormat& a, const TextFileFormat& b)
+    {
+        return a.encoding == b.encoding && a.mark == b.mark && a.crlf == b.crlf;
+    }
+    friend bool operator!=(const TextFileFormat& a, const TextFileFormat& b) { return !(a == b); }
+};
+
+// The one character of Windows-1252 for the text's character, or -1 when it has none.
+int windows1252Byte(QChar c);
 
 // Windows-1252 bytes as text, one character per byte (the five bytes the code page leaves
 // undefined become the control character of their number, as browsers read them).
 void appendWindows1252(QString& text, QByteArrayView bytes);
 
-// Decodes a whole file's bytes by the rules above. The mark is not text. An odd trailing byte
-// of UTF-16 is dropped; unpaired surrogates and NUL characters are kept as they are.
+// Decodes a whole file's bytes by the rules above (a file with the UTF-8 mark reads its stray
+// bytes as Windows-1252 too). The mark is not text. An odd trailing byte of UTF-16 is dropped;
+// unpaired surrogates and NUL characters are kept as they are.
 QString decodeUnicodeText(const QByteArray& bytes);
 
 // FF FE, then the text as UTF-16LE with every LF written as CR LF (a CR stays as it is).
@@ -89,7 +124,9 @@ FileResult readWholeFile(const QString& path, QByteArray& bytes);
 // there, and the link stays. A failure leaves the old file untouched and answers the errno
 // of the step that failed; a read-only file is not written (EACCES).
 // A writable file in a folder that takes no new file is written in place instead, after a copy
-// of the old file was kept in the user's cache folder (inPlaceCopy names it; no copy, no write).
+// of the old file was kept in the user's cache folder (no copy, no write); the copy goes once the
+// write has completed (savedInPlace), and stays when it failed (inPlaceCopy names it) or the
+// program ended during it: keptInPlaceVersions finds it then.
 FileResult replaceFileSafely(const QString& path, const QByteArray& bytes);
 
 // Takes the next piece of a file's bytes; answers false once writing has failed (the
@@ -109,6 +146,22 @@ FileResult copyFileSafely(const QString& from, const QString& to);
 // Where copies of files written in place are kept: $XDG_CACHE_HOME/quillbox/saved-in-place,
 // or ~/.cache/quillbox/saved-in-place.
 QString inPlaceCopyFolder();
+
+// The previous version of a file whose save in place did not complete.
+struct KeptInPlaceVersion {
+    QString file;     // the file saved in place (links followed)
+    QString keptCopy; // its whole previous version
+    QDateTime saved;  // when that version had been saved
+};
+// Every file whose save in place did not complete (the program ended during it, or the write
+// failed), with its kept version. Removes what a save that was cut short left of no use, once it
+// has stood untouched for five minutes (younger, it may be another copy's save in progress): a
+// copy made half-way, and the note of a save that completed.
+QList<KeptInPlaceVersion> keptInPlaceVersions();
+// Puts the kept version back in place of the file, safely; the kept version goes once it is back.
+FileResult restoreKeptVersion(const KeptInPlaceVersion& version);
+// Removes the kept version: the file stays as it is.
+void dropKeptVersion(const KeptInPlaceVersion& version);
 
 inline TextFileRead readUnicodeTextFile(const QString& path)
 {

@@ -1,5 +1,6 @@
 #include "delivery/Delivery.h"
 
+#include "common/FormatZeroPadded.h"
 #include "delivery/Clipboard.h"
 #include "delivery/Placeholders.h"
 #include "snippets/SnippetList.h"
@@ -32,9 +33,18 @@ bool Delivery::deliverExpanded(const QString& text, ClipboardTarget target)
     return put(ExpandPlaceholders(text, m_clock), target);
 }
 
+bool Delivery::emptySlot(int n)
+{
+    if (n < 1 || n > SlotCount || !m_list.model().IsEmptySlot(n))
+        return false;
+    // The word that marks the slot is no snippet: nothing goes anywhere, and the user learns why.
+    m_reporter.AppendInfoLine(m_texts.notice(Notice::EmptySlotNotDelivered).arg(FormatZeroPadded(n, 2)));
+    return true;
+}
+
 bool Delivery::DeliverSlot(int n, ClipboardTarget target)
 {
-    if (n < 1 || n > SlotCount)
+    if (n < 1 || n > SlotCount || emptySlot(n))
         return false;
     return deliverExpanded(m_list.model().slot(n), target);
 }
@@ -42,6 +52,8 @@ bool Delivery::DeliverSlot(int n, ClipboardTarget target)
 bool Delivery::DeliverSelectedLine(ClipboardTarget target)
 {
     const int selected = m_list.selectedLine();
+    if (emptySlot(selected))
+        return false;
     const QString text = lineSnippet(m_list.SnippetListLineText(SelectedLine));
     // Slot 51 is the overflow slot: " Sel >>" hands it over exactly as written.
     if (selected == SlotCount)
@@ -51,6 +63,8 @@ bool Delivery::DeliverSelectedLine(ClipboardTarget target)
 
 void Delivery::DeliverDoubleClickedLine()
 {
+    if (emptySlot(m_list.selectedLine()))
+        return;
     deliverExpanded(lineSnippet(m_list.SnippetListLineText(SelectedLine)));
 }
 
@@ -81,7 +95,7 @@ bool Delivery::DeliverEnteredNumber(EntryPhase phase, int firstDigit, int second
     case EntryPhase::TwoDigits: {
         const int n = 10 * firstDigit + secondDigit;
         if (n == HighestEnteredSlot && slot51Unexpanded)
-            return put(m_list.model().slot(HighestEnteredSlot), target);
+            return !emptySlot(n) && put(m_list.model().slot(HighestEnteredSlot), target);
         if (n >= 1 && n <= HighestEnteredSlot)
             return DeliverSlot(n, target);
         wrongInput(n);

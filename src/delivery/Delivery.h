@@ -9,7 +9,8 @@ class SnippetList;
 struct TextTables;
 
 // Hands snippets to the clipboard: a slot, the snippet list's selected line, an entered number.
-// Placeholders are expanded on the way unless a rule says otherwise.
+// Placeholders are expanded on the way unless a rule says otherwise. An empty slot (its text
+// begins with "empty") delivers nothing by any way: one information line says it is empty.
 class Delivery {
 public:
     Delivery(const SnippetList& list, ClipboardService& clipboard, Reporter& reporter,
@@ -43,6 +44,8 @@ public:
     void restoreClipboard(const ClipboardContents& contents) { m_clipboard.restore(contents); }
 
 private:
+    // Whether n names an empty slot (1..51); if so, says so in the information list.
+    bool emptySlot(int n);
     bool deliverExpanded(const QString& text, ClipboardTarget target = ClipboardTarget::Clipboard);
     void wrongInput(int number);
     bool put(const QString& text, ClipboardTarget target);

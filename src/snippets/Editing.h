@@ -48,9 +48,11 @@ int OnInsertButton(SnippetList& list, ClipboardService& clipboard);
 // the slot it filled.
 int OnReplaceButton(SnippetList& list, ClipboardService& clipboard);
 
-// "save": writes slots 1..51 to the active file and changes nothing else; SnippetsModified
-// stays set, so closing still asks whether to save. A failure shows the file-open error box
-// (through the error-box limit) and answers false; the old file stays as it was.
+// The bare write of "save": slots 1..51 to the active file in the standard format, nothing else
+// changed (SnippetsModified included). A failure shows the file-open error box (through the
+// error-box limit) and answers false; the old file stays as it was. The window's "save" goes
+// through SnippetFiles::SaveActiveSet, which also keeps the file's own format and the entries
+// past slot 51, looks for changes made on disk meanwhile, and clears SnippetsModified.
 bool OnSaveButton(const SnippetSet& set, Reporter& reporter);
 
 // The clipboard's text; the empty text when it holds none; "empty" when it cannot be opened.

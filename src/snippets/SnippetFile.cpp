@@ -7,10 +7,10 @@
 
 #include <QFile>
 #include <QLocale>
-#include <QStringDecoder>
 #include <QSysInfo>
 #include <QtEndian>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <climits>
@@ -42,11 +42,13 @@ public:
     void feed(const char16_t* p, const char16_t* const end)
     {
         while (p != end) {
+            if (m_pastLastSlot)
+                return keepPastLastSlot(p, end);
             if (m_pendingCr) {
                 // A CR closed the previous piece: with an LF it is a line end, alone it is text.
                 m_pendingCr = false;
                 if (*p == Lf) {
-                    endLine();
+                    endLine(true);
                     ++p;
                     continue;
                 }
@@ -55,8 +57,11 @@ public:
             }
             if (m_atLineStart) {
                 m_atLineStart = false;
-                if (*p == u'#')
+                if (*p == u'#') {
                     openEntry();
+                    if (m_pastLastSlot)
+                        continue;
+                }
             }
             const char16_t* lf = findUnit(p, end, Lf);
             const char16_t* runEnd = lf;
@@ -68,7 +73,7 @@ public:
             take(p, runEnd - p);
             if (lf == end)
                 return;
-            endLine();
+            endLine(runEnd != lf);
             p = lf + 1;
         }
     }
@@ -96,17 +101,24 @@ public:
 
     // Slots 1 to min(found, 51) as read.
     std::array<QString, SlotCount + 1>& entries() { return m_entries; }
+    // The entries past the last slot as they stand in the text, from the "#" of the first on.
+    QString& pastLastSlot() { return m_pastLastSlotText; }
+    // Whether the text's first line end is CR LF (also when it has none), else LF.
+    bool crlf() const { return m_firstLineEnd != LineEnd::Lf; }
 
 private:
     void openEntry()
     {
         closeEntry();
         ++m_found;
+        // Entries past the last slot are kept as they stand, the text to the end with them.
+        m_pastLastSlot = m_found > SlotCount;
+        if (m_pastLastSlot)
+            return;
         m_skip = PrefixLength;
         // Entries past the last slot are counted but have nowhere to go.
-        m_current = m_found <= SlotCount ? &m_entries[size_t(m_found)] : nullptr;
-        if (m_current)
-            m_current->reserve(qMin(m_expected, MaxEntryReserve));
+        m_current = &m_entries[size_t(m_found)];
+        m_current->reserve(qMin(m_expected, MaxEntryReserve));
     }
 
     void closeEntry()
@@ -137,8 +149,21 @@ private:
             m_textBeforeEntries = std::any_of(p, p + count, [](char16_t u) { return !QChar(u).isSpace(); });
     }
 
-    void endLine()
+    void keepPastLastSlot(const char16_t* p, const char16_t* end)
     {
+        m_pastLastSlotText.append(reinterpret_cast<const QChar*>(p), end - p);
+        // Only counted: every line that begins with "#" is one more entry.
+        for (; p != end; ++p) {
+            if (m_pastLastSlotLineStart && *p == u'#')
+                ++m_found;
+            m_pastLastSlotLineStart = *p == Lf;
+        }
+    }
+
+    void endLine(bool crlf)
+    {
+        if (m_firstLineEnd == LineEnd::None)
+            m_firstLineEnd = crlf ? LineEnd::CrLf : LineEnd::Lf;
         m_skip = 0; // an entry line shorter than the prefix gives the empty text
         m_atLineStart = true;
         if (m_current)
@@ -153,6 +178,10 @@ private:
     bool m_atLineStart = true;
     bool m_pendingCr = false;
     bool m_textBeforeEntries = false;
+    bool m_pastLastSlot = false;
+    bool m_pastLastSlotLineStart = false; // the "#" that opened the first was counted already
+    QString m_pastLastSlotText;
+    enum class LineEnd { None, CrLf, Lf } m_firstLineEnd = LineEnd::None;
 
     static constexpr qsizetype MaxEntryReserve = qsizetype(32) << 20; // units
 };
@@ -163,6 +192,7 @@ int storeEntries(EntryBuilder& builder, SnippetSet& set)
     const qsizetype found = builder.finish();
     for (qsizetype n = 1; n <= qMin<qsizetype>(found, SlotCount); ++n)
         set.SnippetSlots[size_t(n)] = std::move(builder.entries()[size_t(n)]);
+    set.EntriesPastLastSlot = std::move(builder.pastLastSlot());
     return int(qMin<qsizetype>(found, INT_MAX));
 }
 
@@ -179,8 +209,9 @@ private:
 
 // Reads an open snippet file a buffer at a time and hands the decoded text to an
 // EntryBuilder. A byte-order mark decides the encoding; without one the file is UTF-16LE when
-// its first kilobytes hold a NUL byte, UTF-8 when all of it is valid UTF-8 (what editors on
-// Linux write), and Windows-1252 otherwise.
+// its first kilobytes hold a NUL byte, else UTF-8 (what editors on Linux write) with each byte
+// of no valid sequence as Windows-1252, and Windows-1252 throughout when not one valid
+// multi-byte sequence stands in it.
 class SnippetFileSource {
 public:
     static constexpr qsizetype BufferBytes = 256 * 1024; // even, so UTF-16 pieces stay whole
@@ -192,6 +223,9 @@ public:
 
     int error() const { return m_error; }
 
+    // The encoding and the mark of the file read (the line ends are the builder's to tell).
+    TextFileFormat format() const { return m_format; }
+
     bool decodeInto(EntryBuilder& builder)
     {
         if (!fill(0))
@@ -199,20 +233,24 @@ public:
         const QByteArrayView head(bytes(), m_size);
         qsizetype mark = 0;
         const TextEncoding encoding = encodingByMark(head, mark);
+        m_format.encoding = encoding;
+        m_format.mark = mark > 0;
         if (mark > 0) {
             if (encoding == TextEncoding::Utf8)
-                return decodeUtf8(builder, mark, nullptr);
+                return decodeUtf8(builder, mark);
             return decodeUtf16(builder, mark, encoding == TextEncoding::Utf16BE);
         }
         if (looksLikeUtf16(head))
             return decodeUtf16(builder, 0, false);
-        bool valid = true;
-        if (!decodeUtf8(builder, 0, &valid))
+        m_format.encoding = TextEncoding::Utf8;
+        if (!decodeUtf8(builder, 0))
             return false;
-        if (valid)
+        if (!m_scan.windows1252())
             return true;
-        // Not UTF-8 after all: start again from the first byte in the 8-bit encoding.
+        // Not one valid UTF-8 character beyond ASCII: start again from the first byte in the
+        // 8-bit encoding.
         builder = EntryBuilder();
+        m_format.encoding = TextEncoding::Windows1252;
         if (::lseek(m_fd, 0, SEEK_SET) != 0) {
             m_error = errno;
             return false;
@@ -290,33 +328,24 @@ private:
         }
     }
 
-    // valid (when asked for) tells whether every byte was well-formed UTF-8; bad bytes
-    // become U+FFFD.
-    bool decodeUtf8(EntryBuilder& builder, qsizetype skip, bool* valid)
+    // UTF-8, each byte of no valid sequence as its Windows-1252 character; m_scan tells what
+    // was met.
+    bool decodeUtf8(EntryBuilder& builder, qsizetype skip)
     {
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        QString out(decoder.requiredSpace(BufferBytes), Qt::Uninitialized);
-        bool ok = true;
+        QString out;
+        out.reserve(BufferBytes);
         for (;;) {
             // A character split by the buffer's end waits for the next piece.
             const qsizetype end = m_eof ? m_size : completeUtf8End(skip);
-            const QChar* last =
-                decoder.appendToBuffer(out.data(), QByteArrayView(bytes() + skip, end - skip));
-            ok = ok && !decoder.hasError();
-            if (valid && !ok) {
-                *valid = false;
-                return true;
-            }
+            out.clear();
+            appendUtf8OrWindows1252(out, QByteArrayView(bytes() + skip, end - skip), m_scan);
             const auto* units = reinterpret_cast<const char16_t*>(out.constData());
             // A UTF-8 byte makes at most one UTF-16 unit.
             m_fed += end;
-            builder.expectAtMost(m_fileSize - m_fed + (last - out.constData()));
-            builder.feed(units, units + (last - out.constData()));
-            if (m_eof) {
-                if (valid)
-                    *valid = true;
+            builder.expectAtMost(m_fileSize - m_fed + out.size());
+            builder.feed(units, units + out.size());
+            if (m_eof)
                 return true;
-            }
             const qsizetype kept = m_size - end;
             std::memmove(bytes(), bytes() + end, size_t(kept));
             skip = 0;
@@ -352,36 +381,49 @@ private:
     std::unique_ptr<char16_t[]> m_units;
     qsizetype m_size = 0;
     bool m_eof = false;
+    TextFileFormat m_format;
+    Utf8Scan m_scan;
 };
 
-// Turns the slots into the file's bytes, a buffer at a time: each full buffer goes to the
-// sink, so the whole file never stands in memory at once.
+// Turns the slots into the file's bytes in a format, a buffer at a time: each full buffer goes
+// to the sink, so the whole file never stands in memory at once.
 class SnippetFileEncoder {
 public:
-    static constexpr qsizetype BufferBytes = 256 * 1024; // even, so no code unit is split
+    static constexpr qsizetype BufferBytes = 256 * 1024;
 
-    explicit SnippetFileEncoder(const BytePieceWriter& sink)
-        : m_sink(sink), m_buffer(BufferBytes, Qt::Uninitialized)
+    SnippetFileEncoder(const BytePieceWriter& sink, const TextFileFormat& format)
+        : m_sink(sink), m_format(format), m_buffer(BufferBytes, Qt::Uninitialized)
     {
     }
 
-    // Encodes slots 1 to 51; answers false once the sink refused a piece.
+    // Encodes slots 1 to 51, then the entries past them; answers false once the sink refused a
+    // piece.
     bool encode(const SnippetSet& set)
     {
-        static const char16_t mark = 0xFEFF;
-        putUnits(&mark, 1);
+        if (m_format.mark) {
+            static const char16_t mark = 0xFEFF;
+            putUnits(&mark, 1);
+        }
         for (int n = 1; n <= SlotCount && m_ok; ++n) {
             const QString prefix = QLatin1Char('#') + FormatZeroPadded(n, 2) + QLatin1String(": ");
             putText(prefix);
             putText(set.slot(n));
             putText(QStringView(u"\n"));
         }
+        const QString& past = set.EntriesPastLastSlot;
+        if (!past.isEmpty()) {
+            // As read when the line ends stay; otherwise each one in the line end written.
+            if (m_format.crlf == set.DiskFormat.crlf)
+                putUnits(reinterpret_cast<const char16_t*>(past.constData()), past.size());
+            else
+                putText(withLineEnds(past, false));
+        }
         flush();
         return m_ok;
     }
 
 private:
-    // Every LF goes out as CR LF; a CR goes out as it is.
+    // Every LF goes out as the format's line end; a CR goes out as it is.
     void putText(QStringView text)
     {
         const auto* src = reinterpret_cast<const char16_t*>(text.data());
@@ -392,7 +434,10 @@ private:
             putUnits(src, lf - src);
             if (lf == end)
                 break;
-            putUnits(crLf, 2);
+            if (m_format.crlf)
+                putUnits(crLf, 2);
+            else
+                putUnits(crLf + 1, 1);
             src = lf + 1;
         }
     }
@@ -400,13 +445,41 @@ private:
     void putUnits(const char16_t* src, qsizetype count)
     {
         while (count > 0 && m_ok) {
-            const qsizetype units = qMin(count, (BufferBytes - m_used) / 2);
-            qToLittleEndian<char16_t>(src, units, m_buffer.data() + m_used);
-            m_used += 2 * units;
+            // Room for the worst case: three UTF-8 bytes per unit (a pair makes four of two).
+            const qsizetype room = (BufferBytes - m_used) / 3;
+            if (room < 2) {
+                flush();
+                continue;
+            }
+            qsizetype units = qMin(count, room);
+            // A surrogate pair stays in one piece.
+            if (units < count && QChar::isHighSurrogate(src[units - 1]))
+                --units;
+            char* out = m_buffer.data() + m_used;
+            switch (m_format.encoding) {
+            case TextEncoding::Utf16LE:
+                qToLittleEndian<char16_t>(src, units, out);
+                m_used += 2 * units;
+                break;
+            case TextEncoding::Utf16BE:
+                qToBigEndian<char16_t>(src, units, out);
+                m_used += 2 * units;
+                break;
+            case TextEncoding::Utf8: {
+                const QByteArray bytes = QStringView(src, units).toUtf8();
+                std::memcpy(out, bytes.constData(), size_t(bytes.size()));
+                m_used += bytes.size();
+                break;
+            }
+            case TextEncoding::Windows1252:
+                // Only chosen for text that it holds whole (encodableIn).
+                for (qsizetype i = 0; i < units; ++i)
+                    out[i] = char(windows1252Byte(QChar(src[i])));
+                m_used += units;
+                break;
+            }
             src += units;
             count -= units;
-            if (m_used == BufferBytes)
-                flush();
         }
     }
 
@@ -418,27 +491,77 @@ private:
     }
 
     const BytePieceWriter& m_sink;
+    TextFileFormat m_format;
     QByteArray m_buffer;
     qsizetype m_used = 0;
     bool m_ok = true;
 };
 
-} // namespace
-
-QByteArray SnippetFileBytes(const SnippetSet& set)
+// Whether every text of the set can be written in the encoding and read back as it is.
+bool encodableIn(const SnippetSet& set, const TextFileFormat& format)
 {
-    qsizetype size = 2;
+    const auto fits = [&format](QStringView text) {
+        switch (format.encoding) {
+        case TextEncoding::Utf16LE:
+        case TextEncoding::Utf16BE:
+            return true;
+        case TextEncoding::Windows1252:
+            // Without a mark, a NUL could make the file look like UTF-16 when read again.
+            return std::all_of(text.begin(), text.end(),
+                               [](QChar c) { return c.unicode() != 0 && windows1252Byte(c) >= 0; });
+        case TextEncoding::Utf8:
+            for (qsizetype i = 0; i < text.size(); ++i) {
+                const QChar c = text[i];
+                if (c.unicode() == 0 && !format.mark)
+                    return false;
+                if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+                    ++i;
+                else if (c.isSurrogate())
+                    return false; // UTF-8 holds no lone surrogate
+            }
+            return true;
+        }
+        return false;
+    };
+    for (int n = 1; n <= SlotCount; ++n) {
+        if (!fits(set.slot(n)))
+            return false;
+    }
+    return fits(set.EntriesPastLastSlot);
+}
+
+// Whether LF line ends give the texts back as they are: a CR just before a line end would be
+// read as part of it.
+bool lineFeedsKeepTheTexts(const SnippetSet& set)
+{
     for (int n = 1; n <= SlotCount; ++n) {
         const QString& text = set.slot(n);
-        size += 2 * (PrefixLength + text.size() + text.count(QLatin1Char('\n')) + 2);
+        if (text.endsWith(QLatin1Char('\r')) || text.contains(QLatin1String("\r\n")))
+            return false;
     }
+    return true;
+}
+
+} // namespace
+
+TextFileFormat SnippetFileFormatFor(const SnippetSet& set)
+{
+    TextFileFormat format = set.DiskFormat;
+    if (!encodableIn(set, format))
+        return TextFileFormat{};
+    if (!format.crlf && !lineFeedsKeepTheTexts(set))
+        format.crlf = true;
+    return format;
+}
+
+QByteArray SnippetFileBytes(const SnippetSet& set, const TextFileFormat& format)
+{
     QByteArray bytes;
-    bytes.reserve(size);
     const BytePieceWriter append = [&bytes](const char* data, qsizetype count) {
         bytes.append(data, count);
         return true;
     };
-    SnippetFileEncoder(append).encode(set);
+    SnippetFileEncoder(append, format).encode(set);
     return bytes;
 }
 
@@ -451,10 +574,12 @@ int ParseSnippetEntries(QStringView text, SnippetSet& set)
     return storeEntries(builder, set);
 }
 
-bool WriteSnippetFile(const SnippetSet& set, Reporter& reporter, const QString& path)
+bool WriteSnippetFile(const SnippetSet& set, Reporter& reporter, const QString& path,
+                      const TextFileFormat& format)
 {
-    const FileResult result = replaceFileSafelyPiecewise(
-        path, [&set](const BytePieceWriter& write) { SnippetFileEncoder(write).encode(set); });
+    const FileResult result = replaceFileSafelyPiecewise(path, [&set, &format](const BytePieceWriter& write) {
+        SnippetFileEncoder(write, format).encode(set);
+    });
     return reporter.reportWrite(path, result);
 }
 
@@ -480,6 +605,8 @@ FileResult ReadSnippetFileQuietly(SnippetSet& set, const QString& path, int& fou
     if (!source.decodeInto(builder))
         return FileResult::failure(source.error());
     const bool textBeforeEntries = builder.sawTextBeforeEntries();
+    set.DiskFormat = source.format();
+    set.DiskFormat.crlf = builder.crlf();
     found = storeEntries(builder, set);
     set.LastReadCount = found;
     set.DiskContent = found > 0           ? SetFileContent::Entries

@@ -9,10 +9,18 @@
 class Reporter;
 struct SnippetSet;
 
-// The snippet file's bytes: FF FE, then for slots 1 to 51 "#NN: " + slot text + line end,
-// in UTF-16LE with every LF (inside the text and at the entry's end) as CR LF; a CR stays.
-// The bytes WriteSnippetFile writes, gathered into one buffer of the exact size.
-QByteArray SnippetFileBytes(const SnippetSet& set);
+// The snippet file's bytes, as WriteSnippetFile writes them, in one buffer. In the standard format
+// (TextFileFormat{}): FF FE, then for slots 1 to 51 "#NN: " + slot text + line end, in UTF-16LE
+// with every LF (inside the text and at the entry's end) as CR LF; a CR stays. Another format
+// changes the encoding, the mark and the line end (LF alone). The entries past slot 51 follow,
+// as read, with their line ends made the format's when they differ.
+QByteArray SnippetFileBytes(const SnippetSet& set, const TextFileFormat& format = TextFileFormat{});
+
+// The format a save of the set writes: the one its file came in, unless that cannot hold the
+// texts as they are now (a character Windows-1252 lacks, a lone surrogate or a NUL in UTF-8
+// without a mark: then the standard format; a CR before a line end in a file with LF line ends:
+// then CR LF line ends).
+TextFileFormat SnippetFileFormatFor(const SnippetSet& set);
 
 // Splits decoded file text into entries and stores entry k in slot k for k up to 51: CR LF
 // folded to LF, a line starting with "#" opens an entry (its first five characters dropped),
@@ -20,11 +28,13 @@ QByteArray SnippetFileBytes(const SnippetSet& set);
 // count found keep their text. Answers the number of entry lines, also those past 51.
 int ParseSnippetEntries(QStringView text, SnippetSet& set);
 
-// Writes slots 1 to 51 to the file, replacing it safely; the bytes are made and written a
-// buffer at a time, so even a huge set needs no full copy in memory. A failure (at the open or later) is
-// reported with FileOpenError and its error number, leaves the old file and answers false.
-// Changes no slot, neither SnippetsModified nor LastReadCount.
-bool WriteSnippetFile(const SnippetSet& set, Reporter& reporter, const QString& path);
+// Writes slots 1 to 51 (and the entries past them) to the file in the format, replacing it
+// safely; the bytes are made and written a buffer at a time, so even a huge set needs no full
+// copy in memory. A failure (at the open or later) is reported with FileOpenError and its error
+// number, leaves the old file and answers false. Changes no slot, neither SnippetsModified nor
+// LastReadCount. A new set's file is written in the standard format.
+bool WriteSnippetFile(const SnippetSet& set, Reporter& reporter, const QString& path,
+                      const TextFileFormat& format = TextFileFormat{});
 
 // The largest snippet file read: far beyond any real set, and still a size the memory of a
 // desktop holds. A larger file is refused whole (EFBIG).

@@ -133,9 +133,15 @@ bool SnippetFiles::changedOnDisk()
 bool SnippetFiles::writeActiveSet()
 {
     SnippetSet& set = model();
-    if (!WriteSnippetFile(set, m_reporter, set.ActiveFilePath))
+    // Written back the way it came in: a set kept in UTF-8 with LF line ends stays so.
+    const TextFileFormat format = SnippetFileFormatFor(set);
+    if (!WriteSnippetFile(set, m_reporter, set.ActiveFilePath, format))
         return false;
-    set.RecordWritten(fileStampOf(set.ActiveFilePath));
+    if (format.encoding != set.DiskFormat.encoding)
+        m_reporter.AppendInfoLine(m_reporter.notice(Notice::SavedInStandardFormat).arg(set.ActiveFileName));
+    set.RecordWritten(fileStampOf(set.ActiveFilePath), format);
+    // Saved: the window holds what the file holds, so closing has nothing to ask.
+    set.SnippetsModified = false;
     m_lastLine.clear();
     return true;
 }
@@ -146,6 +152,8 @@ void SnippetFiles::showActiveFile(SnippetSet& read, int found)
     for (int n = 1; n <= qMin(found, SlotCount); ++n)
         set.SnippetSlots[size_t(n)] = std::move(read.SnippetSlots[size_t(n)]);
     set.LastReadCount = read.LastReadCount;
+    set.EntriesPastLastSlot = std::move(read.EntriesPastLastSlot);
+    set.DiskFormat = read.DiskFormat;
     set.DiskContent = read.DiskContent;
     set.DiskStamp = read.DiskStamp;
     set.SnippetsModified = false;
@@ -196,6 +204,9 @@ void SnippetFiles::tryAgainLater(const FileStamp& stamp, const QString& line)
     if (++m_attempts < ReadAttempts)
         return checkAfterQuietTime();
     m_attempts = 0;
+    // Gone for good: the window holds the only copy now, so closing asks before it is lost.
+    if (!stamp.exists)
+        model().SnippetsModified = true;
     if (!line.isEmpty())
         sayOnce(stamp, line);
 }
@@ -214,7 +225,7 @@ bool SnippetFiles::sameEntriesAsLastSeen(const SnippetSet& read)
     SnippetSet& set = model();
     SnippetSet padded = read;
     padded.FinishLoading();
-    if (padded.SnippetSlots != set.DiskSlots)
+    if (padded.SnippetSlots != set.DiskSlots || read.EntriesPastLastSlot != set.EntriesPastLastSlot)
         return false;
     set.DiskStamp = read.DiskStamp; // touched, or saved again as it was
     return true;
@@ -341,6 +352,7 @@ void SnippetFiles::StartUpFiles(Settings& settings, TextTables& texts)
     if (settingsExisted)
         ReadSettings(settings, texts, m_reporter, settingsFile);
     texts.ApplyLanguage();
+    const QStringList restored = offerKeptVersions();
 
     if (snippetFolderThere)
         ReadSnippetFile(set, m_reporter, set.ActiveFilePath);
@@ -348,8 +360,33 @@ void SnippetFiles::StartUpFiles(Settings& settings, TextTables& texts)
         set.DiskContent = SetFileContent::Unread; // as a failed read: nothing to save, nothing asked
     m_list.RefillSnippetList();
     ReportSnippetFiles(true);
+    for (const QString& line : restored)
+        m_reporter.AppendInfoLine(line);
     reportContent();
     followActiveFile();
+}
+
+QStringList SnippetFiles::offerKeptVersions()
+{
+    QStringList lines;
+    // Sets of this folder only, each by the file it ends at: another folder's program asks for its own.
+    QStringList files;
+    for (const QString& name : model().SnippetFileNames)
+        files << QFileInfo(m_folders.snippetFolder() + name).canonicalFilePath();
+    for (const KeptInPlaceVersion& kept : keptInPlaceVersions()) {
+        const QString file = QFileInfo(kept.file).canonicalFilePath();
+        if (file.isEmpty() || !files.contains(file))
+            continue;
+        const QString name = displayFileName(QFileInfo(file).fileName());
+        const QString when = kept.saved.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (!m_reporter.askYesNo(m_reporter.notice(Notice::InPlaceSaveIncompleteQuestion).arg(name, when))) {
+            dropKeptVersion(kept);
+            continue;
+        }
+        if (m_reporter.reportWrite(kept.file, restoreKeptVersion(kept)))
+            lines << m_reporter.notice(Notice::PreviousVersionRestored).arg(name);
+    }
+    return lines;
 }
 
 void SnippetFiles::reportContent()
@@ -357,4 +394,9 @@ void SnippetFiles::reportContent()
     const SnippetSet& set = model();
     if (set.DiskContent == SetFileContent::NoEntries)
         m_reporter.AppendInfoLine(m_reporter.notice(Notice::NoSnippetEntries).arg(set.ActiveFileName));
+    if (set.LastReadCount > SlotCount)
+        m_reporter.AppendInfoLine(m_reporter.notice(Notice::MoreEntriesThanSlots)
+                                      .arg(set.ActiveFileName)
+                                      .arg(set.LastReadCount)
+                                      .arg(SlotCount));
 }

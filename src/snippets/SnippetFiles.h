@@ -50,17 +50,20 @@ public:
     // since it was read or written, the question is instead which version to keep (SaveActiveSet).
     bool OfferToSaveModifiedSet();
 
-    // Writes the slots to the active file. When the file changed on disk since the program read
-    // or wrote it, first asks which version to keep: Yes keeps the window's (the file's version
-    // is copied beside it first), No keeps the file's (the window's version is written beside it,
-    // then the file is read into the window). Answers false when a write failed (reported).
+    // Writes the slots to the active file, in the format the file came in (SnippetFileFormatFor)
+    // and with the entries past slot 51 after them; a completed save clears SnippetsModified.
+    // When the file changed on disk since the program read or wrote it, first asks which version
+    // to keep: Yes keeps the window's (the file's version is copied beside it first), No keeps the
+    // file's (the window's version is written beside it, in the standard format, then the file is
+    // read into the window). Answers false when a write failed (reported).
     bool SaveActiveSet();
 
     // Looks at the active file after a change was seen: a file that changed is read again into
     // the slots, the list and the tool tips, with one information line, while the window has no
     // changes of its own (with them, one line says so and nothing is read). A file that is gone,
     // unreadable, without entries or changing while read is tried again after the quiet time,
-    // ReadAttempts times; it never replaces the slots, and one line says so.
+    // ReadAttempts times; it never replaces the slots, and one line says so. A file still gone
+    // then sets SnippetsModified: the window holds the only copy, so closing asks to save it.
     void CheckActiveFileOnDisk();
 
     // Switches the active file to the named file of the snippet folder, asking first whether to
@@ -87,8 +90,13 @@ public:
 private:
     SnippetModel& model();
 
-    // One information line when the active file holds text but no entry.
+    // One information line when the active file holds text but no entry, or more entries than
+    // the window shows.
     void reportContent();
+    // For each set of the folder whose save in place did not complete: asks whether to put back
+    // the version kept before it (Yes) or keep the file as it is (No; the kept version goes).
+    // Answers the information lines to show once the list has been started.
+    QStringList offerKeptVersions();
     // Watches the active file from now on.
     void followActiveFile();
     // A change seen: the check waits until the file was quiet for QuietMilliseconds.

@@ -3,6 +3,14 @@
 #include "common/AppFolders.h"
 #include "common/FileNames.h"
 
+QString withLineEnds(QString text, bool crlf)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    if (crlf)
+        text.replace(QLatin1String("\n"), QLatin1String("\r\n"));
+    return text;
+}
+
 SnippetSet::SnippetSet()
 {
     SnippetSlots[0] = QStringLiteral("0");
@@ -43,8 +51,12 @@ bool SnippetSet::ChangedInWindow() const
     return false;
 }
 
-void SnippetSet::RecordWritten(const FileStamp& stamp)
+void SnippetSet::RecordWritten(const FileStamp& stamp, const TextFileFormat& format)
 {
+    // The entries past the last slot went out with the line ends of the format written.
+    if (format.crlf != DiskFormat.crlf)
+        EntriesPastLastSlot = withLineEnds(EntriesPastLastSlot, format.crlf);
+    DiskFormat = format;
     DiskSlots = SnippetSlots;
     DiskStamp = stamp;
     DiskContent = SetFileContent::Entries;

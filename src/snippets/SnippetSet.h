@@ -30,6 +30,11 @@ struct SnippetSet {
     // SnippetSlots until one is changed, so this costs only what was changed in the window.
     std::array<QString, SlotCount + 1> DiskSlots;
     FileStamp DiskStamp;
+    // How the file came in (encoding, mark, line ends): a save of the set writes it back that way.
+    TextFileFormat DiskFormat;
+    // The entries past slot 51, exactly as read from the "#" of entry 52 on (line ends as in the
+    // file): the window has no room for them, and a save writes them back after slot 51.
+    QString EntriesPastLastSlot;
     SetFileContent DiskContent = SetFileContent::Empty; // nothing read yet
 
     const QString& slot(int n) const { return SnippetSlots.at(size_t(n)); }
@@ -44,8 +49,8 @@ struct SnippetSet {
     int LastOccupiedSlot() const;
     // Whether a slot differs from the file as last read or written.
     bool ChangedInWindow() const;
-    // Notes that the slots were just written to the file, which now has this stamp.
-    void RecordWritten(const FileStamp& stamp);
+    // Notes that the slots were just written to the file in this format, which now has this stamp.
+    void RecordWritten(const FileStamp& stamp, const TextFileFormat& format);
 
     // Completes a load: when LastReadCount is below 51, slots LastReadCount + 1 to 51 become
     // "empty" and SnippetsModified is set (51 or more entries change neither), unless the file
@@ -56,5 +61,8 @@ struct SnippetSet {
     // whole.
     void FinishLoading();
 };
+
+// The text with every line end (CR LF or LF) as CR LF, or as LF.
+QString withLineEnds(QString text, bool crlf);
 
 inline const QString EmptyMarker = QStringLiteral("empty");

@@ -38,9 +38,8 @@ bool Reporter::reportWrite(const QString& path, const FileResult& result)
                                .arg(displayFileName(path), displayFileName(result.inPlaceCopy)));
         return false;
     }
-    if (!result.inPlaceCopy.isEmpty())
-        AppendInfoLine(
-            notice(Notice::SavedInPlace).arg(displayFileName(path), displayFileName(result.inPlaceCopy)));
+    if (result.savedInPlace)
+        AppendInfoLine(notice(Notice::SavedInPlace).arg(displayFileName(path)));
     if (result.folderSyncError != 0)
         AppendInfoLine(
             notice(Notice::FolderNotSynced).arg(displayFileName(path)).arg(result.folderSyncError));

@@ -95,8 +95,7 @@ TextTableSet makeEnglish()
     t.NoticeTable << QStringLiteral("The snippet was not pasted: another window has the focus now.");
     t.NoticeTable << QStringLiteral(
         "%1 is %2 MiB, more than a snippet file may be (%3 MiB): it was not read, and nothing was changed.");
-    t.NoticeTable << QStringLiteral(
-        "%1 was saved in place, as its folder takes no new file; the previous version is kept in %2");
+    t.NoticeTable << QStringLiteral("%1 was saved in place, as its folder takes no new file.");
     t.NoticeTable << QStringLiteral("%1 holds no snippet entry (no line begins with \"#\"): it is written "
                                     "only when you save.");
     t.NoticeTable << QStringLiteral("%1 was changed on disk and has been read again.");
@@ -163,6 +162,16 @@ TextTableSet makeEnglish()
     t.NoticeTable << QStringLiteral(
         "The folder %1 cannot be created: %2 (error %3). Snippet sets and settings cannot be saved "
         "there.");
+    t.NoticeTable << QStringLiteral("%1 holds %2 entries, more than the window shows: it shows the first %3, "
+                                    "and a save keeps the others in the file as they are.");
+    t.NoticeTable << QStringLiteral("Snippet %1 is empty: nothing was handed over.");
+    t.NoticeTable << QStringLiteral(
+        "The last save of %1 did not complete: the file may be incomplete now. Its "
+        "previous version, saved %2, was kept. Put the previous version back?");
+    t.NoticeTable << QStringLiteral("%1 was put back to its previous version.");
+    t.NoticeTable << QStringLiteral(
+        "%1 was saved in UTF-16, as its own encoding cannot hold every snippet it "
+        "holds now.");
     return t;
 }
 
@@ -260,7 +269,7 @@ TextTableSet makeGerman()
     t.NoticeTable << QStringLiteral("%1 ist %2 MiB groß, mehr als eine Textausschnitt Datei sein darf "
                                     "(%3 MiB): sie wurde nicht gelesen, und nichts wurde geändert.");
     t.NoticeTable << QStringLiteral("%1 wurde an Ort und Stelle gespeichert, da sein Ordner keine neue Datei "
-                                    "annimmt; die vorige Fassung liegt in %2");
+                                    "annimmt.");
     t.NoticeTable << QStringLiteral("%1 enthält keinen Textausschnitt (keine Zeile beginnt mit \"#\"): die "
                                     "Datei wird nur geschrieben, wenn Sie speichern.");
     t.NoticeTable << QStringLiteral("%1 wurde auf der Platte geändert und neu eingelesen.");
@@ -336,6 +345,16 @@ TextTableSet makeGerman()
     t.NoticeTable << QStringLiteral(
         "Der Ordner %1 kann nicht angelegt werden: %2 (Fehler %3). Textausschnitt Dateien und "
         "Einstellungen können dort nicht gespeichert werden.");
+    t.NoticeTable << QStringLiteral("%1 enthält %2 Einträge, mehr als das Fenster zeigt: es zeigt die ersten "
+                                    "%3, und beim Speichern bleiben die anderen unverändert in der Datei.");
+    t.NoticeTable << QStringLiteral("Textausschnitt %1 ist leer: es wurde nichts übergeben.");
+    t.NoticeTable << QStringLiteral(
+        "Das letzte Speichern von %1 wurde nicht abgeschlossen: die Datei ist jetzt "
+        "womöglich unvollständig. Ihre vorige Fassung, gespeichert %2, wurde "
+        "aufbewahrt. Die vorige Fassung zurückholen?");
+    t.NoticeTable << QStringLiteral("%1 wurde auf seine vorige Fassung zurückgesetzt.");
+    t.NoticeTable << QStringLiteral("%1 wurde in UTF-16 gespeichert, da seine eigene Kodierung nicht jeden "
+                                    "Textausschnitt fassen kann, den es jetzt enthält.");
     return t;
 }
 

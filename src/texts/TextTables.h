@@ -50,7 +50,7 @@ enum class Notice {
     FolderNotSynced, // %1: the file, %2: the error number
     NotPastedFocusMoved,
     SetTooLarge,              // %1: the file, %2: its size, %3: the limit (MiB)
-    SavedInPlace,             // %1: the file, %2: the copy of its previous version
+    SavedInPlace,             // %1: the file
     NoSnippetEntries,         // %1: the file
     SetReadAgain,             // %1: the file
     ChangedOnDiskAndInWindow, // %1: the file
@@ -79,6 +79,11 @@ enum class Notice {
     EntryNotRunningIn,   // %1: the folder
     EntrySeveralRunning, // %1: the folders, %2: one of them
     FolderCannotBeMade,  // %1: the folder, %2: why (the system's words), %3: the error number
+    MoreEntriesThanSlots,          // %1: the file, %2: its number of entries, %3: the window's slots
+    EmptySlotNotDelivered,         // %1: the slot's two digits
+    InPlaceSaveIncompleteQuestion, // %1: the file, %2: when its kept version was saved
+    PreviousVersionRestored,       // %1: the file
+    SavedInStandardFormat,         // %1: the file
 };
 
 // Keys of the label table: the window's labels and the names screen readers give its controls.
@@ -117,7 +122,7 @@ constexpr int CommandTableSize = 11;
 constexpr int FixedCommandCount = 10;
 constexpr int ToolTipTableSize = 15;
 constexpr int CaptionTableSize = 8;
-constexpr int NoticeTableSize = 43;
+constexpr int NoticeTableSize = 48;
 constexpr int LabelTableSize = 27;
 
 // One language's version of the tables.

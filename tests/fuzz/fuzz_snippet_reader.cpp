@@ -1,5 +1,5 @@
-// The snippet file reader on any bytes: it never crashes, and what it read is written and
-// read back to the same slots.
+// The snippet file reader on any bytes: it never crashes, and what it read is written in the
+// format it came in and read back to the same slots and the same entries past them.
 #include "FuzzInput.h"
 #include "snippets/SnippetFile.h"
 #include "snippets/SnippetSet.h"
@@ -19,13 +19,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
 
     // Slots the file did not reach keep their start text; all 51 go out and come back.
-    const QByteArray written = SnippetFileBytes(first);
+    const TextFileFormat format = SnippetFileFormatFor(first);
+    const QByteArray written = SnippetFileBytes(first, format);
     const FuzzInputFile again(reinterpret_cast<const uint8_t*>(written.constData()), size_t(written.size()));
     SnippetSet second;
     int foundAgain = 0;
     if (!again.ok() || !ReadSnippetFileQuietly(second, again.path(), foundAgain).ok)
         return 0;
-    if (foundAgain != SlotCount)
+    if (foundAgain != (found > SlotCount ? found : SlotCount) ||
+        second.EntriesPastLastSlot != (format.crlf == first.DiskFormat.crlf
+                                           ? first.EntriesPastLastSlot
+                                           : withLineEnds(first.EntriesPastLastSlot, format.crlf)))
         std::abort();
     for (int n = 1; n <= SlotCount; ++n) {
         if (second.slot(n) != first.slot(n))
