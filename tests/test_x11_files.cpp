@@ -346,6 +346,16 @@ void TestX11Files::killedSaveInPlaceIsOfferedBack()
     const QString question = waitForWindow(BoxWindowName, 60000);
     QVERIFY2(!question.isEmpty(), "the next start did not offer the version kept before the save");
     key(question, QStringLiteral("y"));
+    // The window's change, made before the save that was cut short, is offered back too: not now.
+    QString unsaved;
+    QElapsedTimer asked;
+    asked.start();
+    while (asked.elapsed() < 10000 && (unsaved.isEmpty() || unsaved == question)) {
+        settle(200);
+        unsaved = waitForWindow(BoxWindowName, 200);
+    }
+    if (!unsaved.isEmpty() && unsaved != question)
+        key(unsaved, QStringLiteral("n"));
     QVERIFY(again.waitForWindow(60000));
     QVERIFY(fileBytes(set) == bytes);
     QCOMPARE(QDir(copies).entryList(QDir::Files), QStringList());
