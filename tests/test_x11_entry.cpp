@@ -430,10 +430,12 @@ void TestX11Entry::entryOnRequest()
     Program program;
     Terminal terminal(program.dir.filePath(QStringLiteral("typed.txt")));
     QVERIFY(!terminal.window.isEmpty());
-    // What a desktop's shortcut runs: the running copy starts an entry, as a tap does.
+    // What a desktop's shortcut runs: the running copy starts an entry, as a tap does. Named by its
+    // folder, as other copies of the user's may run beside the test's.
     QProcess request;
     request.setWorkingDirectory(program.dir.path());
-    request.start(QStringLiteral(QUILLBOX_BINARY), {QStringLiteral("--entry")});
+    request.start(QStringLiteral(QUILLBOX_BINARY),
+                  {QStringLiteral("--entry"), QStringLiteral("--folder"), program.dir.path()});
     QVERIFY(request.waitForFinished(10000));
     QCOMPARE(request.exitCode(), 0);
     xdotool(typed({QStringLiteral("2"), QStringLiteral("1")}));

@@ -64,7 +64,8 @@ stop_quillbox() { kill "$quillbox_pid" && wait "$quillbox_pid" 2>/dev/null; }
 # An entry of 42 from the editor; the focus goes back to the editor when the entry window closes.
 enter_42() {
   xdotool windowactivate --sync "$editor_window"
-  (cd "$folder" && "$quillbox" --entry) || fail "quillbox --entry failed"
+  # Named by its folder: other copies of the user's may run beside the test's.
+  (cd "$folder" && "$quillbox" --entry --folder "$folder") || fail "quillbox --entry failed"
   within 5000 is_active Quillbox || fail "no entry window took the focus (active: $(active_name))"
   xdotool key 4
   digit_ms=$(now_ms)
