@@ -63,7 +63,11 @@ start_quillbox() { # NAME
 stop_quillbox() { kill "$quillbox_pid" && wait "$quillbox_pid" 2>/dev/null; }
 # An entry of 42 from the editor; the focus goes back to the editor when the entry window closes.
 enter_42() {
+  # The window manager may give a main window that opened a moment ago the focus late, after the
+  # test asked for the editor: the editor must have it, and keep it for a moment, before the entry.
   xdotool windowactivate --sync "$editor_window"
+  sleep 0.3
+  within 5000 in_editor is_active editor || fail "the editor did not keep the focus (active: $(active_name))"
   # Named by its folder: other copies of the user's may run beside the test's.
   (cd "$folder" && "$quillbox" --entry --folder "$folder") || fail "quillbox --entry failed"
   within 5000 is_active Quillbox || fail "no entry window took the focus (active: $(active_name))"
@@ -127,7 +131,7 @@ start_quillbox refused
 within 10000 grep -q '^RemoteDesktop.Start refused$' "$work/refused.log" || fail "the refusal did not come"
 within 5000 has_no_token || fail "a refused permission's token was kept"
 enter_42
-within 3000 in_editor grep -q '^text pasted-42$' "$work/editor.out" ||
+within 6000 in_editor grep -q '^text pasted-42$' "$work/editor.out" ||
   fail "the X11 editor did not receive the paste"
 keys_of refused && fail "keys went to the desktop after a refusal"
 stop_quillbox
