@@ -134,8 +134,12 @@ void TestSingleInstance::leftoverLocks()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(content.replace("%HOST%", QSysInfo::machineHostName().toUtf8()));
     file.close();
-    const utimbuf times{::time(nullptr) - ageSeconds, ::time(nullptr) - ageSeconds};
-    QCOMPARE(::utime(QFile::encodeName(lock).constData(), &times), 0);
+    // Set in whole seconds, a time "now" may already lie most of a second back: a file just
+    // written keeps the time of its writing instead.
+    if (ageSeconds > 0) {
+        const utimbuf times{::time(nullptr) - ageSeconds, ::time(nullptr) - ageSeconds};
+        QCOMPARE(::utime(QFile::encodeName(lock).constData(), &times), 0);
+    }
 
     SingleInstance instance(m_app->path());
     // A live copy would be asked, and waited for, until the time given runs out: a leftover is not.
