@@ -875,11 +875,6 @@ bool X11InputPlatform::grabKeyboard()
     return s.grabbed;
 }
 
-bool X11InputPlatform::holdsKeyboardsOneByOne() const
-{
-    return !m_state->heldKeyboards.empty();
-}
-
 void X11InputPlatform::handBackKeyboard(std::vector<KeyEvent> keys, bool paste)
 {
     State& s = *m_state;

@@ -53,8 +53,6 @@ public:
     // selection (half a second at most), and keys typed meanwhile follow them in order before the
     // keyboards go. Otherwise as the interface says.
     void handBackKeyboard(std::vector<KeyEvent> keys, bool paste) override;
-    // Whether the keyboard is held now keyboard by keyboard.
-    bool holdsKeyboardsOneByOne() const;
     // The physical key again, through XTEST.
     void replayKey(const KeyEvent& event) override;
 
