@@ -10,7 +10,11 @@
 #include <QVBoxLayout>
 
 EntryWindow::EntryWindow(std::function<void(int virtualKey)> keyDown, std::function<void()> focusLost)
-    : QWidget(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint), m_keyDown(std::move(keyDown)),
+    // A plain top-level window, not a dialog: Qt makes a dialog without a parent transient for the
+    // program's hidden group leader, and the desktop then hands the focus to the program's main
+    // window when it closes (KDE Plasma and GNOME do). A window of no one's is forgotten on close,
+    // and the focus goes back to the window that had it before: the user's editor.
+    : QWidget(nullptr, Qt::Window | Qt::WindowStaysOnTopHint), m_keyDown(std::move(keyDown)),
       m_focusLost(std::move(focusLost))
 {
     setWindowTitle(QStringLiteral("Quillbox"));
