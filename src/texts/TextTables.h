@@ -84,6 +84,10 @@ enum class Notice {
     InPlaceSaveIncompleteQuestion, // %1: the file, %2: when its kept version was saved
     PreviousVersionRestored,       // %1: the file
     SavedInStandardFormat,         // %1: the file
+    FocusNotBackSnippetOnClipboard,
+    PastePermissionAskedEachStart,
+    PastePermissionWithoutAsking,
+    EntryShortcutNotBound,
 };
 
 // Keys of the label table: the window's labels and the names screen readers give its controls.

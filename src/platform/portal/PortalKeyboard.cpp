@@ -69,6 +69,7 @@ void PortalKeyboard::selectDevices(const QString& restoreToken, const QString& p
 
 void PortalKeyboard::startSession(const QString& parentWindow)
 {
+    m_asking.start();
     portal::call(
         m_bus, this, Interface, QStringLiteral("Start"),
         {QVariant::fromValue(QDBusObjectPath(m_session)), parentWindow, QVariantMap()},
@@ -80,7 +81,8 @@ void PortalKeyboard::startSession(const QString& parentWindow)
             // Kept as a line of the settings file: a token that is no single line is none.
             if (std::any_of(token.cbegin(), token.cend(), [](QChar c) { return c.unicode() < 0x20; }))
                 token.clear();
-            end((devices & KeyboardDevice) != 0 ? State::Ready : State::Refused, token);
+            end((devices & KeyboardDevice) != 0 ? State::Ready : State::Refused, token,
+                !m_asking.hasExpired(AtOnceMilliseconds));
         });
 }
 
@@ -93,13 +95,13 @@ bool PortalKeyboard::endsHere(const portal::Answer& answer)
     return true;
 }
 
-void PortalKeyboard::end(State state, const QString& restoreToken)
+void PortalKeyboard::end(State state, const QString& restoreToken, bool grantedAtOnce)
 {
     m_state = state;
     if (m_done) {
         const Done done = std::move(m_done);
         m_done = nullptr;
-        done({state, restoreToken});
+        done({state, restoreToken, grantedAtOnce && state == State::Ready});
     }
 }
 
