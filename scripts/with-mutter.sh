@@ -53,6 +53,9 @@ chmod 0755 "$session/ready.sh"
 start_in_session mutter.log mutter --headless --wayland --wayland-display wayland-mutter \
   --virtual-monitor "${MUTTER_OUTPUT:-1280x800}" --sm-disable -- "$session/ready.sh"
 mutter_pid=${session_pids[-1]}
+# A mutter that is stopped may leave its displays' lock files behind: the ones naming no process
+# any more go with the session.
+session_cleanup='for lock in /tmp/.X*-lock; do p=$(tr -d " " <"$lock" 2>/dev/null); [ -n "$p" ] && ! kill -0 "$p" 2>/dev/null && [ "$(stat -c %U "$lock")" = "$session_user" ] && rm -f "$lock"; done'
 wait_for 30 test -s "$session/env.ready"
 if [ ! -s "$session/env.ready" ]; then
   session_log "mutter did not start; its log:"
