@@ -19,9 +19,9 @@ EntryWindow::EntryWindow(std::function<void(int virtualKey)> keyDown, std::funct
 {
     setWindowTitle(QStringLiteral("Quillbox"));
     setObjectName(QStringLiteral("quillboxEntry"));
-    // The main window runs modal: the entry window must be the modal one while it is open, or
-    // none of its keys would reach it.
-    setWindowModality(Qt::ApplicationModal);
+    // Not modal: window managers take a modal window without a parent for one of the program's
+    // group and give the focus to the group's main window when it closes (the main window blocks
+    // no other window of the program, so the entry's keys reach it all the same).
     auto* layout = new QVBoxLayout(this);
     m_prompt = new QLabel(this);
     m_digits = new QLabel(this);
