@@ -4,6 +4,7 @@
 
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
 
 #include <algorithm>
 
@@ -110,6 +111,7 @@ void PortalKeyboard::sessionClosed()
     m_bus.disconnect(portal::Service, m_session, portal::SessionInterface, QStringLiteral("Closed"), this,
                      SLOT(sessionClosed()));
     m_session.clear();
+    m_keys.clear();
     const bool wasReady = m_state == State::Ready;
     m_state = State::Closed;
     if (wasReady && m_closed)
@@ -127,12 +129,30 @@ bool PortalKeyboard::typeChord(const std::vector<unsigned>& keysyms)
     return true;
 }
 
-// Messages of one connection arrive in the order sent, so the presses and releases need no reply.
 void PortalKeyboard::sendKey(unsigned keysym, bool down)
 {
+    m_keys.push_back({keysym, down});
+    sendNextKey();
+}
+
+// One key at a time, the next once the portal has answered for the one before: the portal handles
+// its calls on several threads, so keys sent at once may reach the desktop in another order (a
+// release before its press leaves the key held, and the editor repeats it).
+void PortalKeyboard::sendNextKey()
+{
+    if (m_keyInFlight || m_keys.empty() || m_session.isEmpty())
+        return;
+    const auto [keysym, down] = m_keys.front();
+    m_keys.pop_front();
     QDBusMessage message = QDBusMessage::createMethodCall(portal::Service, portal::DesktopPath, Interface,
                                                           QStringLiteral("NotifyKeyboardKeysym"));
     message.setArguments(
         {QVariant::fromValue(QDBusObjectPath(m_session)), QVariantMap(), int(keysym), uint(down ? 1 : 0)});
-    m_bus.send(message);
+    m_keyInFlight = true;
+    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(message), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        m_keyInFlight = false;
+        sendNextKey();
+    });
 }

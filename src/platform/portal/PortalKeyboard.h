@@ -7,7 +7,9 @@
 #include <QObject>
 #include <QString>
 
+#include <deque>
 #include <functional>
+#include <utility>
 
 namespace portal {
 struct Answer;
@@ -69,11 +71,14 @@ private:
     bool endsHere(const portal::Answer& answer);
     void end(State state, const QString& restoreToken = {}, bool grantedAtOnce = false);
     void sendKey(unsigned keysym, bool down);
+    void sendNextKey();
 
     QDBusConnection m_bus;
     State m_state = State::NotAsked;
     QString m_session;
     QElapsedTimer m_asking; // since the desktop was asked to start the session
+    std::deque<std::pair<unsigned, bool>> m_keys; // keysym and press, still to be sent
+    bool m_keyInFlight = false;                   // sent, not yet answered
     Done m_done;
     std::function<void()> m_closed;
 };
