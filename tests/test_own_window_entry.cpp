@@ -239,19 +239,20 @@ void TestOwnWindowEntry::pasteWaitsForTheFocusToLeave_data()
     QTest::addColumn<WindowId>("next"); // where the focus goes after staying with the program
     QTest::addColumn<bool>("inTransit"); // the window manager still hands it over
     QTest::addColumn<bool>("pastes");
+    QTest::addColumn<QString>("line"); // said once the wait is over, when nothing was pasted
     const PasteWay compositor = PasteWay::VirtualKeyboard;
     const PasteWay portal = PasteWay::RemoteDesktop;
     const PasteWay x11 = PasteWay::X11Keys;
-    QTest::newRow("to the editor") << compositor << Editor << false << true;
-    QTest::newRow("to a window XWayland does not know") << compositor << WindowId(0) << false << true;
-    QTest::newRow("to the program's main window") << compositor << MainWindow << false << false;
-    QTest::newRow("portal, to a window XWayland does not know") << portal << WindowId(0) << false << true;
+    QTest::newRow("to the editor") << compositor << Editor << false << true << QString();
+    QTest::newRow("to a window XWayland does not know") << compositor << WindowId(0) << false << true << QString();
+    QTest::newRow("to the program's main window") << compositor << MainWindow << false << false << FocusNotBack;
+    QTest::newRow("portal, to a window XWayland does not know") << portal << WindowId(0) << false << true << QString();
     // A window manager that gives the focus to an X11 window names it active only once it took
     // it: keys sent meanwhile reach no window.
-    QTest::newRow("portal, handed over to an X11 window") << portal << WindowId(0) << true << false;
-    QTest::newRow("X11 keys, to an X11 editor") << x11 << Editor << false << true;
-    QTest::newRow("X11 keys, to a native program") << x11 << WindowId(0) << false << false;
-    QTest::newRow("X11 keys, to the program's main window") << x11 << MainWindow << false << false;
+    QTest::newRow("portal, handed over to an X11 window") << portal << WindowId(0) << true << false << FocusNotBack;
+    QTest::newRow("X11 keys, to an X11 editor") << x11 << Editor << false << true << QString();
+    QTest::newRow("X11 keys, to a native program") << x11 << WindowId(0) << false << false << OnClipboardOnly;
+    QTest::newRow("X11 keys, to the program's main window") << x11 << MainWindow << false << false << FocusNotBack;
 }
 
 void TestOwnWindowEntry::pasteWaitsForTheFocusToLeave()
@@ -260,6 +261,7 @@ void TestOwnWindowEntry::pasteWaitsForTheFocusToLeave()
     QFETCH(WindowId, next);
     QFETCH(bool, inTransit);
     QFETCH(bool, pastes);
+    QFETCH(QString, line);
     Desk desk(way);
     desk.focusAfterClose = EntryWindow; // the desktop is slow to move the focus
     desk.entry().Start();
@@ -277,7 +279,7 @@ void TestOwnWindowEntry::pasteWaitsForTheFocusToLeave()
     // Kept from the paste, the user learns where the snippet is once the wait is over.
     if (!pastes) {
         QVERIFY(desk.wait(OwnWindowEntry::FocusWaitMilliseconds).isEmpty());
-        QCOMPARE(desk.infoLines(), QStringList{FocusNotBack});
+        QCOMPARE(desk.infoLines(), QStringList{line});
     }
 }
 

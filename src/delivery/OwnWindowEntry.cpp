@@ -107,7 +107,11 @@ void OwnWindowEntry::lookForEditor()
     // Timed by the clock: a busy event loop looks less often than asked.
     if (m_focusDeadline.hasExpired()) {
         m_focusWait.stop();
-        m_reporter.AppendInfoLine(m_texts.notice(Notice::FocusNotBackSnippetOnClipboard));
+        // The focus is back with a native program that X11 paste keys cannot reach, or it is not
+        // back at all.
+        const bool nativeProgram = focused == 0 && !m_input.focusInTransit();
+        m_reporter.AppendInfoLine(m_texts.notice(nativeProgram ? Notice::SnippetOnClipboardOnly
+                                                               : Notice::FocusNotBackSnippetOnClipboard));
     }
 }
 

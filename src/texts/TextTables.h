@@ -126,7 +126,7 @@ constexpr int CommandTableSize = 11;
 constexpr int FixedCommandCount = 10;
 constexpr int ToolTipTableSize = 15;
 constexpr int CaptionTableSize = 8;
-constexpr int NoticeTableSize = 48;
+constexpr int NoticeTableSize = 52;
 constexpr int LabelTableSize = 27;
 
 // One language's version of the tables.
