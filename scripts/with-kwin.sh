@@ -42,7 +42,7 @@ fi
 # shellcheck source=desktop-session.sh
 . "$here/desktop-session.sh"
 start_session with-kwin
-session_env+=(XDG_CURRENT_DESKTOP=KDE KDE_FULL_SESSION=true KDE_SESSION_VERSION=5 QT_QPA_PLATFORM=wayland)
+session_env+=(XDG_CURRENT_DESKTOP=KDE KDE_FULL_SESSION=true KDE_SESSION_VERSION=5)
 start_bus
 start_pipewire
 
@@ -69,10 +69,11 @@ display=$(value DISPLAY)
 session_env+=(WAYLAND_DISPLAY=wayland-kwin DISPLAY="$display")
 [ -z "$(value XAUTHORITY)" ] || session_env+=(XAUTHORITY="$(value XAUTHORITY)")
 wait_for 20 in_session xdpyinfo || { session_log "XWayland does not answer on $display"; tail -n 30 "$session/kwin.log" >&2; exit 1; }
-update_bus_environment WAYLAND_DISPLAY DISPLAY XDG_CURRENT_DESKTOP KDE_FULL_SESSION KDE_SESSION_VERSION QT_QPA_PLATFORM
+update_bus_environment WAYLAND_DISPLAY DISPLAY XDG_CURRENT_DESKTOP KDE_FULL_SESSION KDE_SESSION_VERSION
 
 # The portal: started now rather than on demand, so its log is the session's.
-start_in_session portal-kde.log "$kde_backend"
+# Its questions and its remote input need it on the Wayland display (Qt 5 picks X11 by itself).
+start_in_session portal-kde.log env QT_QPA_PLATFORM=wayland "$kde_backend"
 start_in_session portal.log /usr/libexec/xdg-desktop-portal -r
 portal_ready() {
   in_session dbus-send --session --print-reply --dest=org.freedesktop.portal.Desktop /org/freedesktop/portal/desktop \
