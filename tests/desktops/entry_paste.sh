@@ -119,6 +119,8 @@ if [ "$desktop" = mutter ]; then
   answer_gnome allow
   how_often="This desktop keeps no permission for the paste keys: it asks at every start of Quillbox."
 else
+  # Plasma's question needs QML modules of a full Plasma install, which the session lacks: its
+  # portal grants the keys without asking, as the line must then say.
   how_often="This desktop allowed the paste keys without asking."
 fi
 wait_until 20000 info_has "$permission_line" || fail "the information list does not say the paste goes through the permission"
