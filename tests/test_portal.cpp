@@ -136,6 +136,8 @@ private slots:
     void refusedPermissionLeavesTheSnippetOnTheClipboard();
     void noPortal();
     void shortcutStartsTheEntry();
+    void desktopThatKeepsNoPermission_data();
+    void desktopThatKeepsNoPermission();
 
 private:
     QTemporaryDir m_dir;
@@ -231,6 +233,47 @@ void TestPortal::shortcutStartsTheEntry()
     QTRY_COMPARE(run.entriesStarted, 1);
     QVERIFY(desktop.control(QStringLiteral("Activate"), {QStringLiteral("start-entry")}));
     QTRY_COMPARE(run.entriesStarted, 2);
+}
+
+// GNOME 43 and KDE Plasma 5.27 hand out no token: the line says whether the desktop asked (its
+// answer took as long as a person takes) or granted at once; nothing is written for the next start.
+// A desktop whose BindShortcuts binds nothing gets no claim of a shortcut, but the way to bind one.
+void TestPortal::desktopThatKeepsNoPermission_data()
+{
+    QTest::addColumn<QStringList>("desktopOptions");
+    QTest::addColumn<Notice>("permissionLine");
+    QTest::addColumn<Notice>("shortcutLine");
+    QTest::newRow("asks, offers no shortcuts")
+        << QStringList{QStringLiteral("--no-tokens"), QStringLiteral("--ask-ms"),
+                       QString::number(PortalKeyboard::AtOnceMilliseconds + 300),
+                       QStringLiteral("--no-global-shortcuts")}
+        << Notice::PastePermissionAskedEachStart << Notice::EntryShortcutNotBound;
+    QTest::newRow("grants at once, binds nothing")
+        << QStringList{QStringLiteral("--no-tokens"), QStringLiteral("--bind-nothing")}
+        << Notice::PastePermissionWithoutAsking << Notice::EntryShortcutNotBound;
+}
+
+void TestPortal::desktopThatKeepsNoPermission()
+{
+    QFETCH(QStringList, desktopOptions);
+    QFETCH(Notice, permissionLine);
+    QFETCH(Notice, shortcutLine);
+    const QString settingsFile = m_dir.filePath(QStringLiteral("no-token.txt"));
+    QFile::remove(settingsFile);
+    FakePortal desktop(m_dir.filePath(QStringLiteral("no-token.log")), desktopOptions);
+    QVERIFY(desktop.ready);
+    Run run(settingsFile);
+    QTRY_VERIFY_WITH_TIMEOUT(run.said(Notice::WaylandPastesThroughPortal), 10000);
+    QTRY_VERIFY(run.said(permissionLine));
+    QCOMPARE(run.input->pasteWay(), PasteWay::RemoteDesktop);
+    QCOMPARE(run.savedToken(), QString());
+    const bool shortcutsOffered = !desktopOptions.contains(QStringLiteral("--no-global-shortcuts"));
+    if (shortcutsOffered)
+        QTRY_VERIFY(run.said(shortcutLine));
+    else
+        QVERIFY(!run.said(shortcutLine)); // a desktop without the interface: nothing to say
+    // A shortcut is never named bound, nor said to be offered, when the desktop bound none.
+    QVERIFY(run.reporter.info.lines().filter(QStringLiteral("Start snippet entry")).isEmpty());
 }
 
 QTEST_MAIN(TestPortal)
