@@ -236,7 +236,7 @@ void TestOwnWindowEntry::focusLostEndsTheEntry()
 void TestOwnWindowEntry::pasteWaitsForTheFocusToLeave_data()
 {
     QTest::addColumn<PasteWay>("way");
-    QTest::addColumn<WindowId>("next"); // where the focus goes after staying with the program
+    QTest::addColumn<WindowId>("next");  // where the focus goes after staying with the program
     QTest::addColumn<bool>("inTransit"); // the window manager still hands it over
     QTest::addColumn<bool>("pastes");
     QTest::addColumn<QString>("line"); // said once the wait is over, when nothing was pasted
@@ -244,15 +244,20 @@ void TestOwnWindowEntry::pasteWaitsForTheFocusToLeave_data()
     const PasteWay portal = PasteWay::RemoteDesktop;
     const PasteWay x11 = PasteWay::X11Keys;
     QTest::newRow("to the editor") << compositor << Editor << false << true << QString();
-    QTest::newRow("to a window XWayland does not know") << compositor << WindowId(0) << false << true << QString();
-    QTest::newRow("to the program's main window") << compositor << MainWindow << false << false << FocusNotBack;
-    QTest::newRow("portal, to a window XWayland does not know") << portal << WindowId(0) << false << true << QString();
+    QTest::newRow("to a window XWayland does not know")
+        << compositor << WindowId(0) << false << true << QString();
+    QTest::newRow("to the program's main window")
+        << compositor << MainWindow << false << false << FocusNotBack;
+    QTest::newRow("portal, to a window XWayland does not know")
+        << portal << WindowId(0) << false << true << QString();
     // A window manager that gives the focus to an X11 window names it active only once it took
     // it: keys sent meanwhile reach no window.
-    QTest::newRow("portal, handed over to an X11 window") << portal << WindowId(0) << true << false << FocusNotBack;
+    QTest::newRow("portal, handed over to an X11 window")
+        << portal << WindowId(0) << true << false << FocusNotBack;
     QTest::newRow("X11 keys, to an X11 editor") << x11 << Editor << false << true << QString();
     QTest::newRow("X11 keys, to a native program") << x11 << WindowId(0) << false << false << OnClipboardOnly;
-    QTest::newRow("X11 keys, to the program's main window") << x11 << MainWindow << false << false << FocusNotBack;
+    QTest::newRow("X11 keys, to the program's main window")
+        << x11 << MainWindow << false << false << FocusNotBack;
 }
 
 void TestOwnWindowEntry::pasteWaitsForTheFocusToLeave()

@@ -97,8 +97,9 @@ void OwnWindowEntry::finish(bool deliver)
 void OwnWindowEntry::lookForEditor()
 {
     const WindowId focused = m_input.focusedWindow();
-    const bool reachable = focused != 0 ? !m_input.isOwnWindow(focused)
-                                        : m_input.pasteWay() != PasteWay::X11Keys && !m_input.focusInTransit();
+    const bool reachable = focused != 0
+                               ? !m_input.isOwnWindow(focused)
+                               : m_input.pasteWay() != PasteWay::X11Keys && !m_input.focusInTransit();
     if (reachable) {
         m_focusWait.stop();
         m_input.sendPasteKeys();

@@ -53,22 +53,22 @@ void DesktopPortal::askForKeyboard()
 {
     m_parts.keyboard->setClosedListener(
         [this] { m_parts.reporter.AppendInfoLine(m_parts.reporter.notice(Notice::PastePermissionEnded)); });
-    m_parts.keyboard->start(m_parts.settings.PastePermissionToken, m_parts.parentWindow,
-                            [this](const PortalKeyboard::Outcome& outcome) {
-                                const QString token =
-                                    tokenToKeep(outcome, m_parts.settings.PastePermissionToken);
-                                if (token != m_parts.settings.PastePermissionToken) {
-                                    m_parts.settings.PastePermissionToken = token;
-                                    m_parts.saveSettings();
-                                }
-                                sayHowThisSessionPastes(outcome.state == PortalKeyboard::State::Refused);
-                                // Without a token the next start is asked again, unless this
-                                // desktop asks nobody.
-                                if (outcome.state == PortalKeyboard::State::Ready && outcome.restoreToken.isEmpty())
-                                    m_parts.reporter.AppendInfoLine(m_parts.reporter.notice(
-                                        outcome.grantedAtOnce ? Notice::PastePermissionWithoutAsking
-                                                              : Notice::PastePermissionAskedEachStart));
-                            });
+    m_parts.keyboard->start(
+        m_parts.settings.PastePermissionToken, m_parts.parentWindow,
+        [this](const PortalKeyboard::Outcome& outcome) {
+            const QString token = tokenToKeep(outcome, m_parts.settings.PastePermissionToken);
+            if (token != m_parts.settings.PastePermissionToken) {
+                m_parts.settings.PastePermissionToken = token;
+                m_parts.saveSettings();
+            }
+            sayHowThisSessionPastes(outcome.state == PortalKeyboard::State::Refused);
+            // Without a token the next start is asked again, unless this
+            // desktop asks nobody.
+            if (outcome.state == PortalKeyboard::State::Ready && outcome.restoreToken.isEmpty())
+                m_parts.reporter.AppendInfoLine(
+                    m_parts.reporter.notice(outcome.grantedAtOnce ? Notice::PastePermissionWithoutAsking
+                                                                  : Notice::PastePermissionAskedEachStart));
+        });
 }
 
 void DesktopPortal::askForShortcut()

@@ -480,8 +480,8 @@ int main(int argc, char* argv[])
                                        QStringLiteral("MS"), QStringLiteral("0"));
     const QCommandLineOption bindNothingOption(QStringLiteral("bind-nothing"),
                                                QStringLiteral("BindShortcuts binds no shortcut."));
-    parser.addOptions(
-        {logOption, refuseOption, noShortcutsOption, prefixOption, noTokensOption, askOption, bindNothingOption});
+    parser.addOptions({logOption, refuseOption, noShortcutsOption, prefixOption, noTokensOption, askOption,
+                       bindNothingOption});
     parser.process(app);
     if (!parser.isSet(logOption) || !parser.positionalArguments().isEmpty()) {
         std::fprintf(stderr,

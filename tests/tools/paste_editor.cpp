@@ -19,9 +19,9 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QFile>
-#include <QSaveFile>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QSaveFile>
 #include <QSocketNotifier>
 #include <QTextStream>
 #include <QTimer>

@@ -76,7 +76,7 @@ private:
     QDBusConnection m_bus;
     State m_state = State::NotAsked;
     QString m_session;
-    QElapsedTimer m_asking; // since the desktop was asked to start the session
+    QElapsedTimer m_asking;                       // since the desktop was asked to start the session
     std::deque<std::pair<unsigned, bool>> m_keys; // keysym and press, still to be sent
     bool m_keyInFlight = false;                   // sent, not yet answered
     Done m_done;

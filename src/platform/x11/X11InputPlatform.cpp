@@ -146,7 +146,7 @@ private:
 // A 32-bit property of a window as unsigned values; empty when it is missing, has another type,
 // or the window is gone.
 std::vector<unsigned long> readProperty32(Display* display, Window window, Atom property, Atom type,
-                                         long length = 16)
+                                          long length = 16)
 {
     std::vector<unsigned long> values;
     if (window == 0 || property == 0)
