@@ -18,6 +18,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextDocument>
 #include <QTimer>
 #include <QToolTip>
@@ -51,7 +52,7 @@ private slots:
     void labelsAndNamesFollowTheLanguage();
     void startedInGermanShowsGermanLabels();
     void firstStartListsTheSetJustMade();
-    void longInformationLinesShowWholeInTheirTips();
+    void longInformationLinesWrapAndShowWhole();
     void ctrlAndANumberDeliverWithoutWaiting();
     void enterPressesTheFocusedButton_data();
     void enterPressesTheFocusedButton();
@@ -715,7 +716,7 @@ void TestDialog::firstStartListsTheSetJustMade()
     QVERIFY(s.commands()->findText(QStringLiteral("Load Snippet File: +Default.txt")) >= 10);
 }
 
-void TestDialog::longInformationLinesShowWholeInTheirTips()
+void TestDialog::longInformationLinesWrapAndShowWhole()
 {
     Started s;
     auto* info = qobject_cast<QListWidget*>(s.dialog->control(ctl::InfoList));
@@ -737,10 +738,27 @@ void TestDialog::longInformationLinesShowWholeInTheirTips()
         return tip;
     };
     QTRY_VERIFY(info->visualItemRect(info->item(3)).isValid());
-    // A line that shows whole has no tip.
+    // A long line wraps to the list's width: it stands whole in the list, several lines high,
+    // and needs no tip; nor does a short one.
+    const QRect wrapped = info->visualItemRect(info->item(3));
+    QVERIFY2(info->viewport()->rect().contains(wrapped), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                       .arg(wrapped.x())
+                                                                       .arg(wrapped.y())
+                                                                       .arg(wrapped.width())
+                                                                       .arg(wrapped.height())));
+    QVERIFY(wrapped.height() >= 3 * info->visualItemRect(info->item(2)).height());
+    QCOMPARE(info->horizontalScrollBar()->maximum(), 0);
     QCOMPARE(tipAt(2), QString());
+    QCOMPARE(tipAt(3), QString());
     QCOMPARE(info->item(3)->text(), line);
-    QCOMPARE(tipAt(3), InfoLineToolTip(line));
+    // A line longer than the list is high shows whole in its tip.
+    const QString endless = QStringList(40, line).join(QLatin1Char(' '));
+    s.parts().reporter.info.AppendInfoLine(endless);
+    s.dialog->scrollInfoListToNewest();
+    QTRY_VERIFY(info->visualItemRect(info->item(4)).isValid());
+    const QString shownEndless = info->item(4)->text();
+    QVERIFY(endless.startsWith(shownEndless.chopped(1)));
+    QCOMPARE(tipAt(4), InfoLineToolTip(shownEndless));
     QVERIFY(InfoLineToolTip(line).contains(QStringLiteral("&lt;b&gt;Markup&lt;/b&gt;")));
     // The tip holds the whole text, broken between words into lines of at most 72 characters.
     QTextDocument document;
@@ -1046,6 +1064,8 @@ void TestDialog::optionsFollowKeyboardAndAssistiveToggles_data()
     QTest::newRow("Top, assistive toggle") << int(ctl::Top) << true;
     QTest::newRow("AltGr, Space") << int(ctl::AltGr) << false;
     QTest::newRow("AltGr, assistive toggle") << int(ctl::AltGr) << true;
+    QTest::newRow("Keep clipboard, Space") << int(ctl::RestoreClipboard) << false;
+    QTest::newRow("Keep clipboard, assistive toggle") << int(ctl::RestoreClipboard) << true;
 }
 
 void TestDialog::optionsFollowKeyboardAndAssistiveToggles()
@@ -1055,7 +1075,9 @@ void TestDialog::optionsFollowKeyboardAndAssistiveToggles()
     Started s;
     auto* box = qobject_cast<QCheckBox*>(s.dialog->control(id));
     const auto option = [&] {
-        return id == ctl::Top ? s.parts().settings.TopmostOption : s.parts().settings.AltGrOption;
+        const Settings& settings = s.parts().settings;
+        return id == ctl::Top ? settings.TopmostOption
+                              : id == ctl::AltGr ? settings.AltGrOption : settings.RestoreClipboard;
     };
     const bool before = option();
     QCOMPARE(box->isChecked(), before);
@@ -1086,6 +1108,12 @@ void TestDialog::optionsFollowKeyboardAndAssistiveToggles()
     QVERIFY(s.dialog->close());
     const QString settings =
         decodeUnicodeText(fileBytes(s.fake.dir.path() + QStringLiteral("/_Settings/Settings.txt")));
+    if (id == ctl::RestoreClipboard) {
+        // Written when on only: a file without the line keeps today's clipboard.
+        QCOMPARE(settings.contains(QStringLiteral("RestoreClipboard = True")), box->isChecked());
+        QVERIFY2(box->isChecked() || !settings.contains(QStringLiteral("RestoreClipboard")), qPrintable(settings));
+        return;
+    }
     const QString line = (id == ctl::Top ? QStringLiteral("Topmost = ") : QStringLiteral("AltGr = ")) +
                          (box->isChecked() ? QStringLiteral("True") : QStringLiteral("False"));
     QVERIFY2(settings.contains(line), qPrintable(settings));

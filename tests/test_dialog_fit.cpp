@@ -132,7 +132,7 @@ void TestDialogFit::scaledLayoutKeepsTheTemplate()
     QVERIFY(std::abs(double(list.height()) / s.dialog->height() - 398.0 / DialogHeightDlu) < 0.01);
     QVERIFY(std::abs(double(up.top()) / s.dialog->height() - 541.0 / DialogHeightDlu) < 0.01);
     // No caption is cut: each check box shows its whole text.
-    for (int id : {int(ctl::Top), int(ctl::AltGr), int(ctl::StopInfo)}) {
+    for (int id : {int(ctl::Top), int(ctl::AltGr), int(ctl::StopInfo), int(ctl::RestoreClipboard)}) {
         auto* box = qobject_cast<QCheckBox*>(s.dialog->control(id));
         QVERIFY2(box->width() >= box->sizeHint().width(), qPrintable(box->text()));
     }

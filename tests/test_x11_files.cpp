@@ -316,6 +316,10 @@ void TestX11Files::killedSaveInPlaceIsOfferedBack()
         QVERIFY(quillbox.waitForWindow(60000));
         settle(1500);
         quillbox.click(UpButton);
+        // The change is kept beside the settings before the save starts, so the next start always
+        // offers it too, after the version from before the save.
+        const QString unsavedCopy = app + QStringLiteral("/_Settings/Unsaved changes.txt");
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(unsavedCopy), 60000);
         const QPoint save = quillbox.controlCentre(SaveButton);
         run(QStringLiteral("xdotool"),
             {QStringLiteral("mousemove"), QString::number(save.x()), QString::number(save.y()),
@@ -350,12 +354,12 @@ void TestX11Files::killedSaveInPlaceIsOfferedBack()
     QString unsaved;
     QElapsedTimer asked;
     asked.start();
-    while (asked.elapsed() < 10000 && (unsaved.isEmpty() || unsaved == question)) {
+    while (asked.elapsed() < 60000 && (unsaved.isEmpty() || unsaved == question)) {
         settle(200);
         unsaved = waitForWindow(BoxWindowName, 200);
     }
-    if (!unsaved.isEmpty() && unsaved != question)
-        key(unsaved, QStringLiteral("n"));
+    QVERIFY2(!unsaved.isEmpty() && unsaved != question, "the window's unsaved change was not offered back");
+    key(unsaved, QStringLiteral("n"));
     QVERIFY(again.waitForWindow(60000));
     QVERIFY(fileBytes(set) == bytes);
     QCOMPARE(QDir(copies).entryList(QDir::Files), QStringList());

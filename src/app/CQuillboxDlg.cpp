@@ -208,6 +208,8 @@ void CQuillboxDlg::connectHandlers()
         m_parts.settings.AltGrOption = on;
         m_parts.altGrEntry.AltGrOptionChanged(on);
     });
+    connect(m_controls.restoreClipboard, &QCheckBox::toggled, this,
+            [this](bool on) { m_parts.settings.RestoreClipboard = on; });
     // The selection, not the current row: focus alone moves the current row to line 0.
     connect(m_controls.snippetList, &QListWidget::itemSelectionChanged, this, [this] {
         const int line = selectedLine();
@@ -312,8 +314,10 @@ void CQuillboxDlg::prepareFirstFrame()
         // Showing the saved options is no change of them.
         const QSignalBlocker topBlocker(m_controls.top);
         const QSignalBlocker altGrBlocker(m_controls.altGr);
+        const QSignalBlocker restoreBlocker(m_controls.restoreClipboard);
         m_controls.top->setChecked(m_parts.settings.TopmostOption);
         m_controls.altGr->setChecked(m_parts.settings.AltGrOption);
+        m_controls.restoreClipboard->setChecked(m_parts.settings.RestoreClipboard);
     }
     if (m_parts.settings.AltGrOption && !m_parts.input.available())
         m_parts.altGrEntry.AltGrOptionChanged(true); // say at once that the saved option cannot work here
@@ -675,11 +679,10 @@ bool CQuillboxDlg::showInfoLineTip(const QHelpEvent* event)
     QListWidget* list = m_controls.infoList;
     const QListWidgetItem* item = list->itemAt(event->pos());
     const QRect shown = item ? list->visualItemRect(item) : QRect();
-    // A line that runs past the list's right edge (or starts left of it, scrolled) is shown
-    // whole in its tip, wrapped to a readable width; a line that shows whole needs none.
-    const int width = item ? QFontMetrics(list->font()).horizontalAdvance(item->text()) : 0;
-    const int textLeft = shown.left() + 4;
-    if (!item || (textLeft >= 0 && textLeft + width <= list->viewport()->width())) {
+    // Lines wrap to the list's width; one that still runs past its top or bottom edge (longer
+    // than the list is high, or scrolled half out) is shown whole in its tip. One that shows
+    // whole needs none.
+    if (!item || list->viewport()->rect().contains(shown)) {
         QToolTip::hideText();
         return true;
     }

@@ -6,6 +6,7 @@
 #include "app/FaceButton.h"
 #include "app/FlatGroupBox.h"
 #include "app/LineBreakDelegate.h"
+#include "app/WrappingLineDelegate.h"
 #include "window/ButtonMap.h"
 
 #include <algorithm>
@@ -63,7 +64,18 @@ DialogControls CreateDialogControls(QDialog* dialog, QObject* enterWatcher)
             list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
             list->setUniformItemSizes(true);
             list->setTextElideMode(Qt::ElideNone);
-            list->setItemDelegate(new LineBreakDelegate(ListExtentPixels, list));
+            if (entry.id == ctl::InfoList) {
+                // Information lines wrap, so each is read whole where it stands.
+                list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+                list->setUniformItemSizes(false);
+                list->setWordWrap(true);
+                list->setResizeMode(QListView::Adjust);
+                list->setLayoutMode(QListView::Batched); // thousands of lines at a start stay quick
+                list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+                list->setItemDelegate(new WrappingLineDelegate(list));
+            } else {
+                list->setItemDelegate(new LineBreakDelegate(ListExtentPixels, list));
+            }
             widget = list;
             (entry.id == ctl::SnippetList ? c.snippetList : c.infoList) = list;
             break;
@@ -92,6 +104,8 @@ DialogControls CreateDialogControls(QDialog* dialog, QObject* enterWatcher)
                 c.stopInfo = box;
             else if (entry.id == ctl::Top)
                 c.top = box;
+            else if (entry.id == ctl::RestoreClipboard)
+                c.restoreClipboard = box;
             else
                 c.altGr = box;
             widget = box;
@@ -158,6 +172,8 @@ void SetControlTexts(DialogControls& c, const TextTableSet& texts)
                                                                           : name.arg(entry.nameArgument));
         }
     }
+    c.restoreClipboard->setToolTip(text(Lbl::RestoreClipboardTip));
+    c.restoreClipboard->setAccessibleDescription(text(Lbl::RestoreClipboardTip));
     // The field of the commands box is what the keyboard reaches: it carries the box's name.
     c.commands->lineEdit()->setAccessibleName(text(Lbl::CommandsName));
 }

@@ -18,7 +18,7 @@ class QWidget;
 
 // The dialog's controls, each at its template position.
 struct DialogControls {
-    QHash<int, QWidget*> byId; // by template id (1000..1116)
+    QHash<int, QWidget*> byId; // by template id (1000..1117)
     QListWidget* snippetList = nullptr;
     QListWidget* infoList = nullptr;
     CommandsComboBox* commands = nullptr;
@@ -27,6 +27,7 @@ struct DialogControls {
     QCheckBox* stopInfo = nullptr;
     QCheckBox* top = nullptr;
     QCheckBox* altGr = nullptr;
+    QCheckBox* restoreClipboard = nullptr;
     CColoredLabel* lamp = nullptr;
 
     // Every widget of the template with its entry, for laying them out again at another scale.

@@ -90,6 +90,9 @@ QVector<TemplateControl> buildTemplate()
                    Lbl::LanguageName));
     t.append(entry(ctl::Lamp, K::Lamp, QStringLiteral("1"), QRect(89, 7, 8, 8), Lbl::LampName));
     t.append(entry(ctl::AltGr, K::CheckBox, QStringLiteral("AltGr"), QRect(103, 6, 26, 10), Lbl::AltGrName));
+    // An option of the gesture's paste, on the free stretch of the information list's heading.
+    t.append(entry(ctl::RestoreClipboard, K::CheckBox, QStringLiteral("Keep clipboard"), QRect(70, 430, 70, 10),
+                   Lbl::RestoreClipboardName, {}, Lbl::RestoreClipboardBox));
     return t;
 }
 

@@ -226,6 +226,12 @@ QImage partsPicture(const Window& w)
     fromBottom(ctl::Insert, 17);
     fromBottom(ctl::Replace, 18);
     fromRight(ctl::PasteField, 19);
+    {
+        // Left of its caption, in the free stretch of the information list's heading.
+        const QRectF r = rect(ctl::RestoreClipboard);
+        const QPointF at(r.left() - 9, r.center().y());
+        drawMarker(p, at, at, 20);
+    }
     return image;
 }
 

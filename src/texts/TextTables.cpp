@@ -409,6 +409,10 @@ QStringList englishLabels()
         QStringLiteral("Copy snippet %1"),
         QStringLiteral("Snippet number"),
         QStringLiteral("Snippet number:"),
+        QStringLiteral("Keep clipboard"),
+        QStringLiteral("Keep my clipboard after a paste"),
+        QStringLiteral("After a snippet is pasted into another program, the clipboard gets back what it "
+                       "held before, once that program has taken the snippet"),
     };
 }
 
@@ -442,6 +446,11 @@ QStringList germanLabels()
         QStringLiteral("Textausschnitt %1 kopieren"),
         QStringLiteral("Nummer des Textausschnitts"),
         QStringLiteral("Nummer des Textausschnitts:"),
+        QStringLiteral("Ablage behalten"),
+        QStringLiteral("Meine Zwischenablage nach dem Einfügen behalten"),
+        QStringLiteral("Nachdem ein Textausschnitt in ein anderes Programm eingefügt wurde, erhält die "
+                       "Zwischenablage zurück, was sie vorher enthielt, sobald das Programm den "
+                       "Textausschnitt übernommen hat"),
     };
 }
 

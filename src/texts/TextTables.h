@@ -119,6 +119,9 @@ enum class Lbl {
     ArrowButtonName,  // %1: the snippet's number, two digits
     EntryFieldName,
     EntryPrompt,
+    RestoreClipboardBox,
+    RestoreClipboardName,
+    RestoreClipboardTip,
 };
 
 constexpr int MessageTableSize = 12;
@@ -127,7 +130,7 @@ constexpr int FixedCommandCount = 10;
 constexpr int ToolTipTableSize = 15;
 constexpr int CaptionTableSize = 8;
 constexpr int NoticeTableSize = 52;
-constexpr int LabelTableSize = 27;
+constexpr int LabelTableSize = 30;
 
 // One language's version of the tables.
 struct TextTableSet {

@@ -24,6 +24,7 @@ constexpr int ClearInfo = 1113; // "ClearLB"
 constexpr int Language = 1114;  // "D/E"
 constexpr int Lamp = 1115;
 constexpr int AltGr = 1116;
+constexpr int RestoreClipboard = 1117; // "Keep clipboard"
 } // namespace ctl
 
 constexpr int ButtonCount = 108; // button indexes 1..108
