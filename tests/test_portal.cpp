@@ -1,6 +1,7 @@
 #include "platform/fake/FakeInputPlatform.h"
 #include "platform/fake/FakeMessageBoxService.h"
 #include "platform/portal/PortalKeyboard.h"
+#include "platform/portal/PortalRequest.h"
 #include "platform/wayland/WaylandInputPlatform.h"
 #include "program/DesktopPortal.h"
 #include "settings/Settings.h"
@@ -136,6 +137,8 @@ private slots:
     void refusedPermissionLeavesTheSnippetOnTheClipboard();
     void noPortal();
     void shortcutStartsTheEntry();
+    void appIdOfControlGroups_data();
+    void appIdOfControlGroups();
     void desktopThatKeepsNoPermission_data();
     void desktopThatKeepsNoPermission();
 
@@ -274,6 +277,46 @@ void TestPortal::desktopThatKeepsNoPermission()
         QVERIFY(!run.said(shortcutLine)); // a desktop without the interface: nothing to say
     // A shortcut is never named bound, nor said to be offered, when the desktop bound none.
     QVERIFY(run.reporter.info.lines().filter(QStringLiteral("Start snippet entry")).isEmpty());
+}
+
+// What a portal before the registry takes for the program's id: the unit it runs in, as the
+// desktops name the units of the programs they launch.
+void TestPortal::appIdOfControlGroups_data()
+{
+    QTest::addColumn<QByteArray>("cgroup");
+    QTest::addColumn<QString>("appId");
+    const QByteArray user = "0::/user.slice/user-1000.slice/user@1000.service/";
+    const QString id = QStringLiteral("io.github.quillbox.Quillbox");
+    QTest::newRow("own scope") << user + "app.slice/app-io.github.quillbox.Quillbox-4242.scope\n" << id;
+    QTest::newRow("launched by GNOME") << user + "app.slice/app-gnome-io.github.quillbox.Quillbox-77.scope\n"
+                                       << id;
+    QTest::newRow("launched as a service")
+        << user + "app.slice/app-io.github.quillbox.Quillbox@a1b2.service\n"
+        << id;
+    QTest::newRow("autostarted") << user + "app.slice/app-io.github.quillbox.Quillbox-autostart.service\n"
+                                 << id;
+    QTest::newRow("another program's") << user + "app.slice/app-org.gnome.Terminal-5.scope\n"
+                                       << QStringLiteral("org.gnome.Terminal");
+    QTest::newRow("a terminal's scope") << user + "app.slice/vte-spawn-0d9c.scope\n" << QString();
+    QTest::newRow("an id without two dots") << user + "app.slice/app-quillbox-12.scope\n" << QString();
+    QTest::newRow("no unit") << QByteArray("0::/\n") << QString();
+    QTest::newRow("systemd's own hierarchy only")
+        << QByteArray("1:name=systemd:/user.slice/user-1000.slice/user@1000.service/app.slice/"
+                      "app-io.github.quillbox.Quillbox-9.scope\n")
+        << id;
+    // Both hierarchies (systemd's hybrid mode): the unified one is read, as the portal reads it.
+    QTest::newRow("hybrid, unit only in systemd's own hierarchy")
+        << QByteArray("9:name=systemd:/user.slice/user-1000.slice/user@1000.service/app.slice/"
+                      "app-io.github.quillbox.Quillbox-9.scope\n0::/\n")
+        << QString();
+    QTest::newRow("nothing readable") << QByteArray() << QString();
+}
+
+void TestPortal::appIdOfControlGroups()
+{
+    QFETCH(QByteArray, cgroup);
+    QFETCH(QString, appId);
+    QCOMPARE(portal::appIdOfControlGroups(cgroup), appId);
 }
 
 QTEST_MAIN(TestPortal)
