@@ -13,6 +13,9 @@ constexpr WindowId Editor = 7;
 
 const QString OldClipboard = QStringLiteral("old clipboard");
 const QString OnClipboardOnly = QStringLiteral("The snippet is on the clipboard: press Ctrl+V.");
+const QString FocusNotBack = QStringLiteral(
+    "The focus did not go back to your editor, so nothing was pasted. The snippet is on the clipboard: "
+    "press Ctrl+V in the editor.");
 const QStringList PasteKeys = {QStringLiteral("paste keys")};
 
 QString wrongInput(int number)
@@ -233,23 +236,37 @@ void TestOwnWindowEntry::focusLostEndsTheEntry()
 void TestOwnWindowEntry::pasteWaitsForTheFocusToLeave_data()
 {
     QTest::addColumn<PasteWay>("way");
-    QTest::addColumn<WindowId>("next"); // where the focus goes after staying with the program
+    QTest::addColumn<WindowId>("next");  // where the focus goes after staying with the program
+    QTest::addColumn<bool>("inTransit"); // the window manager still hands it over
     QTest::addColumn<bool>("pastes");
+    QTest::addColumn<QString>("line"); // said once the wait is over, when nothing was pasted
     const PasteWay compositor = PasteWay::VirtualKeyboard;
+    const PasteWay portal = PasteWay::RemoteDesktop;
     const PasteWay x11 = PasteWay::X11Keys;
-    QTest::newRow("to the editor") << compositor << Editor << true;
-    QTest::newRow("to a window XWayland does not know") << compositor << WindowId(0) << true;
-    QTest::newRow("to the program's main window") << compositor << MainWindow << false;
-    QTest::newRow("X11 keys, to an X11 editor") << x11 << Editor << true;
-    QTest::newRow("X11 keys, to a native program") << x11 << WindowId(0) << false;
-    QTest::newRow("X11 keys, to the program's main window") << x11 << MainWindow << false;
+    QTest::newRow("to the editor") << compositor << Editor << false << true << QString();
+    QTest::newRow("to a window XWayland does not know")
+        << compositor << WindowId(0) << false << true << QString();
+    QTest::newRow("to the program's main window")
+        << compositor << MainWindow << false << false << FocusNotBack;
+    QTest::newRow("portal, to a window XWayland does not know")
+        << portal << WindowId(0) << false << true << QString();
+    // A window manager that gives the focus to an X11 window names it active only once it took
+    // it: keys sent meanwhile reach no window.
+    QTest::newRow("portal, handed over to an X11 window")
+        << portal << WindowId(0) << true << false << FocusNotBack;
+    QTest::newRow("X11 keys, to an X11 editor") << x11 << Editor << false << true << QString();
+    QTest::newRow("X11 keys, to a native program") << x11 << WindowId(0) << false << false << OnClipboardOnly;
+    QTest::newRow("X11 keys, to the program's main window")
+        << x11 << MainWindow << false << false << FocusNotBack;
 }
 
 void TestOwnWindowEntry::pasteWaitsForTheFocusToLeave()
 {
     QFETCH(PasteWay, way);
     QFETCH(WindowId, next);
+    QFETCH(bool, inTransit);
     QFETCH(bool, pastes);
+    QFETCH(QString, line);
     Desk desk(way);
     desk.focusAfterClose = EntryWindow; // the desktop is slow to move the focus
     desk.entry().Start();
@@ -259,6 +276,7 @@ void TestOwnWindowEntry::pasteWaitsForTheFocusToLeave()
     QVERIFY(desk.entry().pasteWaiting());
 
     desk.fp.input.foreground = next;
+    desk.fp.input.inTransit = inTransit;
     QCOMPARE(desk.wait(100), pastes ? PasteKeys : QStringList{});
     QCOMPARE(desk.entry().pasteWaiting(), !pastes);
     QCOMPARE(desk.fp.clipboard.text, QStringLiteral("Snippet 17"));
@@ -266,7 +284,7 @@ void TestOwnWindowEntry::pasteWaitsForTheFocusToLeave()
     // Kept from the paste, the user learns where the snippet is once the wait is over.
     if (!pastes) {
         QVERIFY(desk.wait(OwnWindowEntry::FocusWaitMilliseconds).isEmpty());
-        QCOMPARE(desk.infoLines(), QStringList{OnClipboardOnly});
+        QCOMPARE(desk.infoLines(), QStringList{line});
     }
 }
 
@@ -280,8 +298,8 @@ void TestOwnWindowEntry::focusThatNeverLeavesPastesNothing()
     QVERIFY(desk.infoLines().isEmpty());
     QVERIFY(desk.wait(1000).isEmpty());
     QVERIFY(!desk.entry().pasteWaiting());
-    // The snippet stays on the clipboard, and the user learns to paste it.
-    QCOMPARE(desk.infoLines(), QStringList{OnClipboardOnly});
+    // The snippet stays on the clipboard, and the user learns why nothing came and how to paste it.
+    QCOMPARE(desk.infoLines(), QStringList{FocusNotBack});
     QCOMPARE(desk.fp.clipboard.text, QStringLiteral("Snippet 17"));
     // Focus reaching the editor later sends nothing.
     desk.fp.input.foreground = Editor;

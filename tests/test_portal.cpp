@@ -1,6 +1,7 @@
 #include "platform/fake/FakeInputPlatform.h"
 #include "platform/fake/FakeMessageBoxService.h"
 #include "platform/portal/PortalKeyboard.h"
+#include "platform/portal/PortalRequest.h"
 #include "platform/wayland/WaylandInputPlatform.h"
 #include "program/DesktopPortal.h"
 #include "settings/Settings.h"
@@ -136,6 +137,10 @@ private slots:
     void refusedPermissionLeavesTheSnippetOnTheClipboard();
     void noPortal();
     void shortcutStartsTheEntry();
+    void appIdOfControlGroups_data();
+    void appIdOfControlGroups();
+    void desktopThatKeepsNoPermission_data();
+    void desktopThatKeepsNoPermission();
 
 private:
     QTemporaryDir m_dir;
@@ -231,6 +236,87 @@ void TestPortal::shortcutStartsTheEntry()
     QTRY_COMPARE(run.entriesStarted, 1);
     QVERIFY(desktop.control(QStringLiteral("Activate"), {QStringLiteral("start-entry")}));
     QTRY_COMPARE(run.entriesStarted, 2);
+}
+
+// GNOME 43 and KDE Plasma 5.27 hand out no token: the line says whether the desktop asked (its
+// answer took as long as a person takes) or granted at once; nothing is written for the next start.
+// A desktop whose BindShortcuts binds nothing gets no claim of a shortcut, but the way to bind one.
+void TestPortal::desktopThatKeepsNoPermission_data()
+{
+    QTest::addColumn<QStringList>("desktopOptions");
+    QTest::addColumn<Notice>("permissionLine");
+    QTest::addColumn<Notice>("shortcutLine");
+    QTest::newRow("asks, offers no shortcuts")
+        << QStringList{QStringLiteral("--no-tokens"), QStringLiteral("--ask-ms"),
+                       QString::number(PortalKeyboard::AtOnceMilliseconds + 300),
+                       QStringLiteral("--no-global-shortcuts")}
+        << Notice::PastePermissionAskedEachStart << Notice::EntryShortcutNotBound;
+    QTest::newRow("grants at once, binds nothing")
+        << QStringList{QStringLiteral("--no-tokens"), QStringLiteral("--bind-nothing")}
+        << Notice::PastePermissionWithoutAsking << Notice::EntryShortcutNotBound;
+}
+
+void TestPortal::desktopThatKeepsNoPermission()
+{
+    QFETCH(QStringList, desktopOptions);
+    QFETCH(Notice, permissionLine);
+    QFETCH(Notice, shortcutLine);
+    const QString settingsFile = m_dir.filePath(QStringLiteral("no-token.txt"));
+    QFile::remove(settingsFile);
+    FakePortal desktop(m_dir.filePath(QStringLiteral("no-token.log")), desktopOptions);
+    QVERIFY(desktop.ready);
+    Run run(settingsFile);
+    QTRY_VERIFY_WITH_TIMEOUT(run.said(Notice::WaylandPastesThroughPortal), 10000);
+    QTRY_VERIFY(run.said(permissionLine));
+    QCOMPARE(run.input->pasteWay(), PasteWay::RemoteDesktop);
+    QCOMPARE(run.savedToken(), QString());
+    const bool shortcutsOffered = !desktopOptions.contains(QStringLiteral("--no-global-shortcuts"));
+    if (shortcutsOffered)
+        QTRY_VERIFY(run.said(shortcutLine));
+    else
+        QVERIFY(!run.said(shortcutLine)); // a desktop without the interface: nothing to say
+    // A shortcut is never named bound, nor said to be offered, when the desktop bound none.
+    QVERIFY(run.reporter.info.lines().filter(QStringLiteral("Start snippet entry")).isEmpty());
+}
+
+// What a portal before the registry takes for the program's id: the unit it runs in, as the
+// desktops name the units of the programs they launch.
+void TestPortal::appIdOfControlGroups_data()
+{
+    QTest::addColumn<QByteArray>("cgroup");
+    QTest::addColumn<QString>("appId");
+    const QByteArray user = "0::/user.slice/user-1000.slice/user@1000.service/";
+    const QString id = QStringLiteral("io.github.quillbox.Quillbox");
+    QTest::newRow("own scope") << user + "app.slice/app-io.github.quillbox.Quillbox-4242.scope\n" << id;
+    QTest::newRow("launched by GNOME") << user + "app.slice/app-gnome-io.github.quillbox.Quillbox-77.scope\n"
+                                       << id;
+    QTest::newRow("launched as a service")
+        << user + "app.slice/app-io.github.quillbox.Quillbox@a1b2.service\n"
+        << id;
+    QTest::newRow("autostarted") << user + "app.slice/app-io.github.quillbox.Quillbox-autostart.service\n"
+                                 << id;
+    QTest::newRow("another program's") << user + "app.slice/app-org.gnome.Terminal-5.scope\n"
+                                       << QStringLiteral("org.gnome.Terminal");
+    QTest::newRow("a terminal's scope") << user + "app.slice/vte-spawn-0d9c.scope\n" << QString();
+    QTest::newRow("an id without two dots") << user + "app.slice/app-quillbox-12.scope\n" << QString();
+    QTest::newRow("no unit") << QByteArray("0::/\n") << QString();
+    QTest::newRow("systemd's own hierarchy only")
+        << QByteArray("1:name=systemd:/user.slice/user-1000.slice/user@1000.service/app.slice/"
+                      "app-io.github.quillbox.Quillbox-9.scope\n")
+        << id;
+    // Both hierarchies (systemd's hybrid mode): the unified one is read, as the portal reads it.
+    QTest::newRow("hybrid, unit only in systemd's own hierarchy")
+        << QByteArray("9:name=systemd:/user.slice/user-1000.slice/user@1000.service/app.slice/"
+                      "app-io.github.quillbox.Quillbox-9.scope\n0::/\n")
+        << QString();
+    QTest::newRow("nothing readable") << QByteArray() << QString();
+}
+
+void TestPortal::appIdOfControlGroups()
+{
+    QFETCH(QByteArray, cgroup);
+    QFETCH(QString, appId);
+    QCOMPARE(portal::appIdOfControlGroups(cgroup), appId);
 }
 
 QTEST_MAIN(TestPortal)

@@ -10,14 +10,18 @@
 #include <QVBoxLayout>
 
 EntryWindow::EntryWindow(std::function<void(int virtualKey)> keyDown, std::function<void()> focusLost)
-    : QWidget(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint), m_keyDown(std::move(keyDown)),
+    // A plain top-level window, not a dialog: Qt makes a dialog without a parent transient for the
+    // program's hidden group leader, and the desktop then hands the focus to the program's main
+    // window when it closes (KDE Plasma and GNOME do). A window of no one's is forgotten on close,
+    // and the focus goes back to the window that had it before: the user's editor.
+    : QWidget(nullptr, Qt::Window | Qt::WindowStaysOnTopHint), m_keyDown(std::move(keyDown)),
       m_focusLost(std::move(focusLost))
 {
     setWindowTitle(QStringLiteral("Quillbox"));
     setObjectName(QStringLiteral("quillboxEntry"));
-    // The main window runs modal: the entry window must be the modal one while it is open, or
-    // none of its keys would reach it.
-    setWindowModality(Qt::ApplicationModal);
+    // Not modal: window managers take a modal window without a parent for one of the program's
+    // group and give the focus to the group's main window when it closes (the main window blocks
+    // no other window of the program, so the entry's keys reach it all the same).
     auto* layout = new QVBoxLayout(this);
     m_prompt = new QLabel(this);
     m_digits = new QLabel(this);

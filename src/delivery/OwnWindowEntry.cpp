@@ -91,13 +91,15 @@ void OwnWindowEntry::finish(bool deliver)
     m_closing.start();
 }
 
-// The paste keys go to whatever has the focus: only once it is no window of ours. X11 paste keys
-// reach only a window XWayland knows: a focus it cannot name is a native program's.
+// The paste keys go to whatever has the focus: only once it is no window of ours, and not while
+// the window manager hands the focus over to an X11 window (the keys would reach no window). X11
+// paste keys reach only a window XWayland knows: a focus it cannot name is a native program's.
 void OwnWindowEntry::lookForEditor()
 {
     const WindowId focused = m_input.focusedWindow();
-    const bool reachable =
-        focused != 0 ? !m_input.isOwnWindow(focused) : m_input.pasteWay() != PasteWay::X11Keys;
+    const bool reachable = focused != 0
+                               ? !m_input.isOwnWindow(focused)
+                               : m_input.pasteWay() != PasteWay::X11Keys && !m_input.focusInTransit();
     if (reachable) {
         m_focusWait.stop();
         m_input.sendPasteKeys();
@@ -106,7 +108,11 @@ void OwnWindowEntry::lookForEditor()
     // Timed by the clock: a busy event loop looks less often than asked.
     if (m_focusDeadline.hasExpired()) {
         m_focusWait.stop();
-        m_reporter.AppendInfoLine(m_texts.notice(Notice::SnippetOnClipboardOnly));
+        // The focus is back with a native program that X11 paste keys cannot reach, or it is not
+        // back at all.
+        const bool nativeProgram = focused == 0 && !m_input.focusInTransit();
+        m_reporter.AppendInfoLine(m_texts.notice(nativeProgram ? Notice::SnippetOnClipboardOnly
+                                                               : Notice::FocusNotBackSnippetOnClipboard));
     }
 }
 

@@ -24,7 +24,8 @@ struct TextTables;
 // snippet goes to the clipboard and the primary selection, then, once none of the program's
 // windows has the focus any more, the paste keys go to the editor. Where no paste keys can be
 // sent, or only X11 ones and the editor is a native Wayland program, the snippet waits on the
-// clipboard and one line says so.
+// clipboard and one line says so; another line says so when the focus does not come back to
+// another window within the wait.
 class OwnWindowEntry {
 public:
     // How long the paste waits for the focus to leave the entry window.

@@ -115,6 +115,10 @@ public:
     // Whether the window still exists.
     virtual bool windowExists(WindowId window) = 0;
 
+    // Whether the window manager is still handing the focus to a window: the keyboard's focus is
+    // on a window of the session that is not named the active one yet. Keys sent now may reach no
+    // window at all.
+    virtual bool focusInTransit() { return false; }
     // Asks the window manager to bring the window to the front with the focus. The change is
     // asynchronous; when `done` is given it runs once, from the event loop, as soon as the window
     // has the focus or once `timeoutMs` have passed without it. 0 asks for nothing.

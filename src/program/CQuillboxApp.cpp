@@ -380,6 +380,11 @@ int CQuillboxApp::runDialog()
         QCoreApplication::exit(0);
         keepForNextStart();
     });
+    // Modal to its parent, which it has none of: it blocks no other window of the program. Modal
+    // to the whole program, it would keep the keys from the entry window, which must then be
+    // modal itself, and window managers hand the focus to the program's main window when a modal
+    // window without a parent closes, never back to the user's editor.
+    dialog.setWindowModality(Qt::WindowModal);
     dialog.exec();
     // Closed by the user: the close question was answered (or there was none), nothing to keep.
     if (!endedBySession)

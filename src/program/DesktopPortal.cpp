@@ -53,16 +53,22 @@ void DesktopPortal::askForKeyboard()
 {
     m_parts.keyboard->setClosedListener(
         [this] { m_parts.reporter.AppendInfoLine(m_parts.reporter.notice(Notice::PastePermissionEnded)); });
-    m_parts.keyboard->start(m_parts.settings.PastePermissionToken, m_parts.parentWindow,
-                            [this](const PortalKeyboard::Outcome& outcome) {
-                                const QString token =
-                                    tokenToKeep(outcome, m_parts.settings.PastePermissionToken);
-                                if (token != m_parts.settings.PastePermissionToken) {
-                                    m_parts.settings.PastePermissionToken = token;
-                                    m_parts.saveSettings();
-                                }
-                                sayHowThisSessionPastes(outcome.state == PortalKeyboard::State::Refused);
-                            });
+    m_parts.keyboard->start(
+        m_parts.settings.PastePermissionToken, m_parts.parentWindow,
+        [this](const PortalKeyboard::Outcome& outcome) {
+            const QString token = tokenToKeep(outcome, m_parts.settings.PastePermissionToken);
+            if (token != m_parts.settings.PastePermissionToken) {
+                m_parts.settings.PastePermissionToken = token;
+                m_parts.saveSettings();
+            }
+            sayHowThisSessionPastes(outcome.state == PortalKeyboard::State::Refused);
+            // Without a token the next start is asked again, unless this
+            // desktop asks nobody.
+            if (outcome.state == PortalKeyboard::State::Ready && outcome.restoreToken.isEmpty())
+                m_parts.reporter.AppendInfoLine(
+                    m_parts.reporter.notice(outcome.grantedAtOnce ? Notice::PastePermissionWithoutAsking
+                                                                  : Notice::PastePermissionAskedEachStart));
+        });
 }
 
 void DesktopPortal::askForShortcut()
@@ -71,12 +77,16 @@ void DesktopPortal::askForShortcut()
                                                   m_parts.reporter.notice(Notice::EntryShortcutName));
     m_shortcut->start(
         m_parts.parentWindow, m_parts.startEntry, [this](const PortalShortcut::Outcome& outcome) {
-            if (!outcome.bound)
+            // No portal for shortcuts (GNOME before 48): nothing to say.
+            if (!outcome.answered)
                 return;
             Reporter& reporter = m_parts.reporter;
-            reporter.AppendInfoLine(outcome.trigger.isEmpty()
-                                        ? reporter.notice(Notice::EntryShortcutWithoutKey)
-                                        : reporter.notice(Notice::EntryShortcutBound).arg(outcome.trigger));
+            if (!outcome.bound)
+                reporter.AppendInfoLine(reporter.notice(Notice::EntryShortcutNotBound));
+            else if (outcome.trigger.isEmpty())
+                reporter.AppendInfoLine(reporter.notice(Notice::EntryShortcutWithoutKey));
+            else
+                reporter.AppendInfoLine(reporter.notice(Notice::EntryShortcutBound).arg(outcome.trigger));
         });
 }
 

@@ -172,6 +172,15 @@ TextTableSet makeEnglish()
     t.NoticeTable << QStringLiteral(
         "%1 was saved in UTF-16, as its own encoding cannot hold every snippet it "
         "holds now.");
+    t.NoticeTable << QStringLiteral(
+        "The focus did not go back to your editor, so nothing was pasted. The snippet "
+        "is on the clipboard: press Ctrl+V in the editor.");
+    t.NoticeTable << QStringLiteral("This desktop keeps no permission for the paste keys: it asks at every "
+                                    "start of Quillbox.");
+    t.NoticeTable << QStringLiteral("This desktop allowed the paste keys without asking.");
+    t.NoticeTable << QStringLiteral(
+        "The desktop bound no shortcut to the snippet entry: bind the command quillbox --entry to a key in "
+        "the desktop's shortcut settings.");
     return t;
 }
 
@@ -355,6 +364,16 @@ TextTableSet makeGerman()
     t.NoticeTable << QStringLiteral("%1 wurde auf seine vorige Fassung zurückgesetzt.");
     t.NoticeTable << QStringLiteral("%1 wurde in UTF-16 gespeichert, da seine eigene Kodierung nicht jeden "
                                     "Textausschnitt fassen kann, den es jetzt enthält.");
+    t.NoticeTable << QStringLiteral("Der Fokus ist nicht zu Ihrem Editor zurückgekehrt, daher wurde nichts "
+                                    "eingefügt. Der Textausschnitt liegt in der Zwischenablage: drücken Sie "
+                                    "Strg+V im Editor.");
+    t.NoticeTable << QStringLiteral(
+        "Dieser Desktop merkt sich die Erlaubnis für die Einfüge-Tasten nicht: er "
+        "fragt bei jedem Start von Quillbox.");
+    t.NoticeTable << QStringLiteral("Dieser Desktop hat die Einfüge-Tasten ohne Nachfrage erlaubt.");
+    t.NoticeTable << QStringLiteral(
+        "Der Desktop hat der Textausschnitt-Eingabe kein Tastenkürzel zugewiesen: weisen Sie den Befehl "
+        "quillbox --entry in den Tastenkürzel-Einstellungen des Desktops einer Taste zu.");
     return t;
 }
 

@@ -84,6 +84,10 @@ enum class Notice {
     InPlaceSaveIncompleteQuestion, // %1: the file, %2: when its kept version was saved
     PreviousVersionRestored,       // %1: the file
     SavedInStandardFormat,         // %1: the file
+    FocusNotBackSnippetOnClipboard,
+    PastePermissionAskedEachStart,
+    PastePermissionWithoutAsking,
+    EntryShortcutNotBound,
 };
 
 // Keys of the label table: the window's labels and the names screen readers give its controls.
@@ -125,7 +129,7 @@ constexpr int CommandTableSize = 11;
 constexpr int FixedCommandCount = 10;
 constexpr int ToolTipTableSize = 15;
 constexpr int CaptionTableSize = 8;
-constexpr int NoticeTableSize = 48;
+constexpr int NoticeTableSize = 52;
 constexpr int LabelTableSize = 30;
 
 // One language's version of the tables.

@@ -3,10 +3,14 @@
 // does: the same bus name, object, interfaces, signatures, request and session handles, and
 // Response signals.
 //
-//   fake_portal --log FILE [--refuse] [--no-global-shortcuts] [--token-prefix P]
+//   fake_portal --log FILE [--refuse] [--no-global-shortcuts] [--token-prefix P] [--no-tokens]
+//               [--ask-ms MS] [--bind-nothing]
 //
 // --refuse: RemoteDesktop.Start answers "cancelled by the user" (response 1).
 // --no-global-shortcuts: the GlobalShortcuts interface is missing, as on a desktop without it.
+// --no-tokens: no restore token, whatever the session asked (GNOME 43, KDE Plasma 5.27).
+// --ask-ms: RemoteDesktop.Start answers after MS milliseconds, as when the user is asked.
+// --bind-nothing: BindShortcuts answers success with no shortcut (KDE Plasma 5.27).
 // --token-prefix: restore tokens are P1, P2, ... (default "token-"), a new one for each granted
 // Start of a session that asked to persist, as the real service hands out.
 //
@@ -77,6 +81,9 @@ struct Session {
 struct Options {
     QString logPath;
     bool refuse = false;
+    bool noTokens = false;
+    int askMilliseconds = 0;
+    bool bindNothing = false;
     bool globalShortcuts = true;
     QString tokenPrefix;
 };
@@ -190,12 +197,12 @@ private:
             QVariantMap results{{QStringLiteral("devices"), 1u}};
             // As with the real service, only a session that asked to persist gets a token back.
             QString token;
-            if (session->persistMode != 0) {
+            if (session->persistMode != 0 && !m_options.noTokens) {
                 token = m_options.tokenPrefix + QString::number(++m_tokens);
                 results.insert(QStringLiteral("restore_token"), token);
             }
             writeLog(QStringLiteral("RemoteDesktop.Start granted token=") + token);
-            answerRequest(message, options, 0, results);
+            answerRequest(message, options, 0, results, m_options.askMilliseconds);
         } else if (member == QLatin1String("NotifyKeyboardKeysym") ||
                    member == QLatin1String("NotifyKeyboardKeycode")) {
             if (!expect(message, "oa{sv}iu"))
@@ -247,6 +254,8 @@ private:
                      {QStringLiteral("trigger_description"), QStringLiteral("Ctrl+Alt+E")}}};
             }
             writeLog(QStringLiteral("GlobalShortcuts.BindShortcuts ") + logged.join(QLatin1Char(';')));
+            if (m_options.bindNothing)
+                session->shortcuts.clear();
             answerRequest(message, map(arguments.at(3)), 0,
                           {{QStringLiteral("shortcuts"), QVariant::fromValue(session->shortcuts)}});
         } else if (member == QLatin1String("ListShortcuts")) {
@@ -362,7 +371,7 @@ private:
     // Replies with the request's handle, then emits its Response. The signal follows the reply,
     // as from the real service, so a caller that subscribed before calling never misses it.
     void answerRequest(const QDBusMessage& message, const QVariantMap& options, uint response,
-                       const QVariantMap& results)
+                       const QVariantMap& results, int delayMilliseconds = 0)
     {
         QString token = options.value(QStringLiteral("handle_token")).toString();
         if (token.isEmpty())
@@ -370,7 +379,7 @@ private:
         const QString path = desktopPath + QLatin1String("/request/") + senderElement(message) + '/' + token;
         send(message.createReply(QVariant::fromValue(QDBusObjectPath(path))));
         QDBusConnection connection = m_connection;
-        QTimer::singleShot(0, this, [connection, path, response, results] {
+        QTimer::singleShot(delayMilliseconds, this, [connection, path, response, results] {
             QDBusMessage signal =
                 QDBusMessage::createSignal(path, requestInterface, QStringLiteral("Response"));
             signal << response << results;
@@ -464,7 +473,15 @@ int main(int argc, char* argv[])
     const QCommandLineOption prefixOption(QStringLiteral("token-prefix"),
                                           QStringLiteral("Restore tokens are P1, P2, ... (default token-)."),
                                           QStringLiteral("P"), QStringLiteral("token-"));
-    parser.addOptions({logOption, refuseOption, noShortcutsOption, prefixOption});
+    const QCommandLineOption noTokensOption(QStringLiteral("no-tokens"),
+                                            QStringLiteral("Hand out no restore token."));
+    const QCommandLineOption askOption(QStringLiteral("ask-ms"),
+                                       QStringLiteral("Answer RemoteDesktop.Start after MS milliseconds."),
+                                       QStringLiteral("MS"), QStringLiteral("0"));
+    const QCommandLineOption bindNothingOption(QStringLiteral("bind-nothing"),
+                                               QStringLiteral("BindShortcuts binds no shortcut."));
+    parser.addOptions({logOption, refuseOption, noShortcutsOption, prefixOption, noTokensOption, askOption,
+                       bindNothingOption});
     parser.process(app);
     if (!parser.isSet(logOption) || !parser.positionalArguments().isEmpty()) {
         std::fprintf(stderr,
@@ -477,6 +494,9 @@ int main(int argc, char* argv[])
     options.refuse = parser.isSet(refuseOption);
     options.globalShortcuts = !parser.isSet(noShortcutsOption);
     options.tokenPrefix = parser.value(prefixOption);
+    options.noTokens = parser.isSet(noTokensOption);
+    options.askMilliseconds = parser.value(askOption).toInt();
+    options.bindNothing = parser.isSet(bindNothingOption);
 
     QFile log(options.logPath);
     if (!log.open(QIODevice::WriteOnly | QIODevice::Append)) {

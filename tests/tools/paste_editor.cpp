@@ -1,10 +1,13 @@
 // A minimal editor for tests that drive other applications: one multi-line text field that
 // pastes the CLIPBOARD on Shift+Insert, and leaves its text behind in a file when it ends.
 //
-//   paste_editor [--primary] [--maximized] TITLE OUTPUT_FILE [X Y [WIDTH HEIGHT]]
+//   paste_editor [--primary] [--maximized] [--write-each-change] TITLE OUTPUT_FILE [X Y [WIDTH HEIGHT]]
 //
 // --primary: Shift+Insert pastes the PRIMARY selection instead, as terminals do.
 // --maximized: the window shows maximised.
+// --write-each-change: the text goes to OUTPUT_FILE after every change too (written beside it and
+// renamed over it), so a test in another process reads it at any moment; and whether the window is
+// the active one to OUTPUT_FILE.active ("1" or "0") whenever that changes.
 //
 // The window gets TITLE and is placed with its frame at X,Y (default 100,100). When the window
 // closes, or the process gets SIGTERM or SIGINT, the text is written to OUTPUT_FILE as UTF-8 and
@@ -18,6 +21,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QSaveFile>
 #include <QSocketNotifier>
 #include <QTextStream>
 #include <QTimer>
@@ -61,11 +65,31 @@ protected:
         QPlainTextEdit::keyPressEvent(event);
     }
 
+    bool event(QEvent* event) override
+    {
+        if (m_reportActive &&
+            (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate))
+            replaceFile(m_outputPath + QStringLiteral(".active"),
+                        event->type() == QEvent::WindowActivate ? "1" : "0");
+        return QPlainTextEdit::event(event);
+    }
+
     void closeEvent(QCloseEvent* event) override
     {
         saveText();
         QPlainTextEdit::closeEvent(event);
     }
+
+public:
+    static void replaceFile(const QString& path, const QByteArray& bytes)
+    {
+        QSaveFile file(path);
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write(bytes);
+            file.commit();
+        }
+    }
+    bool m_reportActive = false;
 
 private:
     QString m_outputPath;
@@ -99,8 +123,10 @@ int main(int argc, char* argv[])
     QStringList arguments = app.arguments();
     const bool pastePrimary = arguments.removeAll(QStringLiteral("--primary")) > 0;
     const bool maximized = arguments.removeAll(QStringLiteral("--maximized")) > 0;
+    const bool writeEachChange = arguments.removeAll(QStringLiteral("--write-each-change")) > 0;
     if (arguments.size() < 3) {
-        std::fprintf(stderr, "usage: paste_editor [--primary] [--maximized] TITLE OUTPUT_FILE [X Y [WIDTH HEIGHT]]\n");
+        std::fprintf(stderr, "usage: paste_editor [--primary] [--maximized] [--write-each-change] TITLE "
+                             "OUTPUT_FILE [X Y [WIDTH HEIGHT]]\n");
         return 2;
     }
 
@@ -122,10 +148,18 @@ int main(int argc, char* argv[])
         });
     }
 
-    QObject::connect(&editor, &QPlainTextEdit::textChanged, &editor, [&editor] {
+    const QString outputPath = arguments.at(2);
+    QObject::connect(&editor, &QPlainTextEdit::textChanged, &editor, [&editor, writeEachChange, outputPath] {
         QTextStream out(stdout);
         out << "text " << QUrl::toPercentEncoding(editor.toPlainText()) << Qt::endl;
+        if (writeEachChange)
+            EditorWindow::replaceFile(outputPath, editor.toPlainText().toUtf8());
     });
+    if (writeEachChange) {
+        editor.m_reportActive = true;
+        EditorWindow::replaceFile(outputPath, {});
+        EditorWindow::replaceFile(outputPath + QStringLiteral(".active"), "0");
+    }
 
     if (maximized)
         editor.showMaximized();

@@ -33,6 +33,7 @@ public:
     {
         return window != 0 && (window == ownWindow || otherOwnWindows.contains(window));
     }
+    bool focusInTransit() override { return inTransit; }
     bool windowExists(WindowId window) override
     {
         return window != 0 && (windows.contains(window) || isOwnWindow(window));
@@ -67,6 +68,7 @@ public:
     bool isAvailable = true;
     UnavailableReason reason{Unavailability::Unknown, {}};
     WindowId foreground = 0;
+    bool inTransit = false; // the window manager hands the focus over: no window named active yet
     WindowId ownWindow = 0;
     QSet<WindowId> otherOwnWindows; // the program's further windows (an entry window, say)
     bool seesEveryWindow = true;    // false: a Wayland session

@@ -4,6 +4,7 @@
 
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
 
 #include <algorithm>
 
@@ -69,6 +70,7 @@ void PortalKeyboard::selectDevices(const QString& restoreToken, const QString& p
 
 void PortalKeyboard::startSession(const QString& parentWindow)
 {
+    m_asking.start();
     portal::call(
         m_bus, this, Interface, QStringLiteral("Start"),
         {QVariant::fromValue(QDBusObjectPath(m_session)), parentWindow, QVariantMap()},
@@ -80,7 +82,8 @@ void PortalKeyboard::startSession(const QString& parentWindow)
             // Kept as a line of the settings file: a token that is no single line is none.
             if (std::any_of(token.cbegin(), token.cend(), [](QChar c) { return c.unicode() < 0x20; }))
                 token.clear();
-            end((devices & KeyboardDevice) != 0 ? State::Ready : State::Refused, token);
+            end((devices & KeyboardDevice) != 0 ? State::Ready : State::Refused, token,
+                !m_asking.hasExpired(AtOnceMilliseconds));
         });
 }
 
@@ -93,13 +96,13 @@ bool PortalKeyboard::endsHere(const portal::Answer& answer)
     return true;
 }
 
-void PortalKeyboard::end(State state, const QString& restoreToken)
+void PortalKeyboard::end(State state, const QString& restoreToken, bool grantedAtOnce)
 {
     m_state = state;
     if (m_done) {
         const Done done = std::move(m_done);
         m_done = nullptr;
-        done({state, restoreToken});
+        done({state, restoreToken, grantedAtOnce && state == State::Ready});
     }
 }
 
@@ -108,6 +111,7 @@ void PortalKeyboard::sessionClosed()
     m_bus.disconnect(portal::Service, m_session, portal::SessionInterface, QStringLiteral("Closed"), this,
                      SLOT(sessionClosed()));
     m_session.clear();
+    m_keys.clear();
     const bool wasReady = m_state == State::Ready;
     m_state = State::Closed;
     if (wasReady && m_closed)
@@ -125,12 +129,30 @@ bool PortalKeyboard::typeChord(const std::vector<unsigned>& keysyms)
     return true;
 }
 
-// Messages of one connection arrive in the order sent, so the presses and releases need no reply.
 void PortalKeyboard::sendKey(unsigned keysym, bool down)
 {
+    m_keys.push_back({keysym, down});
+    sendNextKey();
+}
+
+// One key at a time, the next once the portal has answered for the one before: the portal handles
+// its calls on several threads, so keys sent at once may reach the desktop in another order (a
+// release before its press leaves the key held, and the editor repeats it).
+void PortalKeyboard::sendNextKey()
+{
+    if (m_keyInFlight || m_keys.empty() || m_session.isEmpty())
+        return;
+    const auto [keysym, down] = m_keys.front();
+    m_keys.pop_front();
     QDBusMessage message = QDBusMessage::createMethodCall(portal::Service, portal::DesktopPath, Interface,
                                                           QStringLiteral("NotifyKeyboardKeysym"));
     message.setArguments(
         {QVariant::fromValue(QDBusObjectPath(m_session)), QVariantMap(), int(keysym), uint(down ? 1 : 0)});
-    m_bus.send(message);
+    m_keyInFlight = true;
+    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(message), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        m_keyInFlight = false;
+        sendNextKey();
+    });
 }

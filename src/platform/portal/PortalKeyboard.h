@@ -3,10 +3,13 @@
 #include "platform/KeysymKeyboard.h"
 
 #include <QDBusConnection>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 
+#include <deque>
 #include <functional>
+#include <utility>
 
 namespace portal {
 struct Answer;
@@ -32,7 +35,11 @@ public:
     struct Outcome {
         State state = State::NotAsked;
         QString restoreToken; // for the next run; empty when the desktop keeps none
+        // Granted sooner than anyone could answer a question: the desktop asked nobody.
+        bool grantedAtOnce = false;
     };
+    // Faster than a person reads and answers the desktop's question.
+    static constexpr int AtOnceMilliseconds = 400;
     using Done = std::function<void(const Outcome&)>;
 
     explicit PortalKeyboard(QDBusConnection bus);
@@ -62,12 +69,16 @@ private:
     void selectDevices(const QString& restoreToken, const QString& parentWindow);
     void startSession(const QString& parentWindow);
     bool endsHere(const portal::Answer& answer);
-    void end(State state, const QString& restoreToken = {});
+    void end(State state, const QString& restoreToken = {}, bool grantedAtOnce = false);
     void sendKey(unsigned keysym, bool down);
+    void sendNextKey();
 
     QDBusConnection m_bus;
     State m_state = State::NotAsked;
     QString m_session;
+    QElapsedTimer m_asking;                       // since the desktop was asked to start the session
+    std::deque<std::pair<unsigned, bool>> m_keys; // keysym and press, still to be sent
+    bool m_keyInFlight = false;                   // sent, not yet answered
     Done m_done;
     std::function<void()> m_closed;
 };

@@ -1,11 +1,21 @@
 #include "platform/portal/PortalRequest.h"
 
+#include <QCoreApplication>
+#include <QDBusArgument>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QDBusVariant>
+#include <QDeadlineTimer>
+#include <QFile>
 #include <QObject>
 #include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTimer>
+
+#include <memory>
 
 namespace portal {
 
@@ -104,8 +114,126 @@ void call(QDBusConnection bus, QObject* context, const QString& interface, const
     });
 }
 
-void registerApplication(QDBusConnection bus, QObject* context, const QString& appId,
-                         std::function<void()> then)
+QString appIdOfControlGroups(const QByteArray& procCgroup)
+{
+    QString path;
+    for (const QByteArray& line : procCgroup.split('\n')) {
+        if (line.startsWith("0::"))
+            path = QString::fromUtf8(line.mid(3));
+        else if (path.isEmpty() && line.contains(":name=systemd:"))
+            path = QString::fromUtf8(line.mid(line.indexOf(":name=systemd:") + 14));
+    }
+    static const QRegularExpression unit(
+        QStringLiteral("^app-(?:[[:alnum:]]+-)?(.+?\\..+?\\..+?)(?:[@-][[:alnum:]]*)?(?:-autostart)?(?:\\."
+                       "scope|\\.service|\\.slice)$"));
+    const QString last = path.section(QLatin1Char('/'), -1);
+    const QRegularExpressionMatch match = unit.match(last);
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
+namespace {
+
+QByteArray ownControlGroups()
+{
+    QFile file(QStringLiteral("/proc/self/cgroup"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+struct UnitProperty {
+    QString name;
+    QDBusVariant value;
+};
+struct AuxiliaryUnit {
+    QString name;
+    QList<UnitProperty> properties;
+};
+
+QDBusArgument& operator<<(QDBusArgument& argument, const UnitProperty& property)
+{
+    argument.beginStructure();
+    argument << property.name << property.value;
+    argument.endStructure();
+    return argument;
+}
+const QDBusArgument& operator>>(const QDBusArgument& argument, UnitProperty& property)
+{
+    argument.beginStructure();
+    argument >> property.name >> property.value;
+    argument.endStructure();
+    return argument;
+}
+QDBusArgument& operator<<(QDBusArgument& argument, const AuxiliaryUnit& unit)
+{
+    argument.beginStructure();
+    argument << unit.name << unit.properties;
+    argument.endStructure();
+    return argument;
+}
+const QDBusArgument& operator>>(const QDBusArgument& argument, AuxiliaryUnit& unit)
+{
+    argument.beginStructure();
+    argument >> unit.name >> unit.properties;
+    argument.endStructure();
+    return argument;
+}
+
+} // namespace
+
+} // namespace portal
+
+Q_DECLARE_METATYPE(portal::UnitProperty)
+Q_DECLARE_METATYPE(portal::AuxiliaryUnit)
+
+namespace portal {
+
+namespace {
+
+// Asks the user's systemd (on the session bus, where there is one) to move this process into a
+// scope named after the application, as desktops do for the programs they launch; `then` runs
+// once the move is seen, or at once when there is no such systemd, or after a second at most.
+void moveIntoOwnScope(QDBusConnection bus, QObject* context, const QString& appId, std::function<void()> then)
+{
+    if (appIdOfControlGroups(ownControlGroups()) == appId) {
+        then();
+        return;
+    }
+    qDBusRegisterMetaType<UnitProperty>();
+    qDBusRegisterMetaType<QList<UnitProperty>>();
+    qDBusRegisterMetaType<AuxiliaryUnit>();
+    qDBusRegisterMetaType<QList<AuxiliaryUnit>>();
+    const uint pid = uint(QCoreApplication::applicationPid());
+    const QList<UnitProperty> properties{
+        {QStringLiteral("PIDs"), QDBusVariant(QVariant::fromValue(QList<uint>{pid}))},
+        {QStringLiteral("CollectMode"), QDBusVariant(QStringLiteral("inactive-or-failed"))}};
+    QDBusMessage message = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.systemd1"), QStringLiteral("/org/freedesktop/systemd1"),
+        QStringLiteral("org.freedesktop.systemd1.Manager"), QStringLiteral("StartTransientUnit"));
+    message.setArguments({QStringLiteral("app-%1-%2.scope").arg(appId).arg(pid), QStringLiteral("fail"),
+                          QVariant::fromValue(properties), QVariant::fromValue(QList<AuxiliaryUnit>())});
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(message, 1000), context);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context, [watcher, context, appId, then] {
+        watcher->deleteLater();
+        if (watcher->isError()) { // no systemd of the user's: nothing moves
+            then();
+            return;
+        }
+        // The job runs on: the move shows in the process's control groups.
+        auto* poll = new QTimer(context);
+        auto deadline = std::make_shared<QDeadlineTimer>(1000);
+        QObject::connect(poll, &QTimer::timeout, context, [poll, deadline, appId, then] {
+            if (appIdOfControlGroups(ownControlGroups()) != appId && !deadline->hasExpired())
+                return;
+            poll->deleteLater();
+            poll->stop();
+            then();
+        });
+        poll->start(10);
+    });
+}
+
+// The registry of newer portals (1.17 and later); one without it answers with an error.
+void registerWithPortal(QDBusConnection bus, QObject* context, const QString& appId,
+                        std::function<void()> then)
 {
     QDBusMessage message = QDBusMessage::createMethodCall(
         Service, DesktopPath, QStringLiteral("org.freedesktop.host.portal.Registry"),
@@ -115,6 +243,16 @@ void registerApplication(QDBusConnection bus, QObject* context, const QString& a
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context, [watcher, then = std::move(then)] {
         watcher->deleteLater();
         then();
+    });
+}
+
+} // namespace
+
+void registerApplication(QDBusConnection bus, QObject* context, const QString& appId,
+                         std::function<void()> then)
+{
+    moveIntoOwnScope(bus, context, appId, [bus, context, appId, then = std::move(then)] {
+        registerWithPortal(bus, context, appId, then);
     });
 }
 

@@ -42,9 +42,18 @@ void call(QDBusConnection bus, QObject* context, const QString& interface, const
 
 // Tells the portal which application this program is, before anything else is asked on `bus`
 // (desktops use it to name the program and keep its permissions); then runs `then`, whether the
-// desktop knows the registry or not.
+// desktop knows the registry or not. Portals before the registry (1.16 of Debian 12, say) name a
+// program that is not sandboxed after the systemd unit it runs in: where the program runs in none
+// named after `appId` (started from a terminal), it asks the user's systemd for a scope of its
+// own, "app-<appId>-<pid>.scope", and waits a moment for the move.
 void registerApplication(QDBusConnection bus, QObject* context, const QString& appId,
                          std::function<void()> then);
+
+// The application id a portal reads from a process's control groups (/proc/PID/cgroup): the
+// unit's name as desktops launch programs, "app-[<launcher>-]<id>[-<instance>|@<instance>]
+// [-autostart].scope" (or .service, .slice), where <id> has at least two dots; the unified (0::)
+// hierarchy's line counts, else systemd's own. Empty when it names none.
+QString appIdOfControlGroups(const QByteArray& procCgroup);
 
 // Ends a session of the program's with the desktop, without waiting for the answer. The desktop
 // ends it when the connection goes, too; this says so at once.

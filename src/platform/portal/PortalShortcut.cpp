@@ -59,28 +59,34 @@ void PortalShortcut::bind(const QString& parentWindow)
                   parentWindow, QVariantMap()},
                  [this](const Answer& answer) {
                      if (answer.outcome != Answer::Outcome::Granted) {
-                         end(false);
+                         // Refused by the user: answered, and nothing bound.
+                         end(answer.outcome == Answer::Outcome::Refused);
                          return;
                      }
+                     // A desktop may answer success and bind nothing (KDE Plasma 5.27 for a program
+                     // it cannot name): only a shortcut in the answer is bound.
+                     bool bound = false;
                      QString trigger;
-                     const auto bound =
+                     const auto shortcuts =
                          qdbus_cast<QList<ShortcutEntry>>(answer.results.value(QStringLiteral("shortcuts")));
-                     for (const ShortcutEntry& entry : bound) {
-                         if (entry.id == m_id)
+                     for (const ShortcutEntry& entry : shortcuts) {
+                         if (entry.id == m_id) {
+                             bound = true;
                              trigger =
                                  entry.properties.value(QStringLiteral("trigger_description")).toString();
+                         }
                      }
-                     end(true, trigger);
+                     end(true, bound, trigger);
                  });
 }
 
-void PortalShortcut::end(bool bound, const QString& trigger)
+void PortalShortcut::end(bool answered, bool bound, const QString& trigger)
 {
     if (!m_done)
         return;
     const auto done = std::move(m_done);
     m_done = nullptr;
-    done({bound, trigger});
+    done({answered, bound, trigger});
 }
 
 void PortalShortcut::onActivated(const QDBusObjectPath& session, const QString& id, qulonglong timestamp,

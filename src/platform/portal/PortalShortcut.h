@@ -17,8 +17,9 @@ class PortalShortcut final : public QObject {
 
 public:
     struct Outcome {
-        bool bound = false;
-        QString trigger; // the key as the desktop describes it; may be empty (none chosen yet)
+        bool answered = false; // the desktop offers shortcuts to programs, and answered
+        bool bound = false;    // its answer names the shortcut as bound
+        QString trigger;       // the key as the desktop describes it; may be empty (none chosen yet)
     };
 
     // `id` names the shortcut for the desktop; `description` is what its dialog shows.
@@ -37,7 +38,7 @@ private slots:
 
 private:
     void bind(const QString& parentWindow);
-    void end(bool bound, const QString& trigger = {});
+    void end(bool answered, bool bound = false, const QString& trigger = {});
 
     QDBusConnection m_bus;
     QString m_id;

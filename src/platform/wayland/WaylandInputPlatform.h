@@ -43,6 +43,7 @@ public:
     void replayKey(const KeyEvent& event) override { m_xwayland->replayKey(event); }
     WindowId focusedWindow() override { return m_xwayland->focusedWindow(); }
     bool isOwnWindow(WindowId window) override { return m_xwayland->isOwnWindow(window); }
+    bool focusInTransit() override { return m_xwayland->focusInTransit(); }
     bool windowExists(WindowId window) override { return m_xwayland->windowExists(window); }
     void activate(WindowId window, int timeoutMs = 0, ActivationDone done = {}) override
     {

@@ -145,7 +145,8 @@ private:
 
 // A 32-bit property of a window as unsigned values; empty when it is missing, has another type,
 // or the window is gone.
-std::vector<unsigned long> readProperty32(Display* display, Window window, Atom property, Atom type)
+std::vector<unsigned long> readProperty32(Display* display, Window window, Atom property, Atom type,
+                                          long length = 16)
 {
     std::vector<unsigned long> values;
     if (window == 0 || property == 0)
@@ -156,7 +157,7 @@ std::vector<unsigned long> readProperty32(Display* display, Window window, Atom 
     unsigned long count = 0;
     unsigned long bytesAfter = 0;
     unsigned char* data = nullptr;
-    const int status = XGetWindowProperty(display, window, property, 0, 16, False, type, &actualType,
+    const int status = XGetWindowProperty(display, window, property, 0, length, False, type, &actualType,
                                           &actualFormat, &count, &bytesAfter, &data);
     if (status == Success && data != nullptr && actualType == type && actualFormat == 32) {
         // Format 32 arrives as an array of C longs, whatever their width.
@@ -208,6 +209,7 @@ struct X11InputPlatform::State {
     int xkbEventBase = -1;
     Atom netActiveWindow = 0;
     Atom netWmPid = 0;
+    Atom netClientList = 0;
 
     // The keyboard mapping as last read, and what each keycode counts as.
     int minKeycode = 8;
@@ -634,6 +636,7 @@ X11InputPlatform::OpenResult X11InputPlatform::open(KeySource preferred)
         ErrorTrap trap(s.main);
         s.netActiveWindow = XInternAtom(s.main, "_NET_ACTIVE_WINDOW", False);
         s.netWmPid = XInternAtom(s.main, "_NET_WM_PID", False);
+        s.netClientList = XInternAtom(s.main, "_NET_CLIENT_LIST", False);
     }
 
     int xkbOpcode = 0;
@@ -754,6 +757,45 @@ WindowId X11InputPlatform::focusedWindow()
     if (!XGetWindowAttributes(s.main, values.front(), &attributes))
         return 0;
     return values.front();
+}
+
+// A window manager that gives the focus to an X11 window sets the X focus on it first and names
+// it active only once the window took it; meanwhile the keyboard's focus belongs to no window
+// of the compositor. The X focus on a window the window manager does not manage (its own
+// placeholder while a native Wayland window has the focus, say) is no hand-over.
+bool X11InputPlatform::focusInTransit()
+{
+    State& s = *m_state;
+    if (focusedWindow() != 0)
+        return false;
+    Window focus = 0;
+    int revertTo = 0;
+    {
+        ErrorTrap trap(s.main);
+        if (!XGetInputFocus(s.main, &focus, &revertTo))
+            return false;
+    }
+    const Window root = DefaultRootWindow(s.main);
+    if (focus == None || focus == PointerRoot || focus == root)
+        return false;
+    const auto clients = readProperty32(s.main, root, s.netClientList, XA_WINDOW, 4096);
+    // The focus may be on a child of the client's window; a frame of the window manager holds the
+    // client below the root.
+    ErrorTrap trap(s.main);
+    for (int depth = 0; depth < 16 && focus != 0 && focus != root; ++depth) {
+        if (std::find(clients.begin(), clients.end(), focus) != clients.end())
+            return true;
+        Window parent = 0;
+        Window treeRoot = 0;
+        Window* children = nullptr;
+        unsigned childCount = 0;
+        if (!XQueryTree(s.main, focus, &treeRoot, &parent, &children, &childCount))
+            return false;
+        if (children != nullptr)
+            XFree(children);
+        focus = parent;
+    }
+    return false;
 }
 
 bool X11InputPlatform::isOwnWindow(WindowId window)

@@ -62,6 +62,7 @@ public:
     // True for a window registered with addOwnWindow and for one whose _NET_WM_PID is this
     // process; false for 0 and for a vanished window.
     bool isOwnWindow(WindowId window) override;
+    bool focusInTransit() override;
     bool windowExists(WindowId window) override;
     // Asks the window manager to activate the window, as a pager does (_NET_ACTIVE_WINDOW with
     // the server's current time); `done` learns the outcome by looking at _NET_ACTIVE_WINDOW
