@@ -13,7 +13,7 @@ packages=(
   xvfb openbox xdotool xclip x11-utils x11-xkb-utils xauth xterm imagemagick fonts-dejavu-core time
   poppler-utils
   kwin-wayland qtwayland5 xdg-desktop-portal-kde mutter xdg-desktop-portal-gnome
-  xdg-desktop-portal pipewire wireplumber dbus-bin python3 python3-gi gir1.2-gtk-3.0
+  xdg-desktop-portal pipewire wireplumber dbus-bin python3 python3-gi gir1.2-gtk-3.0 gir1.2-atspi-2.0
   librsvg2-bin file desktop-file-utils appstream xdg-utils lintian
 )
 
