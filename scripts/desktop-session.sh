@@ -83,6 +83,29 @@ start_pipewire() {
   start_in_session wireplumber.log wireplumber
 }
 
+# take_compositor_environment COMPOSITOR WAYLAND_SOCKET: once the compositor has run
+# $session/ready.sh, which writes the environment it hands its programs to $session/env.ready, the
+# session's programs get its Wayland and X displays (and X authority); false, with the
+# compositor's log, when it did not start or its XWayland does not answer.
+take_compositor_environment() {
+  local compositor=$1 socket=$2
+  wait_for 30 test -s "$session/env.ready"
+  if [ ! -s "$session/env.ready" ]; then
+    session_log "$compositor did not start; its log:"
+    tail -n 30 "$session/$compositor.log" >&2
+    return 1
+  fi
+  local display authority
+  display=$(sed -n 's/^DISPLAY=//p' "$session/env.ready" | head -n 1)
+  authority=$(sed -n 's/^XAUTHORITY=//p' "$session/env.ready" | head -n 1)
+  session_env+=(WAYLAND_DISPLAY="$socket" DISPLAY="$display")
+  [ -z "$authority" ] || session_env+=(XAUTHORITY="$authority")
+  wait_for 20 in_session xdpyinfo && return 0
+  session_log "XWayland does not answer on $display"
+  tail -n 30 "$session/$compositor.log" >&2
+  return 1
+}
+
 # Tells the bus's services started from now on the session's display.
 update_bus_environment() {
   in_session dbus-update-activation-environment "$@" >/dev/null 2>&1

@@ -58,17 +58,7 @@ start_in_session kwin.log python3 "$here/x11-display-sockets.py" 20 "$session/di
 kwin_pid=${session_pids[-1]}
 # The display's lock and socket go with the session.
 session_cleanup='d=$(cat "$session/display" 2>/dev/null); [ -z "$d" ] || rm -f "/tmp/.X$d-lock" "/tmp/.X11-unix/X$d"'
-wait_for 30 test -s "$session/env.ready"
-if [ ! -s "$session/env.ready" ]; then
-  session_log "kwin_wayland did not start; its log:"
-  tail -n 30 "$session/kwin.log" >&2
-  exit 1
-fi
-value() { sed -n "s/^$1=//p" "$session/env.ready" | head -n 1; }
-display=$(value DISPLAY)
-session_env+=(WAYLAND_DISPLAY=wayland-kwin DISPLAY="$display")
-[ -z "$(value XAUTHORITY)" ] || session_env+=(XAUTHORITY="$(value XAUTHORITY)")
-wait_for 20 in_session xdpyinfo || { session_log "XWayland does not answer on $display"; tail -n 30 "$session/kwin.log" >&2; exit 1; }
+take_compositor_environment kwin wayland-kwin || exit 1
 update_bus_environment WAYLAND_DISPLAY DISPLAY XDG_CURRENT_DESKTOP KDE_FULL_SESSION KDE_SESSION_VERSION
 
 # The portal: started now rather than on demand, so its log is the session's.

@@ -56,17 +56,7 @@ mutter_pid=${session_pids[-1]}
 # A mutter that is stopped may leave its displays' lock files behind: the ones naming no process
 # any more go with the session.
 session_cleanup='for lock in /tmp/.X*-lock; do p=$(tr -d " " <"$lock" 2>/dev/null); [ -n "$p" ] && ! kill -0 "$p" 2>/dev/null && [ "$(stat -c %U "$lock")" = "$session_user" ] && rm -f "$lock"; done'
-wait_for 30 test -s "$session/env.ready"
-if [ ! -s "$session/env.ready" ]; then
-  session_log "mutter did not start; its log:"
-  tail -n 30 "$session/mutter.log" >&2
-  exit 1
-fi
-value() { sed -n "s/^$1=//p" "$session/env.ready" | head -n 1; }
-display=$(value DISPLAY)
-session_env+=(WAYLAND_DISPLAY=wayland-mutter DISPLAY="$display")
-[ -z "$(value XAUTHORITY)" ] || session_env+=(XAUTHORITY="$(value XAUTHORITY)")
-wait_for 20 in_session xdpyinfo || { session_log "XWayland does not answer on $display"; tail -n 30 "$session/mutter.log" >&2; exit 1; }
+take_compositor_environment mutter wayland-mutter || exit 1
 update_bus_environment WAYLAND_DISPLAY DISPLAY XAUTHORITY XDG_CURRENT_DESKTOP XDG_SESSION_DESKTOP GSETTINGS_BACKEND NO_AT_BRIDGE
 
 # The portal: started now rather than on demand, so its log is the session's.
