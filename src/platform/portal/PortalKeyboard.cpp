@@ -1,5 +1,6 @@
 #include "platform/portal/PortalKeyboard.h"
 
+#include "platform/Trace.h"
 #include "platform/portal/PortalRequest.h"
 
 #include <QDBusMessage>
@@ -98,6 +99,8 @@ bool PortalKeyboard::endsHere(const portal::Answer& answer)
 
 void PortalKeyboard::end(State state, const QString& restoreToken, bool grantedAtOnce)
 {
+    qCDebug(tracePortal, "remote input: state %d, %s token, %s", int(state), restoreToken.isEmpty() ? "no" : "a",
+            grantedAtOnce ? "granted at once" : "not granted at once");
     m_state = state;
     if (m_done) {
         const Done done = std::move(m_done);
@@ -111,6 +114,7 @@ void PortalKeyboard::sessionClosed()
     m_bus.disconnect(portal::Service, m_session, portal::SessionInterface, QStringLiteral("Closed"), this,
                      SLOT(sessionClosed()));
     m_session.clear();
+    qCDebug(tracePortal, "remote input: the desktop closed the session, %zu keys unsent", m_keys.size());
     m_keys.clear();
     const bool wasReady = m_state == State::Ready;
     m_state = State::Closed;
@@ -131,6 +135,7 @@ bool PortalKeyboard::typeChord(const std::vector<unsigned>& keysyms)
 
 void PortalKeyboard::sendKey(unsigned keysym, bool down)
 {
+    qCDebug(tracePortal, "key 0x%x %s", keysym, down ? "down" : "up");
     m_keys.push_back({keysym, down});
     sendNextKey();
 }

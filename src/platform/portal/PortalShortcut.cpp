@@ -1,5 +1,6 @@
 #include "platform/portal/PortalShortcut.h"
 
+#include "platform/Trace.h"
 #include "platform/portal/PortalRequest.h"
 #include "platform/portal/PortalShortcutEntry.h"
 
@@ -86,6 +87,8 @@ void PortalShortcut::end(bool answered, bool bound, const QString& trigger)
         return;
     const auto done = std::move(m_done);
     m_done = nullptr;
+    qCDebug(tracePortal, "shortcut: %s, %s, key \"%s\"", answered ? "answered" : "no answer",
+            bound ? "bound" : "not bound", qUtf8Printable(trigger));
     done({answered, bound, trigger});
 }
 
@@ -94,6 +97,7 @@ void PortalShortcut::onActivated(const QDBusObjectPath& session, const QString& 
 {
     (void)timestamp;
     (void)options;
+    qCDebug(tracePortal, "shortcut %s activated", qUtf8Printable(id));
     if (session.path() == m_session && id == m_id && m_activated)
         m_activated();
 }

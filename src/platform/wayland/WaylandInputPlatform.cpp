@@ -1,5 +1,7 @@
 #include "platform/wayland/WaylandInputPlatform.h"
 
+#include "platform/Trace.h"
+
 #include <xkbcommon/xkbcommon-keysyms.h>
 
 WaylandInputPlatform::WaylandInputPlatform(std::unique_ptr<InputPlatform> xwayland,
@@ -13,10 +15,15 @@ WaylandInputPlatform::~WaylandInputPlatform() = default;
 void WaylandInputPlatform::sendPasteKeys()
 {
     if (!keyboardTypes()) {
+        qCDebug(traceWayland, "paste keys: no keyboard of the desktop's, X11 keys through XWayland");
         m_xwayland->sendPasteKeys();
         return;
     }
     // Shift+Insert pastes in terminals too, where Ctrl+V is a control character.
-    if (!m_keyboard->typeChord({XKB_KEY_Shift_L, XKB_KEY_Insert}))
-        m_keyboard->typeChord({XKB_KEY_Control_L, XKB_KEY_v});
+    if (m_keyboard->typeChord({XKB_KEY_Shift_L, XKB_KEY_Insert})) {
+        qCDebug(traceWayland, "paste keys Shift+Insert through the desktop's keyboard");
+        return;
+    }
+    const bool typed = m_keyboard->typeChord({XKB_KEY_Control_L, XKB_KEY_v});
+    qCDebug(traceWayland, "paste keys: the keymap has no Insert, Ctrl+V %s", typed ? "typed" : "not typed either");
 }

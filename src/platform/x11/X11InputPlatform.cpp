@@ -1,5 +1,6 @@
 #include "platform/x11/X11InputPlatform.h"
 
+#include "platform/Trace.h"
 #include "platform/VirtualKeys.h"
 
 #include <QAbstractNativeEventFilter>
@@ -846,6 +847,7 @@ void X11InputPlatform::activate(WindowId window, int timeoutMs, ActivationDone d
                    SubstructureRedirectMask | SubstructureNotifyMask, &event);
         XFlush(s.main);
     }
+    qCDebug(traceX11, "activate 0x%llx (active: 0x%llx), waiting %d ms", window, previous, done ? timeoutMs : 0);
     if (!done)
         return;
     // The window manager grants the request within milliseconds, by naming the window in
@@ -859,6 +861,7 @@ void X11InputPlatform::activate(WindowId window, int timeoutMs, ActivationDone d
             return;
         poll->stop();
         poll->deleteLater();
+        qCDebug(traceX11, "activate 0x%llx: %s", window, inFront ? "in front" : "not in front");
         done(inFront);
     });
     poll->start();
@@ -870,8 +873,11 @@ void X11InputPlatform::sendPasteKeys()
     s.drainEvents(); // a layout switched a moment ago moves the keys
     const KeyCode shift = s.keycodeFor(XK_Shift_L);
     const KeyCode insert = s.keycodeFor(XK_Insert);
-    if (shift == 0 || insert == 0)
+    if (shift == 0 || insert == 0) {
+        qCDebug(traceX11, "paste keys: the keyboard map has no Shift or no Insert");
         return;
+    }
+    qCDebug(traceX11, "paste keys Shift+Insert to 0x%llx", focusedWindow());
     ErrorTrap trap(s.main);
     XTestFakeKeyEvent(s.main, shift, True, CurrentTime);
     XTestFakeKeyEvent(s.main, insert, True, CurrentTime);
@@ -901,8 +907,10 @@ bool X11InputPlatform::grabKeyboard()
     // XTEST by another program: only the whole keyboard can hold such keys. Else the keyboards are
     // held one by one, and the whole-keyboard grab only told that nobody else holds it.
     if (!s.grabbed || s.source != KeySource::RawEvents || s.lastKeySource < 0 || s.xtestKeyboard < 0 ||
-        s.lastKeySource == s.xtestKeyboard)
+        s.lastKeySource == s.xtestKeyboard) {
+        qCDebug(traceX11, "grab the whole keyboard: %s", s.grabbed ? "held" : "refused (another program holds it)");
         return s.grabbed;
+    }
     {
         ErrorTrap trap(s.main);
         XUngrabKeyboard(s.main, CurrentTime);
@@ -913,7 +921,11 @@ bool X11InputPlatform::grabKeyboard()
         ErrorTrap trap(s.main);
         s.grabbed = XGrabKeyboard(s.main, DefaultRootWindow(s.main), False, GrabModeAsync, GrabModeAsync,
                                   CurrentTime) == GrabSuccess;
+        qCDebug(traceX11, "grab: a keyboard cannot be held on its own, the whole keyboard %s",
+                s.grabbed ? "held" : "refused");
+        return s.grabbed;
     }
+    qCDebug(traceX11, "grab: %zu keyboards held one by one", s.heldKeyboards.size());
     return s.grabbed;
 }
 
@@ -924,6 +936,7 @@ void X11InputPlatform::handBackKeyboard(std::vector<KeyEvent> keys, bool paste)
         InputPlatform::handBackKeyboard(std::move(keys), paste);
         return;
     }
+    qCDebug(traceX11, "hand back %zu keys%s", keys.size(), paste ? ", after the paste keys" : "");
     s.handingBack = true;
     s.handBackKeys = std::move(keys);
     if (!paste) {
@@ -934,7 +947,8 @@ void X11InputPlatform::handBackKeyboard(std::vector<KeyEvent> keys, bool paste)
     // selection after the paste keys would take keys typed meanwhile first: those wait for the fetch.
     State* state = &s;
     const int count = ++s.handBackCount;
-    whenSelectionFetched(focusedWindow(), FetchWaitMilliseconds, [state, count](bool) {
+    whenSelectionFetched(focusedWindow(), FetchWaitMilliseconds, [state, count](bool fetched) {
+        qCDebug(traceX11, "hand back: the editor %s", fetched ? "fetched the snippet" : "fetched nothing in time");
         if (state->handBackCount == count)
             state->finishHandBack();
     });
@@ -972,6 +986,7 @@ std::vector<KeyEvent> X11InputPlatform::releaseKeyboard()
         s.finishHandBack();
     if (!s.grabbed)
         return held;
+    qCDebug(traceX11, "release the keyboard");
     if (!s.heldKeyboards.empty()) {
         s.grabbed = false;
         s.letKeyboardsGo();
