@@ -106,6 +106,22 @@ take_compositor_environment() {
   return 1
 }
 
+# start_portal NAME BACKEND...: the desktop's portal backend (its log portal-NAME.log) and the
+# portal itself, started now rather than on demand so their logs are the session's; exits, with
+# their logs, when the portal offers no remote input within 30 s.
+start_portal() {
+  local name=$1
+  shift
+  start_in_session "portal-$name.log" "$@"
+  start_in_session portal.log /usr/libexec/xdg-desktop-portal -r
+  wait_for 30 in_session dbus-send --session --print-reply --dest=org.freedesktop.portal.Desktop \
+    /org/freedesktop/portal/desktop org.freedesktop.DBus.Properties.Get \
+    string:org.freedesktop.portal.RemoteDesktop string:version && return 0
+  session_log "the portal offers no remote input"
+  tail -n 20 "$session/portal.log" "$session/portal-$name.log" >&2
+  exit 1
+}
+
 # Tells the bus's services started from now on the session's display.
 update_bus_environment() {
   in_session dbus-update-activation-environment "$@" >/dev/null 2>&1

@@ -61,15 +61,9 @@ session_cleanup='d=$(cat "$session/display" 2>/dev/null); [ -z "$d" ] || rm -f "
 take_compositor_environment kwin wayland-kwin || exit 1
 update_bus_environment WAYLAND_DISPLAY DISPLAY XDG_CURRENT_DESKTOP KDE_FULL_SESSION KDE_SESSION_VERSION
 
-# The portal: started now rather than on demand, so its log is the session's.
-# Its questions and its remote input need it on the Wayland display (Qt 5 picks X11 by itself).
-start_in_session portal-kde.log env QT_QPA_PLATFORM=wayland "$kde_backend"
-start_in_session portal.log /usr/libexec/xdg-desktop-portal -r
-portal_ready() {
-  in_session dbus-send --session --print-reply --dest=org.freedesktop.portal.Desktop /org/freedesktop/portal/desktop \
-    org.freedesktop.DBus.Properties.Get string:org.freedesktop.portal.RemoteDesktop string:version
-}
-wait_for 30 portal_ready || { session_log "the portal offers no remote input"; tail -n 20 "$session/portal.log" "$session/portal-kde.log" >&2; exit 1; }
+# The KDE backend's questions and its remote input need it on the Wayland display (Qt 5 picks X11
+# by itself).
+start_portal kde env QT_QPA_PLATFORM=wayland "$kde_backend"
 kill -0 "$kwin_pid" 2>/dev/null || { session_log "kwin_wayland ended"; tail -n 30 "$session/kwin.log" >&2; exit 1; }
 
 in_session env DESKTOP_SESSION_DIR="$session" "$@"

@@ -59,14 +59,7 @@ session_cleanup='for lock in /tmp/.X*-lock; do p=$(tr -d " " <"$lock" 2>/dev/nul
 take_compositor_environment mutter wayland-mutter || exit 1
 update_bus_environment WAYLAND_DISPLAY DISPLAY XAUTHORITY XDG_CURRENT_DESKTOP XDG_SESSION_DESKTOP GSETTINGS_BACKEND NO_AT_BRIDGE
 
-# The portal: started now rather than on demand, so its log is the session's.
-start_in_session portal-gnome.log /usr/libexec/xdg-desktop-portal-gnome
-start_in_session portal.log /usr/libexec/xdg-desktop-portal -r
-portal_ready() {
-  in_session dbus-send --session --print-reply --dest=org.freedesktop.portal.Desktop /org/freedesktop/portal/desktop \
-    org.freedesktop.DBus.Properties.Get string:org.freedesktop.portal.RemoteDesktop string:version
-}
-wait_for 30 portal_ready || { session_log "the portal offers no remote input"; tail -n 20 "$session/portal.log" "$session/portal-gnome.log" >&2; exit 1; }
+start_portal gnome /usr/libexec/xdg-desktop-portal-gnome
 kill -0 "$mutter_pid" 2>/dev/null || { session_log "mutter ended"; tail -n 30 "$session/mutter.log" >&2; exit 1; }
 
 in_session env DESKTOP_SESSION_DIR="$session" "$@"

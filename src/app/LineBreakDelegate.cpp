@@ -21,16 +21,6 @@ bool hasBreakSymbol(const QString& text)
     return false;
 }
 
-QFont markFont(const QFont& textFont)
-{
-    QFont small = textFont;
-    const int pixels =
-        textFont.pixelSize() > 0 ? textFont.pixelSize() : QFontMetrics(textFont).height() * 3 / 4;
-    small.setPixelSize(qMax(6, pixels * 2 / 3));
-    small.setBold(false);
-    return small;
-}
-
 QString markLetters(QChar symbol)
 {
     return symbol.unicode() == LineBreakDelegate::CarriageReturnSymbol ? QStringLiteral("CR")
@@ -39,7 +29,7 @@ QString markLetters(QChar symbol)
 
 int markWidth(const QFont& textFont)
 {
-    return QFontMetrics(markFont(textFont)).horizontalAdvance(QStringLiteral("CR")) + 4;
+    return QFontMetrics(LineBreakDelegate::markFont(textFont)).horizontalAdvance(QStringLiteral("CR")) + 4;
 }
 
 // The line's width with every symbol counted as a mark.
@@ -116,6 +106,16 @@ int roomInView(const QStyleOptionViewItem& option)
 }
 
 } // namespace
+
+QFont LineBreakDelegate::markFont(const QFont& textFont)
+{
+    QFont small = textFont;
+    const int pixels =
+        textFont.pixelSize() > 0 ? textFont.pixelSize() : QFontMetrics(textFont).height() * 3 / 4;
+    small.setPixelSize(qMax(6, pixels * 2 / 3));
+    small.setBold(false);
+    return small;
+}
 
 void LineBreakDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                               const QModelIndex& index) const

@@ -16,6 +16,8 @@ public:
 
     static constexpr char16_t CarriageReturnSymbol = 0x240D;
     static constexpr char16_t LineFeedSymbol = 0x240A;
+    // The font of the "CR" and "LF" marks drawn for lines in `textFont`.
+    static QFont markFont(const QFont& textFont);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;

@@ -39,10 +39,7 @@ void setText(QTextLayout& layout, const QString& line, const QFont& font)
     text.reserve(line.size());
     QList<QTextLayout::FormatRange> marks;
     QTextCharFormat mark;
-    QFont small = font;
-    const int pixels = font.pixelSize() > 0 ? font.pixelSize() : QFontMetrics(font).height() * 3 / 4;
-    small.setPixelSize(qMax(6, pixels * 2 / 3));
-    mark.setFont(small);
+    mark.setFont(LineBreakDelegate::markFont(font));
     mark.setBackground(QColor(225, 225, 225));
     for (QChar c : line) {
         const bool cr = c.unicode() == LineBreakDelegate::CarriageReturnSymbol;
