@@ -1,3 +1,6 @@
+if(NOT TARGET quillx11) # needs a real X display and the X11 backend
+  return()
+endif()
 # The real desktops of the distribution: KDE Plasma (kwin_wayland, scripts/with-kwin.sh) and GNOME
 # (mutter, scripts/with-mutter.sh), each headless with XWayland, PipeWire and the desktop's own
 # portal; the real program, a native Wayland Qt editor and a native GTK editor, and a keyboard of

@@ -1,3 +1,6 @@
+if(NOT TARGET quillportal)
+  return()
+endif()
 # A stand-in for the desktop portal service on a private session bus (scripts/with-session-bus.sh),
 # for tests of the Wayland desktop's permission to type keys and its global shortcuts.
 add_executable(fake_portal tools/fake_portal.cpp)

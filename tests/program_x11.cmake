@@ -1,3 +1,6 @@
+if(NOT TARGET quillx11) # needs a real X display and the X11 backend
+  return()
+endif()
 # The real program in a fresh folder on a real display with a window manager.
 quill_test(test_x11_program X11 SOURCES test_x11_program.cpp support/X11Session.cpp)
 add_dependencies(test_x11_program quillbox)

@@ -1,3 +1,6 @@
+if(NOT TARGET quillwayland)
+  return()
+endif()
 # The Wayland session tests: a headless sway (scripts/with-sway.sh) with XWayland, the real program,
 # a native Wayland editor (foot) and a test keyboard typing through the compositor.
 add_executable(test_keyboard wayland/test_keyboard.cpp)

@@ -1,3 +1,6 @@
+if(NOT TARGET quillx11) # needs a real X display and the X11 backend
+  return()
+endif()
 # A tiny editor window for tests that type and paste into another application.
 add_executable(paste_editor tools/paste_editor.cpp)
 target_link_libraries(paste_editor PRIVATE Qt6::Widgets)

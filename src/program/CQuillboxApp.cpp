@@ -4,117 +4,29 @@
 #include "app/EntryWindow.h"
 #include "common/Version.h"
 #include "platform/Clock.h"
-#include "platform/UnavailableInputPlatform.h"
-#include "platform/portal/PortalKeyboard.h"
 #include "platform/qt/QtClipboardService.h"
 #include "platform/qt/QtDesktopService.h"
 #include "platform/qt/QtFileWatchService.h"
 #include "platform/qt/QtMessageBoxService.h"
-#include "platform/wayland/VirtualKeyboard.h"
-#include "platform/wayland/WaylandInputPlatform.h"
-#include "platform/x11/PlatformFactory.h"
-#include "program/DesktopPortal.h"
+#include "program/DesktopSession.h"
 #include "program/ProgramParts.h"
 #include "program/SessionEnd.h"
 #include "program/SingleInstance.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QDBusConnection>
-#include <QDBusMessage>
 #include <QDir>
-#include <QLibraryInfo>
 #include <QLocale>
 #include <QSessionManager>
 #include <QTimer>
-#include <cstdio>
 #include <memory>
 
 namespace {
-
-struct SessionInput {
-    std::unique_ptr<InputPlatform> platform;
-    // The desktop's remote-desktop keyboard, when the paste keys wait for its permission (owned
-    // by the platform); asked once the settings, with the token of an earlier run, are read.
-    PortalKeyboard* portalKeyboard = nullptr;
-};
-
-// Global keys and synthesised input need the program's own window on X11 too: a window shown
-// through another display system is not among the X server's windows.
-SessionInput inputForThisSession()
-{
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
-        return {std::make_unique<UnavailableInputPlatform>(
-            UnavailableReason{Unavailability::NotX11, QGuiApplication::platformName()})};
-    }
-    if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        return {createInputPlatform()};
-    // In a Wayland session the entry has a window of its own. The paste keys reach every program
-    // through the compositor's virtual keyboard where it lends one (wlroots), else through the
-    // desktop's permission for remote input (GNOME, KDE Plasma).
-    VirtualKeyboard::OpenResult lent = VirtualKeyboard::open();
-    if (lent.keyboard)
-        return {std::make_unique<WaylandInputPlatform>(createInputPlatform(), std::move(lent.keyboard))};
-    auto portalKeyboard = std::make_unique<PortalKeyboard>(QDBusConnection::sessionBus());
-    PortalKeyboard* asked = portalKeyboard.get();
-    return {std::make_unique<WaylandInputPlatform>(createInputPlatform(), std::move(portalKeyboard)), asked};
-}
-
-void say(const QString& text)
-{
-    std::fputs((text + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
-    std::fflush(stderr);
-}
-
-// Whether Qt's plug-in for a display system is installed where Qt looks for it ("wayland" also
-// finds "wayland-egl"). Without it Qt ends the process, or falls back to X11 and finds no display.
-bool platformSupportInstalled(const QString& platform)
-{
-    QStringList folders = qEnvironmentVariable("QT_PLUGIN_PATH").split(QLatin1Char(':'), Qt::SkipEmptyParts);
-    folders << QLibraryInfo::path(QLibraryInfo::PluginsPath);
-    for (const QString& folder : folders) {
-        if (!QDir(folder + QStringLiteral("/platforms"))
-                 .entryList({QStringLiteral("*q") + platform + QLatin1Char('*')}, QDir::Files)
-                 .isEmpty())
-            return true;
-    }
-    return false;
-}
 
 // The texts of the desktop's language, for what is said before the settings are read.
 const TextTableSet& textsOfThisDesktop()
 {
     return QLocale().language() == QLocale::German ? GermanTables() : EnglishTables();
-}
-
-// Said on standard error and, where the desktop shows notifications, as one: a start from a key
-// or the desktop menu has nobody reading standard error.
-void tell(const QString& text)
-{
-    say(text);
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected())
-        return;
-    QDBusMessage notify = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
-        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
-    notify << QStringLiteral("Quillbox") << uint(0) << QStringLiteral("io.github.quillbox.Quillbox")
-           << QStringLiteral("Quillbox") << text << QStringList() << QVariantMap() << int(-1);
-    bus.call(notify, QDBus::Block, 2000); // no notification service: nothing more to do
-}
-
-// Qt's own -platform argument names the display system over QT_QPA_PLATFORM: one that cannot
-// be used is turned into X11's, for the application made later from the same arguments.
-void useX11PlatformArgument(int argc, char** argv)
-{
-    static char xcb[] = "xcb";
-    for (int i = 1; i + 1 < argc; ++i) {
-        const QByteArray argument(argv[i]);
-        if (argument == "--")
-            return;
-        if (argument == "-platform" || argument == "--platform")
-            argv[++i] = xcb;
-    }
 }
 
 } // namespace
@@ -166,12 +78,12 @@ int CQuillboxApp::prepare()
     // A wrong option is told in one line, with the way to the right ones, as command-line programs do.
     const QString seeHelp = QStringLiteral("Try 'quillbox --help' for the options.");
     if (!parser.parse(split.ours)) {
-        say(QStringLiteral("quillbox: %1\n%2").arg(parser.errorText(), seeHelp));
+        SayOnStandardError(QStringLiteral("quillbox: %1\n%2").arg(parser.errorText(), seeHelp));
         return 1;
     }
     parser.process(split.ours); // answers --help, --help-all and --version itself, and ends
     if (!parser.positionalArguments().isEmpty()) {
-        say(QStringLiteral("quillbox: unexpected argument '%1' (a folder is given with --folder).\n%2")
+        SayOnStandardError(QStringLiteral("quillbox: unexpected argument '%1' (a folder is given with --folder).\n%2")
                 .arg(parser.positionalArguments().constFirst(), seeHelp));
         return 1;
     }
@@ -180,48 +92,9 @@ int CQuillboxApp::prepare()
     m_request.displayArgument = split.displayArgument;
     m_request.platformArgument = split.platformArgument;
 
-    SessionEnvironment session;
-    session.display =
-        split.displayArgument.isEmpty() ? qEnvironmentVariable("DISPLAY") : split.displayArgument;
-    session.waylandDisplay = qEnvironmentVariable("WAYLAND_DISPLAY");
-    session.sessionType = qEnvironmentVariable("XDG_SESSION_TYPE");
-    session.qpaPlatform = qEnvironmentVariable("QT_QPA_PLATFORM");
-    session.platformArgument = split.platformArgument;
-    SessionPlan plan = PlanDisplaySession(session);
-    // Qt ends the process with an abort when its Wayland support cannot connect (no compositor, a
-    // stale WAYLAND_DISPLAY): asked first, with X11 to fall back on where a display is there.
-    const bool waylandNamed = plan.namedPlatform.startsWith(QLatin1String("wayland"));
-    if (waylandNamed || plan.nativeWayland) {
-        const bool installed = platformSupportInstalled(QStringLiteral("wayland"));
-        const bool usable = installed && (!qEnvironmentVariableIsEmpty("WAYLAND_SOCKET") ||
-                                          CanReachWaylandDisplay(session.waylandDisplay,
-                                                                 qEnvironmentVariable("XDG_RUNTIME_DIR")));
-        if (!usable) {
-            if (session.display.isEmpty() || !canOpenX11Display(session.display.toLocal8Bit())) {
-                say(WaylandUnusableMessage(session.waylandDisplay, installed));
-                return 1;
-            }
-            say(WaylandFallbackMessage(session.waylandDisplay, installed, session.display));
-            plan = SessionPlan{};
-            plan.forcePlatform = QStringLiteral("xcb");
-            useX11PlatformArgument(m_argc, m_argv);
-        }
-    }
-    if (!plan.namedPlatform.isEmpty() && !platformSupportInstalled(plan.namedPlatform)) {
-        say(MissingPlatformMessage(plan.namedPlatform));
-        return 1;
-    }
-    const bool reachable =
-        !plan.noDisplay && (!plan.needsX11Display || canOpenX11Display(session.display.toLocal8Bit()));
-    if (!reachable) {
-        say(NoDisplayMessage(session.display));
-        return 1;
-    }
-    if (!plan.forcePlatform.isEmpty())
-        qputenv("QT_QPA_PLATFORM", plan.forcePlatform.toLocal8Bit());
-    if (!split.displayArgument.isEmpty()) // global keys and the paste go to the same display
-        qputenv("DISPLAY", split.displayArgument.toLocal8Bit());
-    m_startUpInfoLine = plan.startUpInfoLine;
+    const int unusable = DesktopSession::prepareDisplay(split, m_argc, m_argv, m_startUpInfoLine);
+    if (unusable >= 0)
+        return unusable;
 
     FolderEnvironment folders;
     folders.currentFolder = QDir::currentPath();
@@ -235,11 +108,11 @@ int CQuillboxApp::prepare()
     if (!notMade.isEmpty() || !QDir::setCurrent(chosen)) {
         // Started from the desktop menu, standard error is read by nobody: the desktop says it too.
         if (notMade.isEmpty())
-            tell(QStringLiteral("Quillbox cannot use the folder %1 for its snippet sets and settings: it "
+            DesktopSession::tell(QStringLiteral("Quillbox cannot use the folder %1 for its snippet sets and settings: it "
                                 "cannot be entered.")
                      .arg(QDir::toNativeSeparators(chosen)));
         else
-            tell(textsOfThisDesktop()
+            DesktopSession::tell(textsOfThisDesktop()
                      .NoticeTable.at(int(Notice::FolderCannotBeMade))
                      .arg(QDir::toNativeSeparators(notMade), qt_error_string(folderError))
                      .arg(folderError));
@@ -247,9 +120,9 @@ int CQuillboxApp::prepare()
     }
     m_appFolder = QDir::currentPath();
     if (!m_startUpInfoLine.isEmpty())
-        say(m_startUpInfoLine);
+        SayOnStandardError(m_startUpInfoLine);
     // From a terminal, where the files went is the first thing to know.
-    say(QStringLiteral("Quillbox: ") + EnglishTables()
+    SayOnStandardError(QStringLiteral("Quillbox: ") + EnglishTables()
                                            .NoticeTable.at(int(Notice::AppFolderInUse))
                                            .arg(QDir::toNativeSeparators(m_appFolder)));
 
@@ -258,12 +131,12 @@ int CQuillboxApp::prepare()
     case SingleInstance::Claim::First:
         return -1;
     case SingleInstance::Claim::HandedOver:
-        say(QStringLiteral("Quillbox already runs in %1: its window was brought to the front.")
+        SayOnStandardError(QStringLiteral("Quillbox already runs in %1: its window was brought to the front.")
                 .arg(QDir::toNativeSeparators(m_appFolder)));
         m_instance.reset();
         return 0;
     case SingleInstance::Claim::Refused:
-        say(m_instance->message());
+        SayOnStandardError(m_instance->message());
         m_instance.reset();
         return 1;
     }
@@ -279,20 +152,20 @@ int CQuillboxApp::requestEntry(const QString& chosen, bool folderNamed)
     if (folderNamed) {
         if (SingleInstance::requestEntry(chosen))
             return 0;
-        tell(notice(Notice::EntryNotRunningIn).arg(QDir::toNativeSeparators(chosen)));
+        DesktopSession::tell(notice(Notice::EntryNotRunningIn).arg(QDir::toNativeSeparators(chosen)));
         return 1;
     }
     const QStringList running = SingleInstance::runningFolders();
     if (running.size() == 1 && SingleInstance::requestEntry(running.constFirst()))
         return 0;
     if (running.size() <= 1) {
-        tell(notice(Notice::EntryNoCopyRunning));
+        DesktopSession::tell(notice(Notice::EntryNoCopyRunning));
         return 1;
     }
     QStringList shown;
     for (const QString& folder : running)
         shown << QDir::toNativeSeparators(folder);
-    tell(notice(Notice::EntrySeveralRunning).arg(shown.join(QStringLiteral(", ")), shown.constFirst()));
+    DesktopSession::tell(notice(Notice::EntrySeveralRunning).arg(shown.join(QStringLiteral(", ")), shown.constFirst()));
     return 1;
 }
 
@@ -308,10 +181,10 @@ int CQuillboxApp::runDialog()
     QtMessageBoxService boxes;
     QtClipboardService clipboard;
     QtDesktopService desktop;
-    SessionInput session = inputForThisSession();
-    const std::unique_ptr<InputPlatform>& input = session.platform;
+    const std::unique_ptr<DesktopSession> session = DesktopSession::open();
+    InputPlatform& input = session->input();
     QtFileWatchService fileWatch;
-    ProgramParts parts(Services{clock, boxes, clipboard, desktop, *input, fileWatch}, m_appFolder);
+    ProgramParts parts(Services{clock, boxes, clipboard, desktop, input, fileWatch}, m_appFolder);
 
     CQuillboxDlg dialog(parts.dialogParts());
     boxes.setParentWidget(&dialog);
@@ -323,8 +196,8 @@ int CQuillboxApp::runDialog()
         dialog.activateWindow();
         // As a pager asks: the window manager grants it even though the user's last input went
         // to another program.
-        if (input->available())
-            input->activate(WindowId(dialog.winId()));
+        if (input.available())
+            input.activate(WindowId(dialog.winId()));
     });
     // Where the keys typed into other programs cannot be seen, the entry opens a window of its own.
     EntryWindow entryWindow([&parts](int virtualKey) { parts.ownWindowEntry.KeyDown(virtualKey); },
@@ -333,7 +206,7 @@ int CQuillboxApp::runDialog()
     parts.ownWindowEntry.setChangeObserver(
         [&entryWindow](const NumberEntry& entry) { entryWindow.showEntry(entry); });
     const auto startEntry = [&parts, &input] {
-        if (input->seesKeysOfEveryWindow())
+        if (input.seesKeysOfEveryWindow())
             parts.altGrEntry.StartEntryNow();
         else
             parts.ownWindowEntry.Start();
@@ -342,18 +215,9 @@ int CQuillboxApp::runDialog()
     m_instance->listen();
 
     dialog.OnInitDialog();
-    // In the interface language, known now that the settings were read. Only a Wayland session
-    // asks the desktop's portal: an X11 session needs nothing of it, and may have no session bus.
-    const QDBusConnection bus =
-        input->seesKeysOfEveryWindow() ? QDBusConnection(QString()) : QDBusConnection::sessionBus();
-    DesktopPortal desktopPortal(bus, &dialog,
-                                {*input, session.portalKeyboard, parts.settings, parts.reporter,
-                                 !m_startUpInfoLine.isEmpty(),
-                                 QGuiApplication::platformName() == QLatin1String("xcb")
-                                     ? QStringLiteral("x11:%1").arg(dialog.winId(), 0, 16)
-                                     : QString(),
-                                 [&dialog] { dialog.SaveSettings(); }, startEntry});
-    desktopPortal.start();
+    // In the interface language, known now that the settings were read.
+    session->start({parts.settings, parts.reporter, !m_startUpInfoLine.isEmpty(), &dialog,
+                    [&dialog] { dialog.SaveSettings(); }, startEntry});
     parts.reporter.AppendInfoLine(
         parts.reporter.notice(Notice::AppFolderInUse).arg(QDir::toNativeSeparators(m_appFolder)));
 
