@@ -2,6 +2,7 @@
 
 #include "platform/InputPlatform.h"
 #include "platform/UnavailableInputPlatform.h"
+#include "texts/Reporter.h"
 #ifdef QUILLBOX_HAVE_X11
 #include "platform/x11/PlatformFactory.h"
 #endif
