@@ -608,7 +608,7 @@ void TestAltGrEntry::nextEntryAfterDelivery()
 void TestAltGrEntry::refusedClipboardPastesNothing()
 {
     Desk desk;
-    desk.fp.clipboard.refuseOpen = true;
+    desk.fp.clipboard.unavailable = true;
     desk.altGr();
     // The editor would paste whatever the clipboard held before: nothing is pasted.
     QCOMPARE(desk.typeNow("1+ 1- 1+ 1-"), Release);
@@ -619,11 +619,11 @@ void TestAltGrEntry::refusedClipboardPastesNothing()
 void TestAltGrEntry::entryStartedWhileABoxIsOpenSurvivesIt()
 {
     Desk desk;
-    desk.fp.clipboard.refuseOpen = true;
+    desk.fp.clipboard.unavailable = true;
     // While the box about the first entry is open, the user starts the next one and types 25.
     desk.fp.boxes.whileOpen = [&desk] {
         desk.fp.boxes.whileOpen = nullptr;
-        desk.fp.clipboard.refuseOpen = false;
+        desk.fp.clipboard.unavailable = false;
         desk.altGr();
         desk.digit(2);
         desk.digit(5);

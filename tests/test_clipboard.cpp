@@ -59,9 +59,9 @@ void TestClipboard::refusedStepShowsItsBoxOnce()
     QFETCH(QString, left);
     FakeProgram fp;
     fp.clipboard.text = QStringLiteral("old");
-    fp.clipboard.refuseOpen = step == 0;
-    fp.clipboard.refuseEmpty = step == 1;
-    fp.clipboard.refuseSet = step == 2;
+    fp.clipboard.unavailable = step == 0;
+    fp.clipboard.refuseClear = step == 1;
+    fp.clipboard.refuseText = step == 2;
 
     PutTextOnClipboard(fp.parts.services.clipboard, fp.parts.reporter, fp.parts.texts, QStringLiteral("new"));
 
@@ -77,12 +77,12 @@ void TestClipboard::everyRefusedAttemptShowsItsOwnBox()
 {
     FakeProgram fp;
     fp.clipboard.text = QStringLiteral("old");
-    fp.clipboard.refuseOpen = true;
+    fp.clipboard.unavailable = true;
     for (int i = 0; i < 7; ++i)
         PutTextOnClipboard(fp.parts.services.clipboard, fp.parts.reporter, fp.parts.texts, QStringLiteral("new"));
     QCOMPARE(fp.boxes.texts(), QStringList(7, QStringLiteral("Cannot open the clipboard")));
 
-    fp.clipboard.refuseOpen = false;
+    fp.clipboard.unavailable = false;
     PutTextOnClipboard(fp.parts.services.clipboard, fp.parts.reporter, fp.parts.texts, QStringLiteral("new"));
     QCOMPARE(fp.boxes.boxes().size(), 7);
     QCOMPARE(fp.clipboard.text, QStringLiteral("new"));
@@ -97,7 +97,7 @@ void TestClipboard::messagesIgnoreTheErrorBoxLimitAndLanguage()
     QCOMPARE(fp.boxes.boxes().size(), 5);
     fp.boxes.clear();
 
-    fp.clipboard.refuseEmpty = true;
+    fp.clipboard.refuseClear = true;
     PutTextOnClipboard(fp.parts.services.clipboard, fp.parts.reporter, fp.parts.texts, QStringLiteral("new"));
     QCOMPARE(fp.boxes.texts(), QStringList{QStringLiteral("Cannot empty the clipboard")});
     QCOMPARE(fp.parts.reporter.ErrorBoxCount(), 6);
@@ -108,7 +108,7 @@ void TestClipboard::deliveryWhileRefusingToOpenLeavesOldText()
     FakeProgram fp;
     fp.parts.snippets.setSlot(3, QStringLiteral("Invoice of @@d.m.yyyy@@"));
     fp.clipboard.text = QStringLiteral("precious");
-    fp.clipboard.refuseOpen = true;
+    fp.clipboard.unavailable = true;
     fp.parts.delivery.DeliverSlot(3);
     fp.parts.delivery.DeliverSlot(3);
     QCOMPARE(fp.boxes.texts(), QStringList(2, QStringLiteral("Cannot open the clipboard")));
@@ -140,7 +140,7 @@ void TestClipboard::readWhileRefusingToOpenGivesEmptyMarker()
 {
     FakeProgram fp;
     fp.clipboard.text = QStringLiteral("something");
-    fp.clipboard.refuseOpen = true;
+    fp.clipboard.unavailable = true;
     QCOMPARE(ReadTextFromClipboard(fp.parts.services.clipboard), QStringLiteral("empty"));
     QVERIFY(fp.boxes.boxes().isEmpty());
 }

@@ -167,7 +167,7 @@ void TestCommandsBox::failedOpenWritesInfoLine()
     FakeProgram f;
     startWithFiles(f, german);
     const QStringList infoBefore = f.parts.reporter.info.lines();
-    f.desktop.result = result;
+    f.desktop.result = OpenResultOfShellCode(result);
 
     f.parts.commands.RunSelectedCommand(f.commands.entries.at(0));
     QCOMPARE(f.desktop.opened, QStringList{f.dir.path() + QStringLiteral("/_Help/Help.pdf")});
@@ -205,11 +205,11 @@ void TestCommandsBox::handlerFailingLaterWritesInfoLine()
     FakeProgram f;
     startWithFiles(f, false);
     const QStringList infoBefore = f.parts.reporter.info.lines();
-    f.desktop.result = 42; // the handler starts
+    f.desktop.result = OpenResult::Opened; // the handler starts
 
     f.parts.commands.RunSelectedCommand(f.commands.entries.at(entry));
     QCOMPARE(f.parts.reporter.info.lines(), infoBefore);
-    f.desktop.failLater(result);
+    f.desktop.failLater(OpenResultOfShellCode(result));
     QCOMPARE(f.parts.reporter.info.lines(), infoBefore + QStringList{line});
     QVERIFY(f.boxes.boxes().isEmpty());
 }
@@ -243,14 +243,14 @@ void TestCommandsBox::guideWithoutPdfViewer()
     FakeProgram f;
     startWithFiles(f, german);
     const QString guide = f.dir.path() + QStringLiteral("/_Help/Hilfe.pdf");
-    f.desktop.result = pdfLater ? 42 : pdfResult;
-    f.desktop.browserResult = browserLater ? 42 : browserResult;
+    f.desktop.result = OpenResultOfShellCode(pdfLater ? 42 : pdfResult);
+    f.desktop.browserResult = OpenResultOfShellCode(browserLater ? 42 : browserResult);
 
     f.parts.commands.RunSelectedCommand(f.commands.entries.at(1));
     if (pdfLater)
-        f.desktop.failLater(pdfResult);
+        f.desktop.failLater(OpenResultOfShellCode(pdfResult));
     if (browserLater)
-        f.desktop.failLater(31);
+        f.desktop.failLater(OpenResult::NoHandler);
     QCOMPARE(f.desktop.opened, QStringList{guide});
     QCOMPARE(f.desktop.inBrowser, browserResult != 0 ? QStringList{guide} : QStringList());
     if (!box) {
@@ -396,7 +396,7 @@ void TestCommandsBox::errorTexts()
 {
     QFETCH(int, code);
     QFETCH(QString, text);
-    QCOMPARE(ShellExecuteErrorText(code), text);
+    QCOMPARE(OpenFailureText(OpenResultOfShellCode(code)), text);
 }
 
 QTEST_GUILESS_MAIN(TestCommandsBox)

@@ -393,7 +393,7 @@ void TestEditing::insert_data()
 {
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QString>("clipboard");
-    QTest::addColumn<bool>("refuseOpen");
+    QTest::addColumn<bool>("unavailable");
     QTest::addColumn<int>("target");
     QTest::addColumn<QString>("stored");
 
@@ -416,13 +416,13 @@ void TestEditing::insert()
 {
     QFETCH(QString, pattern);
     QFETCH(QString, clipboard);
-    QFETCH(bool, refuseOpen);
+    QFETCH(bool, unavailable);
     QFETCH(int, target);
     QFETCH(QString, stored);
 
     Editor e(pattern);
     e.clipboard.text = clipboard;
-    e.clipboard.refuseOpen = refuseOpen;
+    e.clipboard.unavailable = unavailable;
     // The Paste field is not consulted.
     e.list.pasteField = QStringLiteral("9");
     e.list.moveField = QStringLiteral("move");
@@ -453,7 +453,7 @@ void TestEditing::replace_data()
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("clipboard");
-    QTest::addColumn<bool>("refuseOpen");
+    QTest::addColumn<bool>("unavailable");
     QTest::addColumn<int>("target");
     QTest::addColumn<QString>("stored");
     QTest::addColumn<int>("pasteNumberAfter");
@@ -487,14 +487,14 @@ void TestEditing::replace()
     QFETCH(QString, pattern);
     QFETCH(QString, field);
     QFETCH(QString, clipboard);
-    QFETCH(bool, refuseOpen);
+    QFETCH(bool, unavailable);
     QFETCH(int, target);
     QFETCH(QString, stored);
     QFETCH(int, pasteNumberAfter);
 
     Editor e(pattern);
     e.clipboard.text = clipboard;
-    e.clipboard.refuseOpen = refuseOpen;
+    e.clipboard.unavailable = unavailable;
     e.list.pasteField = field;
     e.list.moveField = QStringLiteral("move");
 

@@ -389,13 +389,13 @@ void TestTickEngine::entryStartedDuringClipboardBoxSurvives()
 {
     FakeProgram fp;
     fillSet(fp);
-    fp.clipboard.refuseOpen = true;
+    fp.clipboard.unavailable = true;
     bool typed = false;
     fp.boxes.whileOpen = [&] {
         if (typed)
             return;
         typed = true;
-        fp.clipboard.refuseOpen = false;
+        fp.clipboard.unavailable = false;
         fp.parts.tick.RunTick(); // the box's own message loop keeps the timer running
         typeKeys(fp, QStringLiteral("Ctrl 8"));
     };

@@ -204,7 +204,7 @@ void TestWindowDelivery::clipboardRefusalShowsItsMessageOncePerAttempt()
 {
     Started s([](FakeProgram& f) { fillDefault(f); });
     s.fake.clipboard.text = QStringLiteral("held by another program");
-    s.fake.clipboard.refuseOpen = true;
+    s.fake.clipboard.unavailable = true;
     s.dialog->button(1027)->click();
     s.dialog->button(1027)->click();
     QCOMPARE(s.fake.boxes.texts(), QStringList({"Cannot open the clipboard", "Cannot open the clipboard"}));

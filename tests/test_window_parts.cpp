@@ -164,37 +164,37 @@ void TestWindowParts::desktopOpenerAnswersShellCodes()
     document.close();
 
     QtDesktopService opener(QStringLiteral("true")); // a handler that starts and ends quietly
-    QVERIFY(opener.openPath(document.fileName()) > 32);
-    QVERIFY(opener.openPath(dir.path() + QLatin1Char('/')) > 32);
-    QCOMPARE(opener.openPath(dir.path() + QStringLiteral("/Hilfe.pdf")), 2);
-    QCOMPARE(opener.openPath(dir.path() + QStringLiteral("/gone/Hilfe.pdf")), 3);
-    QCOMPARE(opener.openPath(dir.path() + QStringLiteral("/gone/")), 3);
+    QVERIFY(opener.openPath(document.fileName()) == OpenResult::Opened);
+    QVERIFY(opener.openPath(dir.path() + QLatin1Char('/')) == OpenResult::Opened);
+    QCOMPARE(opener.openPath(dir.path() + QStringLiteral("/Hilfe.pdf")), OpenResult::FileNotFound);
+    QCOMPARE(opener.openPath(dir.path() + QStringLiteral("/gone/Hilfe.pdf")), OpenResult::PathNotFound);
+    QCOMPARE(opener.openPath(dir.path() + QStringLiteral("/gone/")), OpenResult::PathNotFound);
     // A path that looks like an option or holds shell characters is only ever an argument.
     const QString odd = dir.path() + QStringLiteral("/-x; touch hacked");
     QVERIFY(QDir().mkpath(odd));
-    QVERIFY(opener.openPath(odd) > 32);
+    QVERIFY(opener.openPath(odd) == OpenResult::Opened);
     QVERIFY(!QFile::exists(QStringLiteral("hacked")));
 
     QtDesktopService missing(QStringLiteral("/nonexistent/opener"));
-    QCOMPARE(missing.openPath(document.fileName()), 31);
+    QCOMPARE(missing.openPath(document.fileName()), OpenResult::NoHandler);
 }
 
 void TestWindowParts::desktopOpenerReportsAFailedHandlerLater_data()
 {
     QTest::addColumn<int>("exitCode");
-    QTest::addColumn<int>("reported");
-    QTest::newRow("opened") << 0 << 0;
-    QTest::newRow("2: file missing") << 2 << 2;
-    QTest::newRow("3: no handler found") << 3 << 31;
-    QTest::newRow("4: the handler failed") << 4 << 27;
-    QTest::newRow("5: no permission") << 5 << 5;
-    QTest::newRow("1: anything else") << 1 << 1;
+    QTest::addColumn<OpenResult>("reported");
+    QTest::newRow("opened") << 0 << OpenResult::Opened;
+    QTest::newRow("2: file missing") << 2 << OpenResult::FileNotFound;
+    QTest::newRow("3: no handler found") << 3 << OpenResult::NoHandler;
+    QTest::newRow("4: the handler failed") << 4 << OpenResult::HandlerIncomplete;
+    QTest::newRow("5: no permission") << 5 << OpenResult::AccessDenied;
+    QTest::newRow("1: anything else") << 1 << OpenResult::Unknown;
 }
 
 void TestWindowParts::desktopOpenerReportsAFailedHandlerLater()
 {
     QFETCH(int, exitCode);
-    QFETCH(int, reported);
+    QFETCH(OpenResult, reported);
     QTemporaryDir dir;
     const QString go = dir.path() + QStringLiteral("/go");
     const QString ended = dir.path() + QStringLiteral("/ended");
@@ -213,17 +213,17 @@ void TestWindowParts::desktopOpenerReportsAFailedHandlerLater()
     QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 
     QtDesktopService opener(handler);
-    QList<int> failures;
+    QList<OpenResult> failures;
     // The open returns while the handler still runs: it is not waited for.
-    QVERIFY(opener.openPath(dir.path() + QLatin1Char('/'), [&](int code) { failures << code; }) > 32);
+    QVERIFY(opener.openPath(dir.path() + QLatin1Char('/'), [&](OpenResult failure) { failures << failure; }) == OpenResult::Opened);
     QVERIFY(failures.isEmpty());
     QFile(go).open(QIODevice::WriteOnly);
     QTRY_VERIFY(QFile::exists(ended));
-    if (reported == 0) {
+    if (reported == OpenResult::Opened) {
         QTest::qWait(300);
         QVERIFY(failures.isEmpty());
     } else {
-        QTRY_COMPARE(failures, QList<int>{reported});
+        QTRY_COMPARE(failures, QList<OpenResult>{reported});
     }
 }
 

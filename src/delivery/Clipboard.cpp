@@ -14,13 +14,13 @@ bool PutTextOnClipboard(ClipboardService& clipboard, Reporter& reporter, const T
     switch (put) {
     case ClipboardPut::Done:
         return true;
-    case ClipboardPut::CannotOpen:
+    case ClipboardPut::Unavailable:
         reporter.showOk(texts.notice(Notice::ClipboardCannotOpen));
         return false;
-    case ClipboardPut::CannotEmpty:
+    case ClipboardPut::NotCleared:
         reporter.showOk(texts.notice(Notice::ClipboardCannotEmpty));
         return false;
-    case ClipboardPut::CannotSet:
+    case ClipboardPut::NotTaken:
         reporter.showOk(texts.notice(Notice::ClipboardCannotSet));
         return false;
     }

@@ -7,7 +7,12 @@
 #include <optional>
 
 // Outcome of handing text to the clipboard, by the step that failed.
-enum class ClipboardPut { Done, CannotOpen, CannotEmpty, CannotSet };
+enum class ClipboardPut {
+    Done,
+    Unavailable, // the clipboard cannot be had now (another program holds it, or there is none)
+    NotCleared,  // what it held could not be taken off it
+    NotTaken,    // it did not take the new text
+};
 
 // Where a delivered text goes: the CLIPBOARD, or the PRIMARY selection as well (for the paste into
 // another program, whose Shift+Insert may paste either).

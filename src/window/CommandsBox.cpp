@@ -8,28 +8,26 @@
 #include "texts/Reporter.h"
 #include "texts/TextTables.h"
 
-void CommandsBox::reportOpenFailure(int ShellExecuteResult)
+void CommandsBox::reportOpenFailure(OpenResult failure)
 {
-    m_reporter.AppendInfoLine(m_texts.message(Msg::ShellExecuteError) +
-                              ShellExecuteErrorText(ShellExecuteResult));
+    m_reporter.AppendInfoLine(m_texts.message(Msg::ShellExecuteError) + OpenFailureText(failure));
 }
 
 void CommandsBox::openPath(const QString& path)
 {
     // The handler is not waited for: when it fails after starting, the line comes then.
-    const int ShellExecuteResult =
-        m_desktop.openPath(path, [this](int lateResult) { reportOpenFailure(lateResult); });
-    if (ShellExecuteResult > 32)
-        return;
-    reportOpenFailure(ShellExecuteResult);
+    const OpenResult result =
+        m_desktop.openPath(path, [this](OpenResult lateFailure) { reportOpenFailure(lateFailure); });
+    if (result != OpenResult::Opened)
+        reportOpenFailure(result);
 }
 
 namespace {
 
 // The handler could not start, or the desktop knows none for the file's type.
-bool noHandler(int result)
+bool noHandler(OpenResult result)
 {
-    return result == 27 || result == 31;
+    return result == OpenResult::HandlerIncomplete || result == OpenResult::NoHandler;
 }
 
 } // namespace
@@ -37,13 +35,13 @@ bool noHandler(int result)
 // A plain desktop has no PDF viewer; every desktop has a browser, which shows PDF files.
 void CommandsBox::openGuide(const QString& path)
 {
-    const int result = m_desktop.openPath(path, [this, path](int lateResult) {
-        if (noHandler(lateResult))
+    const OpenResult result = m_desktop.openPath(path, [this, path](OpenResult lateFailure) {
+        if (noHandler(lateFailure))
             openGuideInBrowser(path);
         else
-            reportOpenFailure(lateResult);
+            reportOpenFailure(lateFailure);
     });
-    if (result > 32)
+    if (result == OpenResult::Opened)
         return;
     if (noHandler(result))
         openGuideInBrowser(path);
@@ -57,8 +55,8 @@ void CommandsBox::openGuideInBrowser(const QString& path)
     const auto viewerNeeded = [this, name] {
         m_reporter.showOk(m_texts.notice(Notice::PdfViewerNeeded).arg(name));
     };
-    const int result = m_desktop.openInWebBrowser(path, [viewerNeeded](int) { viewerNeeded(); });
-    if (result <= 32)
+    const OpenResult result = m_desktop.openInWebBrowser(path, [viewerNeeded](OpenResult) { viewerNeeded(); });
+    if (result != OpenResult::Opened)
         viewerNeeded();
 }
 
@@ -130,39 +128,42 @@ void CommandsBox::RunSelectedCommand(const QString& entryText, int entryIndex)
     }
 }
 
-QString ShellExecuteErrorText(int code)
+QString OpenFailureText(OpenResult result)
 {
-    switch (code) {
-    case 0:
+    switch (result) {
+    case OpenResult::Opened:
+        return QStringLiteral("OK");
+    case OpenResult::OutOfResources:
         return QStringLiteral("The operating system is out of memory or resources.");
-    case 2:
+    case OpenResult::FileNotFound:
         return QStringLiteral("The specified file was not found.");
-    case 3:
+    case OpenResult::PathNotFound:
         return QStringLiteral("The specified path was not found.");
-    case 5:
+    case OpenResult::AccessDenied:
         return QStringLiteral("The operating system denied access to the specified file.");
-    case 8:
+    case OpenResult::OutOfMemory:
         return QStringLiteral("There was not enough memory to complete the operation.");
-    case 11:
+    case OpenResult::BadProgram:
         return QStringLiteral("The .exe file is invalid (non-Win32 .exe or error in .exe image).");
-    case 26:
+    case OpenResult::SharingViolation:
         return QStringLiteral("A sharing violation occurred.");
-    case 27:
+    case OpenResult::HandlerIncomplete:
         return QStringLiteral("The file name association is incomplete or invalid.");
-    case 28:
+    case OpenResult::HandlerTimedOut:
         return QStringLiteral("The DDE transaction could not be completed because the request timed out.");
-    case 29:
+    case OpenResult::HandlerFailed:
         return QStringLiteral("The DDE transaction failed.");
-    case 30:
+    case OpenResult::HandlerBusy:
         return QStringLiteral("The DDE transaction could not be completed because other DDE transactions "
                               "were being processed.");
-    case 31:
+    case OpenResult::NoHandler:
         return QStringLiteral("There is no application associated with the given file name extension. This "
                               "error will also be returned if you attempt to print a file that is not "
                               "printable.");
-    case 32:
+    case OpenResult::LibraryMissing:
         return QStringLiteral("The specified DLL was not found.");
-    default:
-        return code > 32 ? QStringLiteral("OK") : QStringLiteral("The return value is unknown");
+    case OpenResult::Unknown:
+        break;
     }
+    return QStringLiteral("The return value is unknown");
 }

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "platform/DesktopService.h"
+
 #include <QString>
 #include <QStringList>
 
-class DesktopService;
 class Reporter;
 class SnippetFiles;
 struct AppFolders;
@@ -41,9 +42,9 @@ public:
 
     // Runs the chosen entry. Compared exactly with the active command table, in this order: a
     // separator adds SeparatorSelected to the information list; the two help documents and the
-    // five folders are opened through the desktop, and a result of 32 or less adds
-    // ShellExecuteError + ShellExecuteErrorText(result) to the information list, except that
-    // a guide that finds no handler for PDF files (27 or 31, at once or later) is opened in the
+    // five folders are opened through the desktop, and a failure adds
+    // ShellExecuteError + OpenFailureText(result) to the information list, except that
+    // a guide that finds no handler for PDF files (NoHandler or HandlerIncomplete, at once or later) is opened in the
     // web browser, and without one a message box says that a PDF viewer is needed; the re-read
     // entry finds the snippet files again and refills the box. Otherwise, when the text contains
     // the load prefix, its last (length - prefix length) characters name the snippet file to load
@@ -55,7 +56,7 @@ private:
     void openPath(const QString& path);
     void openGuide(const QString& path);
     void openGuideInBrowser(const QString& path);
-    void reportOpenFailure(int result);
+    void reportOpenFailure(OpenResult result);
     QString snippetFileOfEntry(const QString& shown, int entryIndex) const;
 
     const AppFolders& m_folders;
@@ -67,6 +68,5 @@ private:
     CommandsBoxView* m_view = nullptr;
 };
 
-// The English text for a desktop-open result code: a fixed text for 0, 2, 3, 5, 8, 11 and
-// 26 to 32, "OK" above 32, "The return value is unknown" for any other value.
-QString ShellExecuteErrorText(int code);
+// The English text that follows ShellExecuteError for an open's result ("OK" when it opened).
+QString OpenFailureText(OpenResult result);

@@ -2,13 +2,13 @@
 
 ClipboardPut FakeClipboard::putText(const QString& newText)
 {
-    if (refuseOpen)
-        return ClipboardPut::CannotOpen;
-    if (refuseEmpty)
-        return ClipboardPut::CannotEmpty;
+    if (unavailable)
+        return ClipboardPut::Unavailable;
+    if (refuseClear)
+        return ClipboardPut::NotCleared;
     text.clear();
-    if (refuseSet)
-        return ClipboardPut::CannotSet;
+    if (refuseText)
+        return ClipboardPut::NotTaken;
     text = newText;
     ++puts;
     return ClipboardPut::Done;
@@ -24,7 +24,7 @@ ClipboardPut FakeClipboard::putTextAndSelection(const QString& newText)
 
 std::optional<QString> FakeClipboard::readText()
 {
-    if (refuseOpen)
+    if (unavailable)
         return std::nullopt;
     return text;
 }

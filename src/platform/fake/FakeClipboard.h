@@ -2,7 +2,7 @@
 
 #include "platform/ClipboardService.h"
 
-// An in-memory clipboard that a test can make refuse to open, to empty or to take the data.
+// An in-memory clipboard that a test can make unavailable, or refuse to clear or to take the text.
 class FakeClipboard final : public ClipboardService {
 public:
     ClipboardPut putText(const QString& text) override;
@@ -13,9 +13,9 @@ public:
 
     QString text;      // what the clipboard holds now
     QString selection; // what the PRIMARY selection holds now
-    bool refuseOpen = false;
-    bool refuseEmpty = false;
-    bool refuseSet = false;
+    bool unavailable = false;
+    bool refuseClear = false;
+    bool refuseText = false;
     int puts = 0; // successful hand-overs
     int restores = 0;
 };

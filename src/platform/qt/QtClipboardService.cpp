@@ -8,7 +8,7 @@ ClipboardPut QtClipboardService::putText(const QString& text)
 {
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (!clipboard)
-        return ClipboardPut::CannotOpen;
+        return ClipboardPut::Unavailable;
     clipboard->setText(text, QClipboard::Clipboard);
     return ClipboardPut::Done;
 }

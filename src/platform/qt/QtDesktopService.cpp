@@ -17,13 +17,6 @@ extern char** environ;
 
 namespace {
 
-constexpr int FileNotFound = 2;
-constexpr int PathNotFound = 3;
-constexpr int AccessDenied = 5;
-constexpr int AssociationIncomplete = 27;
-constexpr int NoAssociation = 31;
-constexpr int Opened = 42;
-constexpr int Unknown = 1; // none of the shell's known codes
 constexpr int PollMilliseconds = 500;
 
 // Waits for one started handler without blocking: a process file descriptor tells when it
@@ -61,14 +54,14 @@ private:
         if (ended == 0)
             return;
         m_done = true;
-        int result = 0;
+        OpenResult result = OpenResult::Opened;
         if (ended < 0)
-            result = 0; // already reaped elsewhere: nothing to tell
+            result = OpenResult::Opened; // already reaped elsewhere: nothing to tell
         else if (WIFEXITED(status))
             result = QtDesktopService::resultForExitCode(WEXITSTATUS(status));
         else
-            result = Unknown;
-        if (result != 0 && m_failedLater)
+            result = OpenResult::Unknown;
+        if (result != OpenResult::Opened && m_failedLater)
             m_failedLater(result);
         deleteLater();
     }
@@ -97,25 +90,25 @@ pid_t startHandler(const QString& program, const QString& argument)
 
 } // namespace
 
-int QtDesktopService::resultForExitCode(int exitCode)
+OpenResult QtDesktopService::resultForExitCode(int exitCode)
 {
     switch (exitCode) {
     case 0:
-        return 0;
+        return OpenResult::Opened;
     case 2:
-        return FileNotFound;
+        return OpenResult::FileNotFound;
     case 3:
-        return NoAssociation;
+        return OpenResult::NoHandler;
     case 4:
-        return AssociationIncomplete;
+        return OpenResult::HandlerIncomplete;
     case 5:
-        return AccessDenied;
+        return OpenResult::AccessDenied;
     default:
-        return Unknown;
+        return OpenResult::Unknown;
     }
 }
 
-int QtDesktopService::openPath(const QString& path, LateFailure failedLater)
+OpenResult QtDesktopService::openPath(const QString& path, LateFailure failedLater)
 {
     const QFileInfo info(path);
     if (!info.exists()) {
@@ -123,35 +116,35 @@ int QtDesktopService::openPath(const QString& path, LateFailure failedLater)
         // or a missing document in one, is "path not found".
         const bool wantsFolder = path.endsWith(QDir::separator()) || path.endsWith(QLatin1Char('/'));
         if (wantsFolder || !QFileInfo(info.absolutePath()).isDir())
-            return PathNotFound;
-        return FileNotFound;
+            return OpenResult::PathNotFound;
+        return OpenResult::FileNotFound;
     }
     return start(QStandardPaths::findExecutable(m_opener), info.absoluteFilePath(), std::move(failedLater));
 }
 
-int QtDesktopService::start(const QString& program, const QString& path, LateFailure failedLater)
+OpenResult QtDesktopService::start(const QString& program, const QString& path, LateFailure failedLater)
 {
     if (program.isEmpty())
-        return NoAssociation;
+        return OpenResult::NoHandler;
     // "--" is not passed: the handler takes exactly one argument, and absolute paths never
     // start with "-", so the path cannot be read as an option.
     const pid_t pid = startHandler(program, path);
     if (pid <= 0)
-        return NoAssociation;
+        return OpenResult::NoHandler;
     new HandlerWatch(pid, std::move(failedLater), &m_watches);
-    return Opened;
+    return OpenResult::Opened;
 }
 
-int QtDesktopService::openInWebBrowser(const QString& path, LateFailure failedLater)
+OpenResult QtDesktopService::openInWebBrowser(const QString& path, LateFailure failedLater)
 {
     const QFileInfo info(path);
     if (!info.exists())
-        return FileNotFound;
+        return OpenResult::FileNotFound;
     for (const char* browser : {"x-www-browser", "firefox-esr", "firefox", "chromium", "google-chrome",
                                 "epiphany-browser", "falkon", "konqueror"}) {
         const QString program = QStandardPaths::findExecutable(QString::fromLatin1(browser));
         if (!program.isEmpty())
             return start(program, info.absoluteFilePath(), std::move(failedLater));
     }
-    return NoAssociation;
+    return OpenResult::NoHandler;
 }

@@ -14,16 +14,16 @@
 class QtDesktopService final : public DesktopService {
 public:
     explicit QtDesktopService(QString opener = QStringLiteral("xdg-open")) : m_opener(std::move(opener)) {}
-    int openPath(const QString& path, LateFailure failedLater = {}) override;
+    OpenResult openPath(const QString& path, LateFailure failedLater = {}) override;
     // The system's chosen browser (x-www-browser on Debian and Ubuntu), else the first of the
     // common browsers found.
-    int openInWebBrowser(const QString& path, LateFailure failedLater = {}) override;
+    OpenResult openInWebBrowser(const QString& path, LateFailure failedLater = {}) override;
 
-    // The result code for the opener's exit code (0 for success).
-    static int resultForExitCode(int exitCode);
+    // What the opener's exit code means.
+    static OpenResult resultForExitCode(int exitCode);
 
 private:
-    int start(const QString& program, const QString& path, LateFailure failedLater);
+    OpenResult start(const QString& program, const QString& path, LateFailure failedLater);
 
     QString m_opener;
     QObject m_watches; // parent of the watches of running handlers
