@@ -94,7 +94,9 @@ private slots:
         QFETCH(bool, extended);
         QFETCH(bool, underWine);
         QFETCH(int, expected);
-        WindowsKeyTranslator translator(underWine);
+        // As Wine names it: AltGr of the X11 layout on a spare virtual key.
+        const auto wineAltGr = [](const HookKey& key) { return key.virtualKey == 0xE4; };
+        WindowsKeyTranslator translator = underWine ? WindowsKeyTranslator(wineAltGr) : WindowsKeyTranslator();
         const HookEvent down = translator.translate(press(windowsKey, 0x11, extended));
         const HookEvent up = translator.translate(release(press(windowsKey, 0x11, extended)));
         QCOMPARE(down.event.virtualKey, expected);

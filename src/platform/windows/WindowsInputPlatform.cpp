@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cwchar>
 #include <deque>
 #include <future>
 #include <mutex>
@@ -65,6 +66,18 @@ bool runsUnderWine()
 {
     const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
     return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+// Under Wine, AltGr of the X11 layout is a spare OEM virtual key that Wine names after its keysym.
+bool isWineAltGr(const HookKey& key)
+{
+    if (key.virtualKey < 0xBA || key.virtualKey > 0xF5)
+        return false;
+    wchar_t name[32] = {};
+    const LONG lParam = LONG(((key.scanCode & 0xFF) << 16) | (key.extended ? (1u << 24) : 0u));
+    const int length = GetKeyNameTextW(lParam, name, 32);
+    return (length == 16 && std::wcscmp(name, L"ISO_Level3_Shift") == 0) ||
+           (length == 11 && std::wcscmp(name, L"Mode_switch") == 0);
 }
 
 bool ownedByThisProcess(HWND hwnd)
@@ -123,7 +136,7 @@ struct WindowsInputPlatform::State {
     };
     std::deque<Queued> history;
     std::uint64_t nextSerial = 1;
-    WindowsKeyTranslator translator{runsUnderWine()};
+    WindowsKeyTranslator translator{runsUnderWine() ? isWineAltGr : std::function<bool(const HookKey&)>{}};
     HookGate gate;
     std::vector<KeyEvent> provisionalKeys; // kept since a provisional hold started, for its giving back
     std::uint64_t holdTapSerial = 0;       // the tap that started the provisional hold

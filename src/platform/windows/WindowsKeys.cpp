@@ -23,8 +23,6 @@ constexpr unsigned WinLControl = 0xA2;
 constexpr unsigned WinRControl = 0xA3;
 constexpr unsigned WinLMenu = 0xA4;
 constexpr unsigned WinRMenu = 0xA5;
-// What Wine reports for AltGr (ISO_Level3_Shift) of an X11 layout that has one.
-constexpr unsigned WineAltGr = 0xE4;
 // The scan code of the Ctrl that an AltGr layout adds before Right Alt.
 constexpr unsigned AltGrCtrlScan = 0x21D;
 
@@ -94,10 +92,10 @@ HookEvent WindowsKeyTranslator::translate(const HookKey& key)
             event.virtualKey = vk::Control;
         else if (key.virtualKey == WinRMenu && m_altGrCtrlDown)
             event.virtualKey = vk::AltGr;
-        else if (key.virtualKey == WineAltGr && m_wineAltGr)
-            event.virtualKey = vk::AltGr;
         else
             event.virtualKey = vocabularyKey(key.virtualKey);
+        if (event.virtualKey == vk::OtherKey && event.down && m_isAltGrKey && m_isAltGrKey(key))
+            event.virtualKey = vk::AltGr;
         if (event.down)
             m_down.push_back({event.key, event.virtualKey});
     }

@@ -3,7 +3,7 @@
 #include "platform/InputPlatform.h"
 
 #include <functional>
-#include <optional>
+#include <utility>
 #include <vector>
 
 // The Windows-independent half of the Windows backend: what a low-level keyboard hook reports,
@@ -50,12 +50,16 @@ unsigned physicalKeyId(unsigned virtualKey, unsigned scanCode, bool extended);
 // - AltGr is one key, vk::AltGr: on Windows the layout turns it into a Ctrl with scan code 0x21D
 //   followed by Right Alt; the Ctrl is not reported and that Right Alt is AltGr until released.
 //   Right Alt without that Ctrl (a layout without AltGr) is Alt;
-// - Wine delivers AltGr of an X11 layout that has one as virtual key 0xE4: with `wineAltGr`, that
-//   is AltGr too;
+// - Wine gives AltGr of an X11 layout (ISO_Level3_Shift) a spare OEM virtual key (0xE4 for the
+//   right Alt key of a German layout, 0xDF for the layout's second AltGr key): `isAltGrKey` names it;
 // - a press of a key that is already down is an auto-repeat.
 class WindowsKeyTranslator {
 public:
-    explicit WindowsKeyTranslator(bool wineAltGr = false) : m_wineAltGr(wineAltGr) {}
+    // `isAltGrKey`, if given, is asked about a key press the rules above do not name.
+    explicit WindowsKeyTranslator(std::function<bool(const HookKey&)> isAltGrKey = {})
+        : m_isAltGrKey(std::move(isAltGrKey))
+    {
+    }
     HookEvent translate(const HookKey& key);
 
 private:
@@ -63,7 +67,7 @@ private:
         unsigned key;
         int virtualKey;
     };
-    bool m_wineAltGr;
+    std::function<bool(const HookKey&)> m_isAltGrKey;
     bool m_altGrCtrlDown = false; // the Ctrl of AltGr was pressed and its Right Alt may follow
     std::vector<Down> m_down;
 };
