@@ -59,11 +59,11 @@ notepad=$(xdotool search --name 'Notepad' | head -1)
 # A Wine process reads the X keyboard mapping when it starts: the probe starts again after
 # setxkbmap, so it names the keys as Notepad does.
 probe=""
-start_probe() {
+start_probe() { # entry_probe options
   [ -z "$probe" ] || { kill "$probe" 2>/dev/null; wait "$probe" 2>/dev/null; }
   rm -f "$work/probe.log"
   mark=0
-  wine "$probe_exe" --log "$(winepath -w "$work/probe.log")" >/dev/null 2>&1 &
+  wine "$probe_exe" --log "$(winepath -w "$work/probe.log")" "$@" >/dev/null 2>&1 &
   probe=$!
   pids+=("$probe")
   wait_for 60 grep -q '^ready' "$work/probe.log" 2>/dev/null || { echo "FAIL: entry_probe did not start"; exit 1; }
@@ -137,13 +137,46 @@ for round in $(seq 1 "$rounds"); do
   check_text "Windows AltGr tap, round $round" 'one <pasted 17> two'
 done
 
+# Digits typed at once after the tap: the hook holds them before the entry has heard of the tap.
+fresh_notepad
+xdotool type --delay 20 'fast '
+xdotool key --delay 1 ctrl+alt 3 1
+wait_for 5 probe_said '^handed back' || fail "no entry after a tap with digits at once"
+xdotool type --delay 20 ' done'
+sleep 0.5
+check_text "digits at once after the tap" 'fast <pasted 31> done'
+
+# No entry may start: a tap keeps nothing from Notepad.
+start_probe --off
+fresh_notepad
+xdotool type --delay 20 'off '
+xdotool key --delay 1 ctrl+alt 4 2
+xdotool type --delay 20 ' on'
+sleep 0.5
+check_text "tap while no entry may start" 'off 42 on'
+
+# A tap the program does not take up: what the hook kept meanwhile reaches Notepad, in order.
+start_probe --decline
+fresh_notepad
+xdotool type --delay 20 'kept '
+xdotool key --delay 1 ctrl+alt 4 2
+xdotool type --delay 1 ' xyz'
+wait_for 5 probe_said '^tap time=.* declined' || fail "the declining probe saw no tap"
+sleep 0.5
+check_text "tap nobody takes up" 'kept 42 xyz'
+start_probe
+
 # German layout: AltGr+Q is @ and no tap; AltGr alone is.
 setxkbmap de
 sleep 0.5
 start_probe
 fresh_notepad
+# Wine's Notepad applies AltGr as the X server has it when it reads the key, so the keys go
+# at a person's pace.
 xdotool type --delay 20 'mail'
-xdotool key --delay 50 ISO_Level3_Shift+q
+sleep 0.3
+xdotool keydown ISO_Level3_Shift sleep 0.1 key q sleep 0.1 keyup ISO_Level3_Shift
+sleep 0.3
 xdotool type --delay 20 'host'
 sleep 0.5
 check_text "AltGr+Q on a German layout" 'mail@host'
