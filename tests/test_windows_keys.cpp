@@ -43,7 +43,8 @@ std::vector<HookKey> scriptKeys(const QString& script)
         const QChar name = step[1];
         std::vector<HookKey> some;
         if (name == 'G')
-            some = down ? std::vector<HookKey>{AltGrCtrl, RightAlt} : std::vector<HookKey>{RightAlt, AltGrCtrl};
+            some =
+                down ? std::vector<HookKey>{AltGrCtrl, RightAlt} : std::vector<HookKey>{RightAlt, AltGrCtrl};
         else if (name == 'C')
             some = {LeftCtrl};
         else if (name == 'A')
@@ -96,7 +97,8 @@ private slots:
         QFETCH(int, expected);
         // As Wine names it: AltGr of the X11 layout on a spare virtual key.
         const auto wineAltGr = [](const HookKey& key) { return key.virtualKey == 0xE4; };
-        WindowsKeyTranslator translator = underWine ? WindowsKeyTranslator(wineAltGr) : WindowsKeyTranslator();
+        WindowsKeyTranslator translator =
+            underWine ? WindowsKeyTranslator(wineAltGr) : WindowsKeyTranslator();
         const HookEvent down = translator.translate(press(windowsKey, 0x11, extended));
         const HookEvent up = translator.translate(release(press(windowsKey, 0x11, extended)));
         QCOMPARE(down.event.virtualKey, expected);
@@ -160,14 +162,14 @@ private slots:
         QTest::addColumn<bool>("tap"); // whether the hook asks if an entry may start
         QTest::newRow("AltGr tap, digits") << "+G -G +4 -4 +2 -2" << true << ". . . . xh xh xh xh" << true;
         QTest::newRow("Ctrl+Alt tap, digits") << "+C +A -A -C +4 -4" << true << ". . . . xh xh" << true;
-        QTest::newRow("tap while no entry may start")
-            << "+G -G +4 -4" << false << ". . . . . ." << true;
+        QTest::newRow("tap while no entry may start") << "+G -G +4 -4" << false << ". . . . . ." << true;
         QTest::newRow("AltGr+Q types") << "+G +Q -Q -G +4 -4" << true << ". . . . . . . ." << false;
         QTest::newRow("Ctrl+Alt+Q types") << "+C +A +Q -Q -A -C +4" << true << ". . . . . . ." << false;
         QTest::newRow("Alt alone is no tap") << "+A -A +4 -4" << true << ". . . ." << false;
         QTest::newRow("Ctrl alone is no tap") << "+C -C +4 -4" << true << ". . . ." << false;
         // The digit was pressed before the tap: the window saw the press, so it gets the release.
-        QTest::newRow("key held across the tap") << "+4 +C +A -A -C -4 +2" << true << ". . . . . . xh" << true;
+        QTest::newRow("key held across the tap")
+            << "+4 +C +A -A -C -4 +2" << true << ". . . . . . xh" << true;
     }
     void keepsKeysAfterTap()
     {

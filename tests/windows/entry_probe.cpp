@@ -32,7 +32,10 @@ bool isModifier(int virtualKey)
 
 class Probe {
 public:
-    Probe(WindowsInputPlatform& input, QFile* log, bool decline) : m_input(input), m_log(log), m_decline(decline) {}
+    Probe(WindowsInputPlatform& input, QFile* log, bool decline)
+        : m_input(input), m_log(log), m_decline(decline)
+    {
+    }
 
     void arrived()
     {
@@ -151,7 +154,7 @@ int main(int argc, char** argv)
         return 1;
     }
     input->setTapMayStartEntry(!args.contains(QStringLiteral("--off")));
-    Probe probe(*input, log.isOpen() ? &log : nullptr, 
+    Probe probe(*input, log.isOpen() ? &log : nullptr,
                 args.contains(QStringLiteral("--decline")) || args.contains(QStringLiteral("--off")));
     input->setKeyListener([&probe] { probe.arrived(); });
     std::printf("ready\n");

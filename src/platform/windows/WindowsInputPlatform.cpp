@@ -26,7 +26,8 @@
 // How the keys right after a tap are kept from the editor, though the entry (on the GUI thread)
 // learns of the tap only a moment later:
 // 1. The hook recognises the tap itself (HookGate). If an entry may start (setTapMayStartEntry, the
-//    "AltGr" option) and a window of another program is in front, the tap's last release starts a
+//    "AltGr" option; until that is set, the history being read) and a window of another program
+//    is in front, the tap's last release starts a
 //    provisional hold in the same hook call: from the very next key on, keys are kept and queued
 //    as held. There is no window in which a digit reaches the editor.
 // 2. The entry takes the tap from the history and calls grabKeyboard at once, in the same call:
@@ -46,6 +47,8 @@ constexpr size_t HistoryLimit = 1024;
 // A provisional hold nobody took the tap of ends after this long.
 constexpr int UnclaimedHoldMilliseconds = 250;
 constexpr int ActivationPollMilliseconds = 10;
+// Without setTapMayStartEntry: a history read this recently is watched for taps (three ticks).
+constexpr DWORD ReadingMilliseconds = 1500;
 // Keys typed while kept keys are being sent: looked for this often before the keyboard goes.
 constexpr int HandBackRounds = 8;
 
@@ -104,7 +107,8 @@ void sendKeys(const std::vector<SentKey>& keys)
     }
     const UINT sent = SendInput(UINT(inputs.size()), inputs.data(), sizeof(INPUT));
     if (sent != inputs.size())
-        qCDebug(traceWindows, "SendInput sent %u of %zu keys (error %lu)", sent, inputs.size(), GetLastError());
+        qCDebug(traceWindows, "SendInput sent %u of %zu keys (error %lu)", sent, inputs.size(),
+                GetLastError());
 }
 
 void sendEvents(const std::vector<KeyEvent>& events)
@@ -142,7 +146,10 @@ struct WindowsInputPlatform::State {
     std::uint64_t holdTapSerial = 0;       // the tap that started the provisional hold
     bool holdTapTaken = false;             // and whether the history has handed it out
 
-    std::atomic<bool> tapMayStart{false};
+    // 1 or 0 as the program said; -1 until it says: then an entry may start while the history is
+    // being read (the entry reads it on every tick while it watches for taps).
+    std::atomic<int> tapMayStart{-1};
+    std::atomic<DWORD> lastRead{0};
     std::atomic<bool> notifyPending{false};
 
     // GUI thread only.
@@ -215,7 +222,9 @@ bool WindowsInputPlatform::State::onKeyboard(const KBDLLHOOKSTRUCT& raw)
         std::lock_guard<std::mutex> lock(mutex);
         HookEvent event = translator.translate(key);
         const HookGate::Decision decision = gate.onKey(event, [this] {
-            return tapMayStart.load() && !ownedByThisProcess(GetForegroundWindow());
+            const int said = tapMayStart.load();
+            const bool may = said >= 0 ? said == 1 : GetTickCount() - lastRead.load() < ReadingMilliseconds;
+            return may && !ownedByThisProcess(GetForegroundWindow());
         });
         swallow = decision.swallow;
         event.event.held = decision.held;
@@ -264,7 +273,8 @@ void WindowsInputPlatform::State::notify()
     // One queued call at a time: the listener takes everything that arrived meanwhile.
     if (notifyPending.exchange(true))
         return;
-    QMetaObject::invokeMethod(&receiver, [this] { dispatch(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &receiver, [this] { dispatch(); }, Qt::QueuedConnection);
 }
 
 void WindowsInputPlatform::State::dispatch()
@@ -279,7 +289,8 @@ void WindowsInputPlatform::State::dispatch()
             unclaimed = holdTapSerial;
     }
     if (unclaimed != 0)
-        QTimer::singleShot(UnclaimedHoldMilliseconds, &receiver, [this, unclaimed] { endUnconfirmedHold(unclaimed); });
+        QTimer::singleShot(UnclaimedHoldMilliseconds, &receiver,
+                           [this, unclaimed] { endUnconfirmedHold(unclaimed); });
 }
 
 void WindowsInputPlatform::State::endUnconfirmedHold(std::uint64_t tapSerial)
@@ -399,12 +410,14 @@ std::vector<KeyEvent> WindowsInputPlatform::takeKeyEvents()
 {
     std::vector<KeyEvent> events;
     std::uint64_t tookTap = 0;
+    m_state->lastRead = GetTickCount();
     {
         std::lock_guard<std::mutex> lock(m_state->mutex);
         events.reserve(m_state->history.size());
         for (const State::Queued& queued : m_state->history) {
             events.push_back(queued.event);
-            if (queued.serial == m_state->holdTapSerial && m_state->gate.hold() == HookGate::Hold::Provisional) {
+            if (queued.serial == m_state->holdTapSerial &&
+                m_state->gate.hold() == HookGate::Hold::Provisional) {
                 m_state->holdTapTaken = true;
                 tookTap = queued.serial;
             }
@@ -426,7 +439,7 @@ void WindowsInputPlatform::setKeyListener(std::function<void()> arrived)
 
 void WindowsInputPlatform::setTapMayStartEntry(bool may)
 {
-    m_state->tapMayStart = may;
+    m_state->tapMayStart = may ? 1 : 0;
 }
 
 bool WindowsInputPlatform::grabKeyboard()

@@ -29,8 +29,9 @@ public:
     void setKeyListener(std::function<void()> arrived) override;
     // Whether a tap may start an entry now (the "AltGr" option on): only then does the hook hold
     // the keys that follow a tap before the entry confirms with grabKeyboard. Off: a tap holds
-    // nothing. A hold the entry does not confirm at once ends by itself and its keys are typed
-    // into the focused window, in order.
+    // nothing. Until this is called, an entry may start while the key history is being read (in
+    // the last 1.5 s). A hold the entry does not confirm at once ends by itself and its keys are
+    // typed into the focused window, in order.
     void setTapMayStartEntry(bool may);
 
     // Always true: the hook keeps every key from now on.

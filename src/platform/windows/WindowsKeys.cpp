@@ -79,8 +79,8 @@ HookEvent WindowsKeyTranslator::translate(const HookKey& key)
     event.time = key.time;
     event.key = physicalKeyId(key.virtualKey, key.scanCode, key.extended);
 
-    const auto down = std::find_if(m_down.begin(), m_down.end(),
-                                   [&event](const Down& d) { return d.key == event.key; });
+    const auto down =
+        std::find_if(m_down.begin(), m_down.end(), [&event](const Down& d) { return d.key == event.key; });
     if (down != m_down.end()) {
         // A repeat or the release keeps what the press was (AltGr stays AltGr).
         event.virtualKey = down->virtualKey;

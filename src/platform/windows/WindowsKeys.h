@@ -96,8 +96,8 @@ public:
     };
 
     struct Decision {
-        bool swallow = false; // keep the key from the window
-        bool held = false;    // what the history records: it reached no window
+        bool swallow = false;     // keep the key from the window
+        bool held = false;        // what the history records: it reached no window
         bool startedHold = false; // this key (a tap's last release) started a provisional hold
     };
 
