@@ -58,6 +58,7 @@ enum class PasteWay {
     X11Keys,         // synthesised X11 key events: X11 programs only
     VirtualKeyboard, // the compositor's virtual keyboard: every program of the session
     RemoteDesktop,   // the desktop's remote-desktop permission (a portal): every program of the session
+    SendInput,       // Windows' SendInput: every program of the desktop that does not run elevated
 };
 
 // What the program asks of the desktop beyond its own window: the keys typed anywhere, which

@@ -4,3 +4,4 @@
 Q_LOGGING_CATEGORY(traceX11, "quillbox.x11", QtInfoMsg)
 Q_LOGGING_CATEGORY(traceWayland, "quillbox.wayland", QtInfoMsg)
 Q_LOGGING_CATEGORY(tracePortal, "quillbox.portal", QtInfoMsg)
+Q_LOGGING_CATEGORY(traceWindows, "quillbox.windows", QtInfoMsg)

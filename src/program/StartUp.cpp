@@ -245,6 +245,8 @@ std::optional<Notice> SessionNotice(bool throughXWayland, bool seesKeysOfEveryWi
             if (way == PasteWay::X11Keys)
                 return Notice::WaylandPastesIntoX11Only;
             break;
+        case PasteWay::SendInput: // Windows: every window's keys are seen
+            break;
         }
     }
     if (throughXWayland)
