@@ -5,7 +5,6 @@
 #include "common/Version.h"
 #include "platform/Clock.h"
 #include "platform/qt/QtClipboardService.h"
-#include "platform/qt/QtDesktopService.h"
 #include "platform/qt/QtFileWatchService.h"
 #include "platform/qt/QtMessageBoxService.h"
 #include "program/DesktopSession.h"
@@ -180,11 +179,11 @@ int CQuillboxApp::runDialog()
     SystemClock clock;
     QtMessageBoxService boxes;
     QtClipboardService clipboard;
-    QtDesktopService desktop;
+    const std::unique_ptr<DesktopService> desktop = DesktopSession::documentOpener();
     const std::unique_ptr<DesktopSession> session = DesktopSession::open();
     InputPlatform& input = session->input();
     QtFileWatchService fileWatch;
-    ProgramParts parts(Services{clock, boxes, clipboard, desktop, input, fileWatch}, m_appFolder);
+    ProgramParts parts(Services{clock, boxes, clipboard, *desktop, input, fileWatch}, m_appFolder);
 
     CQuillboxDlg dialog(parts.dialogParts());
     boxes.setParentWidget(&dialog);

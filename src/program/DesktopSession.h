@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+class DesktopService;
 class InputPlatform;
 class QWidget;
 class Reporter;
@@ -39,6 +40,8 @@ public:
     static void tell(const QString& text);
     // Once the application object exists: the session's input platform. Never null.
     static std::unique_ptr<DesktopSession> open();
+    // What opens documents and folders with the desktop's default handlers.
+    static std::unique_ptr<DesktopService> documentOpener();
 
     virtual ~DesktopSession() = default;
     InputPlatform& input() { return *m_input; }

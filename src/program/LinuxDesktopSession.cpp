@@ -2,6 +2,7 @@
 
 #include "platform/InputPlatform.h"
 #include "platform/UnavailableInputPlatform.h"
+#include "platform/qt/QtDesktopService.h"
 #include "texts/Reporter.h"
 #ifdef QUILLBOX_HAVE_X11
 #include "platform/x11/PlatformFactory.h"
@@ -205,4 +206,9 @@ std::unique_ptr<DesktopSession> DesktopSession::open()
 #endif
 #endif
     return std::make_unique<LinuxDesktopSession>(x11Input());
+}
+
+std::unique_ptr<DesktopService> DesktopSession::documentOpener()
+{
+    return std::make_unique<QtDesktopService>();
 }
