@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build run test screenshot bench sanitize fuzz deb deb-check clean
+.PHONY: deps build run test screenshot bench sanitize fuzz deb deb-check windows windows-test clean
 
 deps:
 	@scripts/install-deps.sh
@@ -69,5 +69,23 @@ fuzz: deps
 	  rm -rf $$scratch; tail -n 12 build-fuzz/fuzz_$$f.log; [ $$status -eq 0 ] || exit $$status; \
 	done
 
+# Quillbox for 64-bit Windows, cross-built with mingw-w64 against Qt for Windows (made ready in a
+# cache folder by scripts/build-qt-windows.sh), with the user guides of the native build; packed
+# as $(WIN_BUILD)/quillbox-VERSION-windows-x64.zip and quillbox-VERSION-setup.exe.
+WIN_BUILD ?= build-windows
+windows: build
+	@qt=$$(scripts/build-qt-windows.sh) && \
+	  cmake -S . -B $(WIN_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	    -DCMAKE_TOOLCHAIN_FILE=$$qt/lib/cmake/Qt6/qt.toolchain.cmake \
+	    -DQT_CHAINLOAD_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake \
+	    -DQUILLBOX_HELP_PDF_DIR=$(CURDIR)/$(BUILD)/help -DQUILLBOX_BENCH=OFF >/dev/null
+	@cmake --build $(WIN_BUILD) -j $(JOBS)
+	@scripts/package-windows.sh $(WIN_BUILD)
+
+# The Windows build's tests under Wine: the unit tests that need no X11, then the real program
+# from the zip with Wine's Notepad.
+windows-test: windows
+	@cd $(WIN_BUILD) && ../scripts/with-xvfb.sh ctest --output-on-failure -j $(JOBS)
+
 clean:
-	rm -rf $(BUILD) $(DEB_BUILD) build-sanitize build-fuzz
+	rm -rf $(BUILD) $(DEB_BUILD) build-sanitize build-fuzz $(WIN_BUILD)
