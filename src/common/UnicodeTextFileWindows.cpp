@@ -367,14 +367,19 @@ FileResult replacePiecewise(const QString& path, const PieceProducer& produce, b
     // new file is created exclusively, so a link there is never followed and nothing but this save
     // writes into it.
     const std::wstring temp = windowsPath(target + QStringLiteral(".new~"));
-    const int deleteError = ::DeleteFileW(temp.c_str()) ? 0 : lastErrno();
+    int deleteError = ::DeleteFileW(temp.c_str()) ? 0 : lastErrno();
     const HANDLE handle =
         ::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         int failure = lastErrno();
-        // Something that cannot be removed stands there: say why it stayed.
-        if (failure == EEXIST && deleteError != 0 && deleteError != ENOENT)
-            failure = deleteError;
+        // Something that cannot be removed stands there (a folder, which Windows answers with
+        // "access denied" both to the removal and to the new file): say why it stayed.
+        const DWORD standing = ::GetFileAttributesW(temp.c_str());
+        if (standing != INVALID_FILE_ATTRIBUTES) {
+            if (standing & FILE_ATTRIBUTE_DIRECTORY)
+                deleteError = EISDIR;
+            return FileResult::failure(deleteError != 0 && deleteError != ENOENT ? deleteError : failure);
+        }
         // A writable file in a folder that is not: the only way to save it is in place.
         if (mayWriteInPlace && existed && failure == EACCES) {
             // First a copy of the old file where it is safe: a save torn half-way can be undone

@@ -1,0 +1,5 @@
+# Windows only: names in any script, long paths, a file another program holds, another drive, and
+# the named pipe of the one copy per folder. Runs under Wine on Linux hosts.
+if(WIN32)
+  quill_test(test_windows_files SOURCES test_windows_files.cpp LIBS Qt6::Network)
+endif()
