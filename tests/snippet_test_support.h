@@ -9,12 +9,14 @@
 #include <QStringList>
 
 #include <chrono>
-#include <fcntl.h>
 #include <functional>
 #include <future>
-#include <sys/stat.h>
 #include <thread>
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 // Fixtures for the snippet tests: bytes built by hand, independent of the program's writer.
 
@@ -75,6 +77,8 @@ inline QByteArray fileBytes(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Permission bits, users and FIFOs: Linux only.
+#ifndef _WIN32
 // While alive, file access is checked as an unprivileged user: a process running as root
 // takes the effective ids of "nobody" (permission bits mean nothing to root), any other
 // process stays as it is. ok() is false when the ids could not be taken.
@@ -132,3 +136,4 @@ inline bool makeFifo(const QString& path)
 {
     return ::mkfifo(QFile::encodeName(path).constData(), 0644) == 0;
 }
+#endif

@@ -68,7 +68,7 @@ void TestRecoveryCopy::changeIsCopiedAndTheSetIsLeftAlone()
 
     OnDownButton(program.parts.list);
     QVERIFY(copy.Update());
-    QCOMPARE(copy.path(), program.dir.path() + QStringLiteral("/_Settings/Unsaved changes.txt"));
+    QCOMPARE(QDir::fromNativeSeparators(copy.path()), program.dir.path() + QStringLiteral("/_Settings/Unsaved changes.txt"));
     const TextFileRead read = readUnicodeTextFile(copy.path());
     QVERIFY(read.result.ok);
     QVERIFY2(

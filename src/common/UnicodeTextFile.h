@@ -127,6 +127,11 @@ FileResult readWholeFile(const QString& path, QByteArray& bytes);
 // of the old file was kept in the user's cache folder (no copy, no write); the copy goes once the
 // write has completed (savedInPlace), and stays when it failed (inPlaceCopy names it) or the
 // program ended during it: keptInPlaceVersions finds it then.
+// On Windows (UnicodeTextFileWindows.cpp) the new file is flushed and moved over the old one with
+// write-through, keeping its hidden and archive attributes; a file another program holds open is
+// tried again for about 300 ms, then fails with EBUSY or EACCES, the old file whole and no new
+// one left. Paths of any length and script go through the wide-character calls. Links are
+// followed as on Linux.
 FileResult replaceFileSafely(const QString& path, const QByteArray& bytes);
 
 // Takes the next piece of a file's bytes; answers false once writing has failed (the
@@ -144,7 +149,7 @@ FileResult replaceFileSafelyPiecewise(const QString& path,
 FileResult copyFileSafely(const QString& from, const QString& to);
 
 // Where copies of files written in place are kept: $XDG_CACHE_HOME/quillbox/saved-in-place,
-// or ~/.cache/quillbox/saved-in-place.
+// or ~/.cache/quillbox/saved-in-place; on Windows %LOCALAPPDATA%\quillbox\saved-in-place.
 QString inPlaceCopyFolder();
 
 // The previous version of a file whose save in place did not complete.

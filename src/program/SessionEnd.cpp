@@ -1,5 +1,15 @@
 #include "program/SessionEnd.h"
 
+#ifdef _WIN32
+
+// Windows sends no SIGTERM or SIGHUP at logoff: it reaches the program as Qt's
+// QGuiApplication::commitDataRequest (WM_QUERYENDSESSION), which the application handles.
+SessionEnd::SessionEnd(QObject* parent) : QObject(parent) {}
+SessionEnd::~SessionEnd() = default;
+void SessionEnd::readSignals() {}
+
+#else
+
 #include <QSocketNotifier>
 
 #include <cerrno>
@@ -60,3 +70,5 @@ void SessionEnd::readSignals()
     if (n > 0)
         emit ending(int(numbers[0]));
 }
+
+#endif

@@ -7,7 +7,8 @@ class QSocketNotifier;
 // SIGTERM and SIGHUP (a logout, a shutdown, `kill`) as a signal of the event loop: the handler only
 // writes the signal's number into a pipe, and the loop reads it, so nothing but async-signal-safe
 // calls run in the handler and every Qt call runs on the program's own thread. One object per
-// process; while it lives, these signals no longer end the process by themselves.
+// process; while it lives, these signals no longer end the process by themselves. Linux only: on
+// Windows it watches nothing (see SessionEnd.cpp).
 class SessionEnd : public QObject {
     Q_OBJECT
 public:

@@ -1,3 +1,5 @@
+#ifndef _WIN32
+
 #include "program/SingleInstance.h"
 
 #include <QCryptographicHash>
@@ -374,3 +376,5 @@ void SingleInstance::dropClient(int fd)
     ::close(fd);
     m_clients.erase(it);
 }
+
+#endif

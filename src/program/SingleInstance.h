@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+class QLocalServer;
+class QLocalSocket;
 class QSocketNotifier;
 class QTimer;
 
@@ -17,6 +19,9 @@ class QTimer;
 // named after the folder in a folder only this user may enter; a later start in the same folder
 // asks the first to come to the front and ends. A lock that names no live copy of the program (a
 // crash's leftover, an empty or damaged file) never blocks a start.
+// On Linux the socket is a plain Unix socket in that folder (SingleInstance.cpp); on Windows it is a
+// named pipe through Qt's QLocalServer, open to this user only (SingleInstanceWindows.cpp). The
+// requests, the answers and the limits are the same.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -55,12 +60,15 @@ public:
 
     // Where the lock file and the socket of a folder live: the user's runtime folder
     // (XDG_RUNTIME_DIR; else a folder of this user's with no access for others, see
-    // PrivateRuntimeFolder), named after the folder's canonical path.
+    // PrivateRuntimeFolder), named after the folder's canonical path. On Windows the lock lives in
+    // PrivateRuntimeFolder and socketPath is the name of the folder's pipe, named after this user
+    // and the folder's canonical path regardless of case.
     static QString lockFilePath(const QString& appFolder);
     static QString socketPath(const QString& appFolder);
     // The folder without XDG_RUNTIME_DIR: "runtime-<user>" in the temporary folder, as Qt names
     // it, if it is (or can be made) a folder of this user's that nobody else may enter; otherwise
-    // one below the user's home. Empty when neither can be had.
+    // one below the user's home. Empty when neither can be had. On Windows: "quillbox/runtime" in the
+    // user's local application data (LOCALAPPDATA), which only the user may enter.
     static QString PrivateRuntimeFolder();
 
 signals:
@@ -68,25 +76,38 @@ signals:
     void entryRequested();
 
 private:
+    static QString baseName(const QString& appFolder);
+    bool lockIsStale() const;
+    void acceptStarts();
+
+    QString m_folder;
+    QString m_message;
+    std::unique_ptr<QLockFile> m_lock;
+    int m_clientTimeoutMs = ClientTimeoutMs;
+#ifdef _WIN32
+    struct Client {
+        QLocalSocket* socket;
+        QTimer* timer;
+        QByteArray received;
+    };
+    void readClient(QLocalSocket* socket);
+    void dropClient(QLocalSocket* socket);
+
+    QLocalServer* m_server = nullptr;
+#else
     struct Client {
         int fd;
         QSocketNotifier* notifier;
         QTimer* timer;
         QByteArray received;
     };
-    static QString baseName(const QString& appFolder);
-    bool lockIsStale() const;
-    void acceptStarts();
     void readClient(int fd);
     void dropClient(int fd);
 
-    QString m_folder;
-    QString m_message;
-    std::unique_ptr<QLockFile> m_lock;
     int m_listener = -1; // a plain Unix socket: Qt's own would load the network module at start
     QSocketNotifier* m_listenerNotifier = nullptr;
     QTimer* m_acceptPause = nullptr; // while no descriptor is left for a new start
     QString m_listening;             // the socket's path while listening
-    int m_clientTimeoutMs = ClientTimeoutMs;
+#endif
     std::vector<Client> m_clients;
 };

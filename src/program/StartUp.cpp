@@ -1,17 +1,19 @@
 #include "program/StartUp.h"
 
 #include "common/AppFolders.h"
+#include "common/SystemFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
+#ifndef _WIN32
 #include <cstring>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -42,6 +44,18 @@ QString optionName(const QString& argument)
 QString cleanAbsolute(const QString& base, const QString& path)
 {
     return QDir::cleanPath(QDir(base).absoluteFilePath(path));
+}
+
+// The file system's root: "/", a drive's "C:/", or a network share's "//server/share".
+bool isRootFolder(const QString& folder)
+{
+    if (QDir(folder).isRoot())
+        return true;
+#ifdef _WIN32
+    return folder.startsWith(QLatin1String("//")) && folder.count(QLatin1Char('/')) <= 3;
+#else
+    return false;
+#endif
 }
 
 bool sameFolder(const QString& a, const QString& b)
@@ -108,16 +122,25 @@ QString MakeFolderPath(const QString& path, int& error)
 {
     error = 0;
     const QString clean = QDir::cleanPath(QDir(path).absolutePath());
-    QString made;
-    for (const QString& part : clean.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-        made += QLatin1Char('/') + part;
-        if (::mkdir(QFile::encodeName(made).constData(), 0777) == 0 || errno == EEXIST) {
+    // The folders from the top down, below the root ("/", or "C:/" and "//server/share/" on
+    // Windows), which is there or cannot be made anyway.
+    QStringList chain;
+    for (QString folder = clean; !folder.isEmpty() && !isRootFolder(folder);) {
+        chain.prepend(folder);
+        const QString parent = QFileInfo(folder).path();
+        if (parent == folder)
+            break;
+        folder = parent;
+    }
+    for (const QString& made : chain) {
+        const int failure = makeFolder(made);
+        if (failure == 0 || failure == EEXIST) {
             if (QFileInfo(made).isDir())
                 continue;
             error = ENOTDIR; // a file (or a link to nothing) where a folder belongs
             return made;
         }
-        error = errno;
+        error = failure;
         return made;
     }
     return {};
@@ -183,6 +206,12 @@ QString MissingPlatformMessage(const QString& platform)
 
 bool CanReachWaylandDisplay(const QString& waylandDisplay, const QString& runtimeFolder)
 {
+#ifdef _WIN32
+    // Windows has no Wayland display to reach.
+    Q_UNUSED(waylandDisplay)
+    Q_UNUSED(runtimeFolder)
+    return false;
+#else
     const QString name = waylandDisplay.isEmpty() ? QStringLiteral("wayland-0") : waylandDisplay;
     if (!name.startsWith(QLatin1Char('/')) && runtimeFolder.isEmpty())
         return false; // where Qt's Wayland support would look, there is nothing to find
@@ -200,6 +229,7 @@ bool CanReachWaylandDisplay(const QString& waylandDisplay, const QString& runtim
     const bool reached = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
     ::close(fd);
     return reached;
+#endif
 }
 
 namespace {

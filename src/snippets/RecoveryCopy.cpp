@@ -2,6 +2,7 @@
 
 #include "common/AppFolders.h"
 #include "common/FileNames.h"
+#include "common/SystemFiles.h"
 #include "platform/Clock.h"
 #include "snippets/SnippetFile.h"
 #include "snippets/SnippetFiles.h"
@@ -12,7 +13,6 @@
 
 #include <QFileInfo>
 
-#include <cstdio>
 
 namespace {
 
@@ -98,7 +98,7 @@ void RecoveryCopy::Discard()
 
 void RecoveryCopy::remove()
 {
-    std::remove(nativeFileName(path()).constData());
+    removeFile(path());
     m_held = false;
     m_tried = false;
     m_heldPath.clear();

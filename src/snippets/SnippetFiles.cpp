@@ -3,6 +3,7 @@
 #include "common/AppFolders.h"
 #include "common/FileNames.h"
 #include "common/HelpFiles.h"
+#include "common/SystemFiles.h"
 #include "platform/Clock.h"
 #include "platform/FileWatchService.h"
 #include "settings/Settings.h"
@@ -16,8 +17,6 @@
 #include <QFileInfo>
 
 #include <cerrno>
-#include <dirent.h>
-#include <sys/stat.h>
 
 QString SampleSnippet()
 {
@@ -32,26 +31,9 @@ QString InformationSeparator()
 
 QStringList FindSnippetFiles(const QString& folder)
 {
-    // Read straight from the system rather than through QDir, which drops names that are not
-    // valid UTF-8: those are kept by their bytes (FileNames.h). Hidden names count like any
-    // other; directories (and links to them), devices and pipes are left out, so reading a
-    // found file never blocks.
-    QStringList names;
-    DIR* dir = ::opendir(nativeFileName(folder).constData());
-    if (!dir)
-        return names;
-    const int dirFd = ::dirfd(dir);
-    while (const dirent* entry = ::readdir(dir)) {
-        const QByteArray bytes(entry->d_name);
-        if (bytes.size() <= 4 || !bytes.endsWith(".txt"))
-            continue;
-        struct stat st {};
-        if (::fstatat(dirFd, entry->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode))
-            continue;
-        names.append(fileNameFromNative(bytes));
-    }
-    ::closedir(dir);
-    return names;
+    // Hidden names count like any other; directories (and links to them), devices and pipes are
+    // left out, so reading a found file never blocks.
+    return regularFilesEndingIn(folder, QStringLiteral(".txt"));
 }
 
 SnippetModel& SnippetFiles::model()
@@ -308,8 +290,9 @@ void SnippetFiles::StartUpFiles(Settings& settings, TextTables& texts)
     bool reported = false;
     for (const QString& sub : subFolders) {
         const QString path = folders.appFolder + sub;
-        const bool made = ::mkdir(nativeFileName(path).constData(), 0777) == 0 || errno == EEXIST;
-        const int error = made ? ENOTDIR : errno; // a file in the folder's place: made, but no folder
+        const int failure = makeFolder(path);
+        const bool made = failure == 0 || failure == EEXIST;
+        const int error = made ? ENOTDIR : failure; // a file in the folder's place: made, but no folder
         if (QFileInfo(path).isDir())
             continue;
         // The first folder that cannot be made is said with its cause; what then fails for

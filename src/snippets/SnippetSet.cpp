@@ -3,6 +3,8 @@
 #include "common/AppFolders.h"
 #include "common/FileNames.h"
 
+#include <QDir>
+
 QString withLineEnds(QString text, bool crlf)
 {
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -73,7 +75,8 @@ void SnippetSet::FinishLoading()
     }
     DiskSlots = SnippetSlots;
     // A path without the snippet folder keeps its whole text as the name.
-    const QString marker = AppFolders::snippetSub();
-    const qsizetype at = ActiveFilePath.indexOf(marker);
+    // Windows takes either separator in a path, so a path written with "/" counts as well.
+    const QString marker = QDir::fromNativeSeparators(AppFolders::snippetSub());
+    const qsizetype at = QDir::fromNativeSeparators(ActiveFilePath).indexOf(marker);
     ActiveFileName = displayFileName(at < 0 ? ActiveFilePath : ActiveFilePath.mid(at + marker.size()));
 }
