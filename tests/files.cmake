@@ -1,1 +1,1 @@
-quill_test(test_safe_replace SOURCES test_safe_replace.cpp)
+quill_test(test_safe_replace POSIX SOURCES test_safe_replace.cpp)

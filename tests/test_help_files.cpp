@@ -7,7 +7,9 @@
 
 #include <QtTest>
 
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -132,8 +134,12 @@ void TestHelpFiles::aMissingGuideIsWrittenBesideAUsersOwn()
 
 void TestHelpFiles::unwritableHelpFolderIsNoFailure()
 {
+#ifdef _WIN32
+    QSKIP("folder permissions are access lists on Windows");
+#else
     if (::geteuid() == 0)
         QSKIP("root writes into read-only folders");
+#endif
     FakeProgram f;
     const QString help = helpFolder(f);
     QVERIFY(QDir().mkpath(help));
