@@ -10,6 +10,7 @@
 #include "platform/qt/QtDesktopService.h"
 #include "platform/qt/QtFileWatchService.h"
 #include "platform/qt/QtMessageBoxService.h"
+#include "platform/qt/QtMonotonicClock.h"
 #include "platform/wayland/VirtualKeyboard.h"
 #include "platform/wayland/WaylandInputPlatform.h"
 #include "platform/x11/PlatformFactory.h"
@@ -311,7 +312,8 @@ int CQuillboxApp::runDialog()
     SessionInput session = inputForThisSession();
     const std::unique_ptr<InputPlatform>& input = session.platform;
     QtFileWatchService fileWatch;
-    ProgramParts parts(Services{clock, boxes, clipboard, desktop, *input, fileWatch}, m_appFolder);
+    QtMonotonicClock monotonicClock;
+    ProgramParts parts(Services{clock, boxes, clipboard, desktop, *input, fileWatch, monotonicClock}, m_appFolder);
 
     CQuillboxDlg dialog(parts.dialogParts());
     boxes.setParentWidget(&dialog);
