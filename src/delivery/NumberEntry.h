@@ -12,6 +12,8 @@ struct NumberEntry {
     EntryPhase phase = EntryPhase::None;
     int firstDigit = 0;
     int secondDigit = 0;
+
+    void reset() { *this = NumberEntry{}; }
 };
 
 // The modifier keys held together since all of them were last up (one gesture): which of Ctrl,

@@ -17,7 +17,7 @@ NumberEntryEngine::~NumberEntryEngine() = default;
 
 void NumberEntryEngine::start()
 {
-    m_entry = NumberEntry{};
+    m_entry.reset();
     m_entry.phase = EntryPhase::AwaitFirstDigit;
     m_delay->start(m_delayMilliseconds());
 }
@@ -49,6 +49,6 @@ NumberEntry NumberEntryEngine::end()
 {
     m_delay->stop();
     const NumberEntry finished = m_entry;
-    m_entry = NumberEntry{};
+    m_entry.reset();
     return finished;
 }
