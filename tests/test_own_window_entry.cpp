@@ -77,11 +77,11 @@ struct Desk {
         for (const QString& name : script.split(QLatin1Char(' '), Qt::SkipEmptyParts))
             entry().KeyDown(scriptKey(name));
     }
-    // Lets the event loop run for a while; answers the platform calls made meanwhile.
+    // Lets time pass (the entry's clock, moved by hand); answers the platform calls made meanwhile.
     QStringList wait(int ms)
     {
         const int before = int(fp.input.calls.size());
-        QTest::qWait(ms);
+        fp.monotonicClock.advanceBy(ms);
         return fp.input.calls.mid(before);
     }
 

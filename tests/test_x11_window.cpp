@@ -8,6 +8,7 @@
 #include "platform/fake/FakeFileWatch.h"
 #include "platform/fake/FakeMessageBoxService.h"
 #include "platform/qt/QtClipboardService.h"
+#include "platform/qt/QtMonotonicClock.h"
 #include "platform/x11/X11InputPlatform.h"
 #include "program/ProgramParts.h"
 #include "support/X11Session.h"
@@ -170,6 +171,7 @@ private:
     QtClipboardService m_clipboard;
     FakeDesktop m_desktop;
     FakeFileWatch m_fileWatch;
+    QtMonotonicClock m_monotonicClock;
     std::unique_ptr<InputPlatform> m_input;
     std::unique_ptr<ProgramParts> m_parts;
     std::unique_ptr<CQuillboxDlg> m_dialog;
@@ -187,7 +189,7 @@ void TestX11Window::initTestCase()
 void TestX11Window::init()
 {
     m_dir = new QTemporaryDir;
-    m_parts = std::make_unique<ProgramParts>(Services{m_clock, m_boxes, m_clipboard, m_desktop, *m_input, m_fileWatch},
+    m_parts = std::make_unique<ProgramParts>(Services{m_clock, m_boxes, m_clipboard, m_desktop, *m_input, m_fileWatch, m_monotonicClock},
                                              m_dir->path());
 }
 

@@ -54,12 +54,20 @@ bool isEntryModifier(int virtualKey)
     return isModifier(virtualKey) || virtualKey == vk::Shift;
 }
 
+qint64 tickTime(quint64 tick)
+{
+    return qint64(tick) * TickMilliseconds;
+}
+
 } // namespace
 
 AltGrEntry::AltGrEntry(InputPlatform& input, Delivery& delivery, Reporter& reporter, const TextTables& texts,
                        const Settings& settings, const Clock& clock)
     : m_input(input), m_delivery(delivery), m_reporter(reporter), m_texts(texts), m_settings(settings),
-      m_clock(clock)
+      m_clock(clock),
+      m_engine(
+          m_ticks, [&settings] { return settings.AltGrDelayTicks * TickMilliseconds; },
+          [this](EntryEnd how) { endEntry(how); })
 {
     m_input.setKeyListener([this] { KeysArrived(); });
 }
@@ -84,10 +92,7 @@ void AltGrEntry::StartEntryNow()
 
 void AltGrEntry::startEntry()
 {
-    m_entry.reset();
-    m_entry.phase = EntryPhase::AwaitFirstDigit;
-    m_entry.startTick = m_tick;
-    m_entry.deadline = m_tick + quint64(m_settings.AltGrDelayTicks);
+    m_engine.start();
     m_passOn.clear();
     m_heldModifiers.clear();
     m_firstDigit.clear();
@@ -103,7 +108,7 @@ void AltGrEntry::startEntry()
     // Somebody else holds the keyboard (an open menu, say): the keys are theirs. Taking the focus
     // instead would leave the menu open and let the digits and what follows drive it.
     if (!m_input.grabKeyboard()) {
-        m_entry.reset();
+        m_engine.end();
         m_reporter.AppendInfoLine(m_texts.notice(Notice::KeyboardHeldElsewhere));
         return;
     }
@@ -116,10 +121,10 @@ void AltGrEntry::startEntry()
 }
 
 // One key of a running entry; answers how it ends the entry, if it does.
-std::optional<AltGrEntry::End> AltGrEntry::takeEntryKey(const KeyEvent& event)
+std::optional<EntryEnd> AltGrEntry::takeEntryKey(const KeyEvent& event)
 {
     if (event.virtualKey == vk::PointerButton)
-        return End::Cancel;
+        return EntryEnd::Cancel;
     if (isEntryModifier(event.virtualKey) && !event.autoRepeat) {
         // Held modifiers go on with a key passed on: Shift and a letter are a capital.
         const auto it = std::find_if(m_heldModifiers.begin(), m_heldModifiers.end(),
@@ -135,37 +140,15 @@ std::optional<AltGrEntry::End> AltGrEntry::takeEntryKey(const KeyEvent& event)
         m_firstDigit.push_back(event);
     if (!event.down || event.autoRepeat)
         return std::nullopt;
-    NumberEntry& entry = m_entry;
-    if (event.virtualKey == vk::Escape)
-        return End::Cancel;
-    if (event.virtualKey == vk::Return) {
-        if (entry.phase == EntryPhase::AwaitSecondDigit)
-            return End::Deliver;
-        if (entry.phase == EntryPhase::TwoDigits)
-            return std::nullopt;
-        passOnFrom(event); // no number yet: Enter was meant for the editor
-        return End::PassOn;
-    }
-    if (event.virtualKey >= vk::Digit0 && event.virtualKey <= vk::Digit9) {
-        const int digit = event.virtualKey - vk::Digit0;
-        switch (entry.phase) {
-        case EntryPhase::AwaitFirstDigit:
-            m_firstDigit = {event};
-            entry.firstDigit = digit;
-            entry.phase = EntryPhase::AwaitSecondDigit;
-            entry.deadline = m_tick + quint64(m_settings.AltGrDelayTicks);
-            return std::nullopt;
-        case EntryPhase::AwaitSecondDigit:
-            entry.secondDigit = digit;
-            entry.phase = EntryPhase::TwoDigits;
-            return End::Deliver;
-        case EntryPhase::None:
-        case EntryPhase::TwoDigits:
-            return std::nullopt;
-        }
-    }
-    passOnFrom(event);
-    return End::PassOn;
+    const bool firstDigit = m_engine.entry().phase == EntryPhase::AwaitFirstDigit &&
+                            event.virtualKey >= vk::Digit0 && event.virtualKey <= vk::Digit9;
+    const std::optional<EntryEnd> how = m_engine.keyDown(event.virtualKey);
+    if (firstDigit)
+        m_firstDigit = {event};
+    // No number yet and Enter, or any other key: meant for the editor.
+    if (how == EntryEnd::OtherKey)
+        passOnFrom(event);
+    return how;
 }
 
 void AltGrEntry::passOnFrom(const KeyEvent& event)
@@ -202,7 +185,7 @@ void AltGrEntry::takeEvents(std::vector<KeyEvent> events)
                 startEntry();
             continue;
         }
-        const std::optional<End> end = takeEntryKey(event);
+        const std::optional<EntryEnd> end = takeEntryKey(event);
         if (!end)
             continue;
         passOnRest(i + 1);
@@ -211,23 +194,22 @@ void AltGrEntry::takeEvents(std::vector<KeyEvent> events)
     }
 }
 
-void AltGrEntry::endEntry(End how)
+void AltGrEntry::endEntry(EntryEnd how)
 {
     // Reset first: a clipboard box opened by the delivery runs further ticks and keys, and an
     // entry started while it is open must survive the box rather than be taken for this one.
-    const NumberEntry finished = m_entry;
-    m_entry.reset();
+    const NumberEntry finished = m_engine.end();
     const Hold hold = m_hold;
     m_hold = Hold::None;
     setRunning(false);
 
     // What the user had on the clipboard comes back once the editor has the snippet, if asked for.
     m_restore = {};
-    if (how == End::Deliver && hold == Hold::Grab && m_settings.RestoreClipboard)
+    if (how == EntryEnd::Deliver && hold == Hold::Grab && m_settings.RestoreClipboard)
         m_restore = m_delivery.clipboardContents();
     // The text goes to the PRIMARY selection too: some editors paste that on Shift+Insert.
     const bool delivered =
-        how == End::Deliver &&
+        how == EntryEnd::Deliver &&
         m_delivery.DeliverEnteredNumber(finished.phase, finished.firstDigit, finished.secondDigit,
                                         /*slot51Unexpanded*/ true, ClipboardTarget::ClipboardAndSelection,
                                         /*zeroNeedsSelection*/ true);
@@ -320,6 +302,8 @@ void AltGrEntry::RunAltGrSteps(quint64 tick, WindowId ownWindow)
 {
     m_tick = tick;
     m_ownWindow = ownWindow;
+    // Keys taken on this tick count from it; the entry's delay runs out only after them.
+    m_ticks.moveTo(tickTime(tick));
     // Without global keys no entry can start, so there is nothing to deliver or paste.
     if (!m_input.available())
         return;
@@ -330,10 +314,10 @@ void AltGrEntry::RunAltGrSteps(quint64 tick, WindowId ownWindow)
         finishDraining();
     if (!entryRunning())
         return;
-    if (tick >= m_entry.deadline)
-        endEntry(m_entry.phase == EntryPhase::AwaitFirstDigit ? End::Cancel : End::Deliver);
-    else if (m_hold == Hold::Grab && m_editor != 0 && m_input.focusedWindow() != m_editor)
-        endEntry(End::Cancel); // the user went elsewhere: the number is not for that window
+    if (m_ticks.runDue() > 0)
+        return; // the delay ran out: the entry ended
+    if (m_hold == Hold::Grab && m_editor != 0 && m_input.focusedWindow() != m_editor)
+        endEntry(EntryEnd::Cancel); // the user went elsewhere: the number is not for that window
 }
 
 void AltGrEntry::AltGrOptionChanged(bool on)
@@ -354,7 +338,7 @@ void AltGrEntry::AltGrOptionChanged(bool on)
     }
     if (!entryRunning())
         return;
-    m_entry.reset();
+    m_engine.end();
     const Hold hold = m_hold;
     m_hold = Hold::None;
     m_passOn.clear();

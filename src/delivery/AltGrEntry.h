@@ -1,8 +1,9 @@
 #pragma once
 
-#include "delivery/NumberEntry.h"
+#include "delivery/NumberEntryEngine.h"
 #include "platform/ClipboardService.h"
 #include "platform/InputPlatform.h"
+#include "platform/ManualClock.h"
 
 #include <functional>
 #include <optional>
@@ -59,7 +60,7 @@ public:
     void StartEntryNow();
 
     // Whether an entry runs now.
-    bool entryRunning() const { return m_entry.phase != EntryPhase::None; }
+    bool entryRunning() const { return m_engine.running(); }
     // Told when an entry starts or ends, for the window's mark.
     void setRunningObserver(std::function<void(bool running)> observer)
     {
@@ -71,18 +72,17 @@ public:
     // the platform's reason.
     void AltGrOptionChanged(bool on);
 
-    const NumberEntry& entry() const { return m_entry; }
+    const NumberEntry& entry() const { return m_engine.entry(); }
 
 private:
     // How the running entry holds the keyboard.
     enum class Hold { None, Grab };
-    // How an entry ends.
-    enum class End { Deliver, Cancel, PassOn };
 
     void takeEvents(std::vector<KeyEvent> events);
     void startEntry();
-    std::optional<End> takeEntryKey(const KeyEvent& event);
-    void endEntry(End how);
+    // A key that is no part of the number (EntryEnd::OtherKey) is passed on to the editor.
+    std::optional<EntryEnd> takeEntryKey(const KeyEvent& event);
+    void endEntry(EntryEnd how);
     bool editorStillFocused();
     void passOnFrom(const KeyEvent& event);
     bool passedOnKeyDown() const;
@@ -99,7 +99,8 @@ private:
 
     quint64 m_tick = 0;
     WindowId m_ownWindow = 0;
-    NumberEntry m_entry;
+    ManualClock m_ticks; // the window's tick as time: TickMilliseconds a tick
+    NumberEntryEngine m_engine;
     ModifierGesture m_gesture;
     Hold m_hold = Hold::None;
     WindowId m_editor = 0;          // the window that had the focus at the tap (0: none of another program)

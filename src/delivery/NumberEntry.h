@@ -7,20 +7,13 @@
 // Phases of a number entry, typed into the window (Ctrl) or anywhere (AltGr).
 enum class EntryPhase { None = 0, AwaitFirstDigit = 1, AwaitSecondDigit = 2, TwoDigits = 3 };
 
-// One number entry: phase, digits 0..9 once accepted, and the tick it completes on.
+// One number entry: phase, and the digits 0..9 once accepted.
 struct NumberEntry {
     EntryPhase phase = EntryPhase::None;
     int firstDigit = 0;
     int secondDigit = 0;
-    quint64 deadline = 0;
-    quint64 startTick = 0; // the tick the entry began on
 
-    void reset()
-    {
-        phase = EntryPhase::None;
-        firstDigit = 0;
-        secondDigit = 0;
-    } // the deadline keeps its value
+    void reset() { *this = NumberEntry{}; }
 };
 
 // The modifier keys held together since all of them were last up (one gesture): which of Ctrl,

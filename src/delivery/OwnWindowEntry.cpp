@@ -1,37 +1,36 @@
 #include "delivery/OwnWindowEntry.h"
 
 #include "delivery/Delivery.h"
+#include "platform/MonotonicClock.h"
 #include "platform/VirtualKeys.h"
 #include "settings/Settings.h"
 #include "texts/Reporter.h"
 #include "texts/TextTables.h"
 
 OwnWindowEntry::OwnWindowEntry(InputPlatform& input, Delivery& delivery, Reporter& reporter,
-                               const TextTables& texts, const Settings& settings)
-    : m_input(input), m_delivery(delivery), m_reporter(reporter), m_texts(texts), m_settings(settings)
+                               const TextTables& texts, const Settings& settings, MonotonicClock& clock)
+    : m_input(input), m_delivery(delivery), m_reporter(reporter), m_texts(texts), m_clock(clock),
+      m_engine(
+          clock, [&settings] { return settings.AltGrDelayTicks * TickMilliseconds; },
+          [this](EntryEnd how) { finish(how == EntryEnd::Deliver); }),
+      m_closing(clock.createTimer([this] { closeWindow(); })),
+      m_focusWait(clock.createTimer([this] { lookForEditor(); }))
 {
-    m_delay.setSingleShot(true);
-    QObject::connect(&m_delay, &QTimer::timeout,
-                     [this] { finish(m_entry.phase == EntryPhase::AwaitSecondDigit); });
-    m_focusWait.setInterval(FocusPollMilliseconds);
-    QObject::connect(&m_focusWait, &QTimer::timeout, [this] { lookForEditor(); });
-    m_closing.setSingleShot(true);
-    m_closing.setInterval(SelectionHandOverMilliseconds);
-    QObject::connect(&m_closing, &QTimer::timeout, [this] {
-        changed();
-        m_focusDeadline.setRemainingTime(FocusWaitMilliseconds);
-        m_focusWait.start();
-    });
+}
+
+OwnWindowEntry::~OwnWindowEntry() = default;
+
+bool OwnWindowEntry::pasteWaiting() const
+{
+    return m_closing->isActive() || m_focusWait->isActive();
 }
 
 void OwnWindowEntry::Start()
 {
     // A paste still waiting belongs to the entry before: this one is the user's latest wish.
-    m_focusWait.stop();
-    m_closing.stop();
-    m_entry.reset();
-    m_entry.phase = EntryPhase::AwaitFirstDigit;
-    m_delay.start(m_settings.AltGrDelayTicks * TickMilliseconds);
+    m_focusWait->stop();
+    m_closing->stop();
+    m_engine.start();
     changed();
 }
 
@@ -42,22 +41,13 @@ void OwnWindowEntry::KeyDown(int virtualKey)
     if (virtualKey == vk::Shift || virtualKey == vk::Control || virtualKey == vk::Menu ||
         virtualKey == vk::AltGr)
         return;
-    if (virtualKey >= vk::Digit0 && virtualKey <= vk::Digit9) {
-        const int digit = virtualKey - vk::Digit0;
-        if (m_entry.phase == EntryPhase::AwaitFirstDigit) {
-            m_entry.firstDigit = digit;
-            m_entry.phase = EntryPhase::AwaitSecondDigit;
-            m_delay.start(m_settings.AltGrDelayTicks * TickMilliseconds);
-            changed();
-            return;
-        }
-        m_entry.secondDigit = digit;
-        m_entry.phase = EntryPhase::TwoDigits;
-        finish(true);
+    // Enter before any digit, Escape and every other key cancel.
+    const std::optional<EntryEnd> how = m_engine.keyDown(virtualKey);
+    if (!how) {
+        changed();
         return;
     }
-    // Enter after one digit delivers it; Enter before any, Escape and every other key cancel.
-    finish(virtualKey == vk::Return && m_entry.phase == EntryPhase::AwaitSecondDigit);
+    finish(*how == EntryEnd::Deliver);
 }
 
 void OwnWindowEntry::FocusLost()
@@ -68,9 +58,7 @@ void OwnWindowEntry::FocusLost()
 
 void OwnWindowEntry::finish(bool deliver)
 {
-    m_delay.stop();
-    const NumberEntry finished = m_entry;
-    m_entry.reset();
+    const NumberEntry finished = m_engine.end();
     // The snippet goes on the clipboard while the entry window still has the focus: XWayland
     // passes a selection on to native programs only from the window in front.
     const bool delivered = deliver && m_delivery.DeliverEnteredNumber(
@@ -88,7 +76,14 @@ void OwnWindowEntry::finish(bool deliver)
     }
     // The window closes once the compositor has taken the selection over, then the paste waits
     // for the focus to be back in the editor.
-    m_closing.start();
+    m_closing->start(SelectionHandOverMilliseconds);
+}
+
+void OwnWindowEntry::closeWindow()
+{
+    changed();
+    m_focusDeadline = m_clock.nowMilliseconds() + FocusWaitMilliseconds;
+    m_focusWait->startRepeating(FocusPollMilliseconds);
 }
 
 // The paste keys go to whatever has the focus: only once it is no window of ours, and not while
@@ -101,13 +96,13 @@ void OwnWindowEntry::lookForEditor()
                                ? !m_input.isOwnWindow(focused)
                                : m_input.pasteWay() != PasteWay::X11Keys && !m_input.focusInTransit();
     if (reachable) {
-        m_focusWait.stop();
+        m_focusWait->stop();
         m_input.sendPasteKeys();
         return;
     }
     // Timed by the clock: a busy event loop looks less often than asked.
-    if (m_focusDeadline.hasExpired()) {
-        m_focusWait.stop();
+    if (m_clock.nowMilliseconds() >= m_focusDeadline) {
+        m_focusWait->stop();
         // The focus is back with a native program that X11 paste keys cannot reach, or it is not
         // back at all.
         const bool nativeProgram = focused == 0 && !m_input.focusInTransit();
@@ -119,5 +114,5 @@ void OwnWindowEntry::lookForEditor()
 void OwnWindowEntry::changed()
 {
     if (m_observer)
-        m_observer(m_entry);
+        m_observer(m_engine.entry());
 }

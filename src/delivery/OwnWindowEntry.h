@@ -1,14 +1,14 @@
 #pragma once
 
-#include "delivery/NumberEntry.h"
+#include "delivery/NumberEntryEngine.h"
 #include "platform/InputPlatform.h"
 
-#include <QDeadlineTimer>
-#include <QTimer>
-
 #include <functional>
+#include <memory>
 
 class Delivery;
+class MonotonicClock;
+class Timer;
 class Reporter;
 struct Settings;
 struct TextTables;
@@ -35,8 +35,12 @@ public:
     // How long the entry window stays open after the snippet went on the clipboard.
     static constexpr int SelectionHandOverMilliseconds = 30;
 
+    // Every delay runs on `clock`: the event loop's, or one a test moves by hand.
     OwnWindowEntry(InputPlatform& input, Delivery& delivery, Reporter& reporter, const TextTables& texts,
-                   const Settings& settings);
+                   const Settings& settings, MonotonicClock& clock);
+    ~OwnWindowEntry();
+    OwnWindowEntry(const OwnWindowEntry&) = delete;
+    OwnWindowEntry& operator=(const OwnWindowEntry&) = delete;
 
     // Starts an entry (the window opens); one already running starts over.
     void Start();
@@ -45,10 +49,10 @@ public:
     // The entry window lost the focus while the entry ran: it ends, nothing delivered.
     void FocusLost();
 
-    bool running() const { return m_entry.phase != EntryPhase::None; }
-    const NumberEntry& entry() const { return m_entry; }
+    bool running() const { return m_engine.running(); }
+    const NumberEntry& entry() const { return m_engine.entry(); }
     // Whether a paste waits for the focus to leave the program's windows.
-    bool pasteWaiting() const { return m_closing.isActive() || m_focusWait.isActive(); }
+    bool pasteWaiting() const;
 
     // Told whenever the entry starts, takes a digit or ends (phase None: the window closes).
     void setChangeObserver(std::function<void(const NumberEntry&)> observer)
@@ -58,6 +62,7 @@ public:
 
 private:
     void finish(bool deliver);
+    void closeWindow();
     void lookForEditor();
     void changed();
 
@@ -65,11 +70,10 @@ private:
     Delivery& m_delivery;
     Reporter& m_reporter;
     const TextTables& m_texts;
-    const Settings& m_settings;
-    NumberEntry m_entry;
-    QTimer m_delay;
-    QTimer m_closing;
-    QTimer m_focusWait;
-    QDeadlineTimer m_focusDeadline;
+    MonotonicClock& m_clock;
+    NumberEntryEngine m_engine;
+    std::unique_ptr<Timer> m_closing;
+    std::unique_ptr<Timer> m_focusWait;
+    qint64 m_focusDeadline = 0; // on m_clock
     std::function<void(const NumberEntry&)> m_observer;
 };

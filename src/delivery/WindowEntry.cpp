@@ -4,71 +4,65 @@
 #include "platform/VirtualKeys.h"
 #include "settings/Settings.h"
 
+namespace {
+
+qint64 tickTime(quint64 tick)
+{
+    return qint64(tick) * TickMilliseconds;
+}
+
+} // namespace
+
+WindowEntry::WindowEntry(Delivery& delivery, const Settings& settings)
+    : m_delivery(delivery),
+      m_engine(
+          m_ticks, [&settings] { return settings.WindowEntryDelayTicks * TickMilliseconds; },
+          [this](EntryEnd how) { end(how); })
+{
+}
+
 void WindowEntry::notifyChange(const NumberEntry& before)
 {
-    const bool changed = before.phase != m_entry.phase || before.firstDigit != m_entry.firstDigit;
+    const NumberEntry& now = m_engine.entry();
+    const bool changed = before.phase != now.phase || before.firstDigit != now.firstDigit;
     if (changed && m_observer)
-        m_observer(m_entry);
+        m_observer(now);
 }
 
 // Resets before delivering: a clipboard box opened by the delivery runs further ticks and key
 // presses, and an entry started meanwhile must survive the box.
-void WindowEntry::deliver(EntryPhase phase)
+void WindowEntry::end(EntryEnd how)
 {
-    const NumberEntry finished = m_entry;
-    m_entry.reset();
+    const NumberEntry finished = m_engine.end();
     notifyChange(finished);
-    m_delivery.DeliverEnteredNumber(phase, finished.firstDigit, finished.secondDigit, false);
+    if (how == EntryEnd::Deliver)
+        m_delivery.DeliverEnteredNumber(finished.phase, finished.firstDigit, finished.secondDigit, false);
 }
 
 void WindowEntry::RunDeadline(quint64 tick)
 {
-    if (tick != m_entry.deadline || m_entry.phase == EntryPhase::None)
-        return;
-    deliver(m_entry.phase);
+    m_ticks.advanceTo(tickTime(tick));
 }
 
 bool WindowEntry::WindowEntryKeyDown(int virtualKey, quint64 tick)
 {
-    NumberEntry& entry = m_entry;
-    const NumberEntry before = entry;
+    // The key counts on this tick, before the tick's own deadline runs.
+    m_ticks.moveTo(tickTime(tick));
+    const NumberEntry before = m_engine.entry();
     if (virtualKey == vk::Control) {
         // Also a held Ctrl's key repeat: each one restarts the entry and pushes its deadline.
-        entry.reset();
-        entry.phase = EntryPhase::AwaitFirstDigit;
-        entry.deadline = tick + quint64(m_settings.WindowEntryDelayTicks);
+        m_engine.start();
         notifyChange(before);
         return false;
     }
     if (virtualKey == vk::Insert)
         return false;
-    const bool isDigit = virtualKey >= vk::Digit0 && virtualKey <= vk::Digit9;
-    const int digit = virtualKey - vk::Digit0;
-    switch (entry.phase) {
-    case EntryPhase::AwaitFirstDigit:
-        if (!isDigit)
-            break;
-        entry.firstDigit = digit;
-        entry.deadline = tick + quint64(m_settings.WindowEntryDelayTicks);
-        entry.phase = EntryPhase::AwaitSecondDigit;
+    const std::optional<EntryEnd> how = m_engine.keyDown(virtualKey);
+    if (!how) {
         notifyChange(before);
         return false;
-    case EntryPhase::AwaitSecondDigit:
-        if (isDigit) {
-            entry.secondDigit = digit;
-            deliver(EntryPhase::TwoDigits);
-            return false;
-        }
-        if (virtualKey == vk::Return) {
-            deliver(EntryPhase::AwaitSecondDigit);
-            return true;
-        }
-        break;
-    case EntryPhase::None:
-    case EntryPhase::TwoDigits:
-        break;
     }
-    entry.reset();
-    notifyChange(before);
-    return false;
+    // A key that is no part of the number ends the entry and goes on to the control.
+    end(*how == EntryEnd::Deliver ? EntryEnd::Deliver : EntryEnd::Cancel);
+    return *how == EntryEnd::Deliver && virtualKey == vk::Return;
 }

@@ -7,6 +7,7 @@
 #include "platform/qt/QtClipboardService.h"
 #include "platform/qt/QtFileWatchService.h"
 #include "platform/qt/QtMessageBoxService.h"
+#include "platform/qt/QtMonotonicClock.h"
 #include "program/DesktopSession.h"
 #include "program/ProgramParts.h"
 #include "program/SessionEnd.h"
@@ -183,7 +184,8 @@ int CQuillboxApp::runDialog()
     const std::unique_ptr<DesktopSession> session = DesktopSession::open();
     InputPlatform& input = session->input();
     QtFileWatchService fileWatch;
-    ProgramParts parts(Services{clock, boxes, clipboard, *desktop, input, fileWatch}, m_appFolder);
+    QtMonotonicClock monotonicClock;
+    ProgramParts parts(Services{clock, boxes, clipboard, *desktop, input, fileWatch, monotonicClock}, m_appFolder);
 
     CQuillboxDlg dialog(parts.dialogParts());
     boxes.setParentWidget(&dialog);

@@ -5,7 +5,7 @@ ProgramParts::ProgramParts(Services services, const QString& appFolder)
       files(folders, list, reporter, texts, services.clock, services.fileWatch),
       delivery(list, services.clipboard, reporter, texts, services.clock), windowEntry(delivery, settings),
       altGrEntry(services.input, delivery, reporter, texts, settings, services.clock),
-      ownWindowEntry(services.input, delivery, reporter, texts, settings), toolTips(snippets, texts, dialog),
+      ownWindowEntry(services.input, delivery, reporter, texts, settings, services.monotonicClock), toolTips(snippets, texts, dialog),
       commands(folders, texts, reporter, services.desktop, files, snippets),
       tick(dialog, reporter, texts, settings, windowEntry, altGrEntry),
       recovery(folders, list, files, reporter, texts, services.clock)

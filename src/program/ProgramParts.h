@@ -24,6 +24,7 @@ class DesktopService;
 class FileWatchService;
 class InputPlatform;
 class MessageBoxService;
+class MonotonicClock;
 
 // The outside world, handed in by the application (real) or a test (fakes).
 struct Services {
@@ -33,6 +34,7 @@ struct Services {
     DesktopService& desktop;
     InputPlatform& input;
     FileWatchService& fileWatch;
+    MonotonicClock& monotonicClock; // the delays of the entry window and its paste
 };
 
 // The parts of one run, each made once here and handed only to the parts that use it. Nothing

@@ -6,15 +6,18 @@
 #include "platform/fake/FakeFileWatch.h"
 #include "platform/fake/FakeInputPlatform.h"
 #include "platform/fake/FakeMessageBoxService.h"
+#include "platform/ManualClock.h"
 #include "program/ProgramParts.h"
 #include "program/fake/FakeViews.h"
 
 #include <QTemporaryDir>
 
 // The program's parts wired to fakes and recording views, in a fresh application folder.
-// The clock stands at 5 March 2024 14:07:09 until a test moves it; the language is applied.
+// The clock stands at 5 March 2024 14:07:09 until a test moves it, and so does the time the entry
+// window's delays run on (monotonicClock); the language is applied.
 struct FakeProgram {
-    FakeProgram() : parts(Services{clock, boxes, clipboard, desktop, input, fileWatch}, dir.path())
+    FakeProgram()
+        : parts(Services{clock, boxes, clipboard, desktop, input, fileWatch, monotonicClock}, dir.path())
     {
         parts.texts.ApplyLanguage();
         parts.list.attach(&list);
@@ -30,6 +33,7 @@ struct FakeProgram {
     FakeDesktop desktop;
     FakeInputPlatform input;
     FakeFileWatch fileWatch;
+    ManualClock monotonicClock;
     FakeSnippetListView list;
     FakeCommandsBoxView commands;
     FakeToolTipView toolTips;
