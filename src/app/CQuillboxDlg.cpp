@@ -319,6 +319,7 @@ void CQuillboxDlg::prepareFirstFrame()
         m_controls.altGr->setChecked(m_parts.settings.AltGrOption);
         m_controls.restoreClipboard->setChecked(m_parts.settings.RestoreClipboard);
     }
+    m_parts.input.setTapMayStartEntry(m_parts.settings.AltGrOption);
     if (m_parts.settings.AltGrOption && !m_parts.input.available())
         m_parts.altGrEntry.AltGrOptionChanged(true); // say at once that the saved option cannot work here
 

@@ -322,6 +322,7 @@ void AltGrEntry::RunAltGrSteps(quint64 tick, WindowId ownWindow)
 
 void AltGrEntry::AltGrOptionChanged(bool on)
 {
+    m_input.setTapMayStartEntry(on);
     if (on) {
         if (!m_input.available())
             m_reporter.AppendInfoLine(unavailableLine());

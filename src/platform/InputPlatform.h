@@ -92,6 +92,11 @@ public:
     // acted on when it happens rather than at the next look. Empty: nobody is told.
     virtual void setKeyListener(std::function<void()> arrived) { (void)arrived; }
 
+    // Whether a tap may start an entry from now on (the "AltGr" option). A backend that decides
+    // inside its own key hook whether to keep the keys that follow a tap from the focused window is
+    // told here; the others look at the keys only when asked and ignore it.
+    virtual void setTapMayStartEntry(bool may) { (void)may; }
+
     // Takes the whole keyboard (an active grab): from now on every key reaches the key history
     // and none the window that has the focus, which keeps it. False when the keyboard cannot be
     // had (another program holds it, an open menu for instance).

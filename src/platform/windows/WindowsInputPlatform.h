@@ -32,7 +32,7 @@ public:
     // nothing. Until this is called, an entry may start while the key history is being read (in
     // the last 1.5 s). A hold the entry does not confirm at once ends by itself and its keys are
     // typed into the focused window, in order.
-    void setTapMayStartEntry(bool may);
+    void setTapMayStartEntry(bool may) override;
 
     // Always true: the hook keeps every key from now on.
     bool grabKeyboard() override;
