@@ -1,1 +1,1 @@
-quill_test(test_safe_replace POSIX SOURCES test_safe_replace.cpp)
+quill_test(test_safe_replace LINUX SOURCES test_safe_replace.cpp)

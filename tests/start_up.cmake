@@ -1,5 +1,5 @@
 # The start-up rules: application folder, display system, Qt's own options.
-quill_test(test_start_up POSIX SOURCES test_start_up.cpp)
+quill_test(test_start_up LINUX SOURCES test_start_up.cpp)
 
 # The real program started the ways a user starts it: twice in one folder, after a crash, without a
 # display, in a Wayland session, from the desktop menu.
@@ -11,4 +11,4 @@ if(TARGET quillx11 AND TARGET Qt6::DBus)
 endif()
 
 # One copy per folder: leftover locks, the starts the first copy serves, the private runtime folder.
-quill_test(test_single_instance POSIX SOURCES test_single_instance.cpp)
+quill_test(test_single_instance LINUX SOURCES test_single_instance.cpp)
