@@ -15,6 +15,7 @@ packages=(
   kwin-wayland qtwayland5 xdg-desktop-portal-kde mutter xdg-desktop-portal-gnome
   xdg-desktop-portal pipewire wireplumber dbus-bin python3 python3-gi gir1.2-gtk-3.0 gir1.2-atspi-2.0
   librsvg2-bin file desktop-file-utils appstream xdg-utils lintian
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 nsis unzip
 )
 
 missing=()
