@@ -36,6 +36,7 @@
 #include "program/ProgramParts.h"
 #include "platform/Clock.h"
 #include "platform/UnavailableInputPlatform.h"
+#include "platform/qt/QtMonotonicClock.h"
 #include "platform/qt/QtClipboardService.h"
 #include "platform/qt/QtDesktopService.h"
 #include "platform/qt/QtFileWatchService.h"
@@ -235,7 +236,8 @@ int main(int argc, char* argv[])
     QtDesktopService desktop;
     UnavailableInputPlatform input;
     QtFileWatchService fileWatch;
-    ProgramParts parts(Services{clock, boxes, clipboard, desktop, input, fileWatch}, folder);
+    QtMonotonicClock monotonicClock;
+    ProgramParts parts(Services{clock, boxes, clipboard, desktop, input, fileWatch, monotonicClock}, folder);
     CQuillboxDlg dialog(parts.dialogParts());
     FirstPaint probe(options, dialog.control(1001), qobject_cast<QListWidget*>(dialog.control(1000)));
     dialog.installEventFilter(&probe);
