@@ -2,7 +2,7 @@
 ; that starts in the user's own Quillbox folder, and an uninstaller that leaves the snippet files
 ; alone. Built by scripts/package-windows.sh:
 ;   makensis -DVERSION=1.10 -DSTAGE=<the installed folder> -DOUTFILE=<setup.exe> -DICON=<quillbox.ico>
-Unicode true
+Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel user
 

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The Windows program itself, as packed in the zip, pasting into Wine's Notepad:
-#   tests/windows/program_paste.sh PROGRAM SENDINPUT_ALTGR_EXE NOTEPAD_TEXT_EXE [ROUNDS]
+#   tests/windows/program_paste.sh PROGRAM SENDINPUT_ALTGR_EXE NOTEPAD_TEXT_EXE [ROUNDS [LINUX_QUILLBOX]]
 # PROGRAM: the zip made by scripts/package-windows.sh, or the folder unpacked from it (the one
 # that holds quillbox.exe). The two helpers are built with the Windows tests (tests/windows.cmake);
 # they find the compiler's libraries in the program's folder. ROUNDS (default 3) is how often the
 # Windows AltGr sequence is timed: the median from the second digit to the text in Notepad is
-# printed at the end (ROUNDS=20 for a measurement).
+# printed at the end (ROUNDS=20 for a measurement). LINUX_QUILLBOX: the Linux build's program, which
+# then also saves the set the Windows program saved (check 5).
 # Runs on a private display of its own (scripts/with-xvfb.sh, 1920x1200, as it switches keyboard
 # layouts) and in a Wine prefix of its own, so neither the user's desktop nor another run's Wine
 # (whose explorer.exe would own the clipboard) is touched. Exit 0: passed; 1: failed; 77: wine,
@@ -16,7 +17,8 @@
 # 3. Escape after a tap pastes nothing and what follows arrives; 9 9 pastes nothing, shows no digit;
 # 4. the "<<" button of slot 7 puts slot 7 on the clipboard;
 # 5. "save" writes the set back byte for byte as the shared file format has it (UTF-16LE with a
-#    mark, CR LF, "#NN: " and all 51 slots), the same bytes the Linux build writes and reads;
+#    mark, CR LF, "#NN: " and all 51 slots), the same bytes the Linux build writes and reads (with
+#    LINUX_QUILLBOX: which its "save" writes again from the Windows program's file);
 # 6. German layout: AltGr+Q types @ and starts nothing (digits after it arrive as typed); an AltGr
 #    tap and 4 2 paste slot 42.
 set -uo pipefail
@@ -34,6 +36,7 @@ program=$(realpath "$1")
 sender_exe=$(realpath "$2")
 reader_exe=$(realpath "$3")
 rounds=${4:-3}
+linux_program=${5:+$(realpath "$5")}
 
 work=$(mktemp -d)
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
@@ -206,17 +209,46 @@ click_button 'the "<<" button of slot 7' 66 217 '230,230,250'
 wait_for 5 eval '[ "$(xclip -o -selection clipboard -t UTF8_STRING 2>/dev/null)" = "Slot seven text" ]' ||
   fail "the \"<<\" button of slot 7: the clipboard holds '$(xclip -o -selection clipboard -t UTF8_STRING 2>/dev/null)'"
 
-# 5. "save" (yellow, 182,1027 into the window) writes the same bytes it read.
-set_file="$folder/_SnippetFiles/+Default.txt"
-inode=$(stat -c %i "$set_file")
-click_button 'the "save" button' 182 1027 '255,255,0'
-if wait_for 10 eval '[ "$(stat -c %i "$set_file" 2>/dev/null)" != "$inode" ]'; then
-  cmp -s "$set_file" "$work/written.txt" || {
-    fail "the saved set differs from the shared format:"
-    cmp "$set_file" "$work/written.txt" | head -3
-  }
+# 5. "save" writes the same bytes it read. The button is the window's one yellow (255,255,0)
+# place, found on the screen, as the two builds lay the window out with different fonts.
+save_and_compare() { # name window folder
+  local set_file="$3/_SnippetFiles/+Default.txt" inode geometry at
+  inode=$(stat -c %i "$set_file")
+  xdotool windowactivate --sync "$2"
+  geometry=$(xwininfo -id "$2" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
+    /Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h "+" x "+" y}')
+  at=$(import -window root -crop "$geometry" +repage txt:- 2>/dev/null | grep -m1 -i '#FFFF00' | cut -d: -f1)
+  [ -n "$at" ] || { fail "$1: no yellow \"save\" button in the window"; return; }
+  local left=${geometry#*+}
+  left=${left%+*}
+  xdotool mousemove $((left + ${at%,*} + 8)) $((${geometry##*+} + ${at#*,} + 6)) sleep 0.2 click 1
+  if wait_for 10 eval '[ "$(stat -c %i "$set_file" 2>/dev/null)" != "$inode" ]'; then
+    cmp -s "$set_file" "$work/written.txt" || {
+      fail "$1: the saved set differs from the shared format:"
+      cmp "$set_file" "$work/written.txt" | head -3
+    }
+  else
+    fail "$1: \"save\" wrote no new file"
+  fi
+}
+if command -v import >/dev/null; then
+  save_and_compare '"save" of the Windows program' "$program_window" "$folder"
+  if [ -n "$linux_program" ]; then
+    # The Linux build reads what the Windows program wrote and writes it again, byte for byte.
+    cp -r "$folder" "$work/linux"
+    cmp -s "$work/linux/_SnippetFiles/+Default.txt" "$work/written.txt" || fail "no Windows-written set to give Linux"
+    "$linux_program" --folder "$work/linux" >"$work/linux.log" 2>&1 &
+    linux_pid=$!
+    wait_for 30 eval '[ -n "$(xdotool search --pid "$linux_pid" --name "^Quillbox v" 2>/dev/null)" ]' ||
+      die "the Linux program showed no window"
+    sleep 1
+    save_and_compare '"save" of the Linux program' "$(xdotool search --pid "$linux_pid" --name '^Quillbox v' | head -1)" \
+      "$work/linux"
+    kill "$linux_pid" 2>/dev/null
+    wait "$linux_pid" 2>/dev/null
+  fi
 else
-  fail '"save" wrote no new file'
+  echo "note: no ImageMagick 'import': \"save\" left untried"
 fi
 
 # 6. German layout. A Wine program reads the keyboard layout when it starts: both start again.
