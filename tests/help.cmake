@@ -1,5 +1,7 @@
 quill_test(test_help_files LINUX SOURCES test_help_files.cpp fixtures/help/help.qrc)
-set_target_properties(test_help_files PROPERTIES AUTORCC ON)
+if(TARGET test_help_files)
+  set_target_properties(test_help_files PROPERTIES AUTORCC ON)
+endif()
 
 # The guides themselves, as a reader gets them (needs poppler-utils).
 add_test(NAME help_pdfs COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/check_help_pdfs.sh ${QUILLBOX_HELP_DIR})
