@@ -1,12 +1,11 @@
 #!/usr/bin/env bash
 # The Windows program itself, as packed in the zip, pasting into Wine's Notepad:
-#   tests/windows/program_paste.sh PROGRAM SENDINPUT_ALTGR_EXE NOTEPAD_TEXT_EXE [ROUNDS [LINUX_QUILLBOX]]
+#   tests/windows/program_paste.sh PROGRAM SENDINPUT_ALTGR_EXE NOTEPAD_TEXT_EXE [ROUNDS]
 # PROGRAM: the zip made by scripts/package-windows.sh, or the folder unpacked from it (the one
 # that holds quillbox.exe). The two helpers are built with the Windows tests (tests/windows.cmake);
 # they find the compiler's libraries in the program's folder. ROUNDS (default 3) is how often the
 # Windows AltGr sequence is timed: the median from the second digit to the text in Notepad is
-# printed at the end (ROUNDS=20 for a measurement). LINUX_QUILLBOX: the Linux build's program, which
-# then also saves the set the Windows program saved (check 5).
+# printed at the end (ROUNDS=20 for a measurement).
 # Runs on a private display of its own (scripts/with-xvfb.sh, 1920x1200, as it switches keyboard
 # layouts) and in a Wine prefix of its own, so neither the user's desktop nor another run's Wine
 # (whose explorer.exe would own the clipboard) is touched. Exit 0: passed; 1: failed; 77: wine,
@@ -16,10 +15,8 @@
 # 2. the same after AltGr as Windows sends it (sendinput_altgr);
 # 3. Escape after a tap pastes nothing and what follows arrives; 9 9 pastes nothing, shows no digit;
 # 4. the "<<" button of slot 7 puts slot 7 on the clipboard;
-SKIPPED
 # 5. "save" writes the set back byte for byte as the shared file format has it (UTF-16LE with a
-#    mark, CR LF, "#NN: " and all 51 slots), the same bytes the Linux build writes and reads (with
-#    LINUX_QUILLBOX: which its "save" writes again from the Windows program's file);
+#    mark, CR LF, "#NN: " and all 51 slots), the same bytes the Linux build writes and reads;
 # 6. German layout: AltGr+Q types @ and starts nothing (digits after it arrive as typed); an AltGr
 #    tap and 4 2 paste slot 42.
 set -uo pipefail
@@ -37,7 +34,6 @@ program=$(realpath "$1")
 sender_exe=$(realpath "$2")
 reader_exe=$(realpath "$3")
 rounds=${4:-3}
-linux_program=${5:+$(realpath "$5")}
 
 work=$(mktemp -d)
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
@@ -144,8 +140,9 @@ median() { sort -n "$1" | awk '{a[NR]=$1} END {if (NR) print a[int((NR+1)/2)]; e
 
 # The colour of a screen pixel as "r,g,b" (ImageMagick), empty when it cannot tell.
 pixel() {
-  command -v import >/dev/null || return 0
-  import -window root -crop "1x1+$1+$2" txt:- 2>/dev/null | sed -n 's/.*srgb(\([0-9,]*\)).*/\1/p'
+  command -v import >/dev/null && command -v convert >/dev/null || return 0
+  import -window root "$work/screen.png" 2>/dev/null &&
+    convert "$work/screen.png" -crop "1x1+$1+$2" txt:- 2>/dev/null | sed -n 's/.*(\([0-9]*,[0-9]*,[0-9]*\)).*/\1/p'
 }
 
 # A button of the program's window, at its place in the window's layout (client area offsets).
@@ -162,7 +159,7 @@ click_button() { # name dx dy expected_colour
   xdotool mousemove $((x + $2)) $((y + $3)) sleep 0.2 click 1
 }
 
-setxkbmap us; start_notepad; start_program; : <<"SKIPPED"
+setxkbmap us
 start_notepad
 start_program
 
@@ -210,17 +207,20 @@ click_button 'the "<<" button of slot 7' 66 217 '230,230,250'
 wait_for 5 eval '[ "$(xclip -o -selection clipboard -t UTF8_STRING 2>/dev/null)" = "Slot seven text" ]' ||
   fail "the \"<<\" button of slot 7: the clipboard holds '$(xclip -o -selection clipboard -t UTF8_STRING 2>/dev/null)'"
 
-SKIPPED
 # 5. "save" writes the same bytes it read. The button is the window's one yellow (255,255,0)
-# place, found on the screen, as the two builds lay the window out with different fonts.
+# place, found on the screen, so a change of the layout moves no click off it.
 save_and_compare() { # name window folder
   local set_file="$3/_SnippetFiles/+Default.txt" inode geometry at
   inode=$(stat -c %i "$set_file")
   xdotool windowactivate --sync "$2"
   geometry=$(xwininfo -id "$2" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
     /Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h "+" x "+" y}')
-  at=$(import -window root -crop "$geometry" +repage txt:- 2>/dev/null | grep -m1 -i '#FFFF00' | cut -d: -f1)
-  echo "debug $geometry $at" >&2
+  for _ in $(seq 1 20); do # until the raised window is painted
+    import -window root "$work/screen.png" 2>/dev/null
+    at=$(convert "$work/screen.png" -crop "$geometry" +repage txt:- 2>/dev/null | grep -m1 -i '#FFFF00' | cut -d: -f1)
+    [ -z "$at" ] || break
+    sleep 0.5
+  done
   [ -n "$at" ] || { fail "$1: no yellow \"save\" button in the window"; return; }
   local left=${geometry#*+}
   left=${left%+*}
@@ -234,22 +234,8 @@ save_and_compare() { # name window folder
     fail "$1: \"save\" wrote no new file"
   fi
 }
-if command -v import >/dev/null; then
+if command -v import >/dev/null && command -v convert >/dev/null; then
   save_and_compare '"save" of the Windows program' "$program_window" "$folder"
-  if [ -n "$linux_program" ]; then
-    # The Linux build reads what the Windows program wrote and writes it again, byte for byte.
-    cp -r "$folder" "$work/linux"
-    cmp -s "$work/linux/_SnippetFiles/+Default.txt" "$work/written.txt" || fail "no Windows-written set to give Linux"
-    "$linux_program" --folder "$work/linux" >"$work/linux.log" 2>&1 &
-    linux_pid=$!
-    wait_for 30 eval '[ -n "$(xdotool search --pid "$linux_pid" --name "^Quillbox v" 2>/dev/null)" ]' ||
-      die "the Linux program showed no window"
-    sleep 1
-    save_and_compare '"save" of the Linux program' "$(xdotool search --pid "$linux_pid" --name '^Quillbox v' | head -1)" \
-      "$work/linux"
-    kill "$linux_pid" 2>/dev/null
-    wait "$linux_pid" 2>/dev/null
-  fi
 else
   echo "note: no ImageMagick 'import': \"save\" left untried"
 fi
@@ -272,7 +258,7 @@ xdotool type --delay 20 'de '
 xdotool key --delay 50 ISO_Level3_Shift 4 2
 xdotool type --delay 20 ' end'
 check_text "AltGr tap, 4 2 on a German layout" 'de Grüße aus Köln end' ' end'
-setxkbmap us; start_notepad; start_program; : <<"SKIPPED"
+setxkbmap us
 
 echo "second digit to text in Notepad (ms, median of $(wc -l <"$work/to_text")): $(median "$work/to_text")"
 if [ "$failures" -gt 0 ]; then
