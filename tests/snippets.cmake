@@ -1,4 +1,7 @@
 quill_test(test_snippet_file LINUX SOURCES test_snippet_file.cpp)
+if(TARGET test_snippet_file)
+  target_compile_definitions(test_snippet_file PRIVATE QUILLBOX_TESTS_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+endif()
 quill_test(test_snippet_files LINUX SOURCES test_snippet_files.cpp)
 quill_test(test_snippet_list SOURCES test_snippet_list.cpp)
 quill_test(test_commands_box LINUX SOURCES test_commands_box.cpp)

@@ -57,6 +57,7 @@ private slots:
     void saveKeepsTheFormatItCameIn_data();
     void saveKeepsTheFormatItCameIn();
     void strayByteSetIsSavedAsCleanUtf8();
+    void theSetSharedWithWindowsIsSavedByteForByte();
     void newSetIsWrittenInTheStandardFormat();
     void fewerEntriesArePaddedAndMarkModified();
     void emptyFileLeavesEveryoneEmpty();
@@ -434,6 +435,27 @@ void TestSnippetFile::saveKeepsTheFormatItCameIn()
     int found = 0;
     QVERIFY(ReadSnippetFileQuietly(again, path, found).ok);
     QCOMPARE(again.slot(2), replacement);
+}
+
+// The set the Windows build's test saves under Wine and compares byte for byte: read and saved
+// here, it is the same file too, so either build reads what the other wrote.
+void TestSnippetFile::theSetSharedWithWindowsIsSavedByteForByte()
+{
+    QFile fixture(QStringLiteral(QUILLBOX_TESTS_DIR "/fixtures/shared-set.txt"));
+    QVERIFY(fixture.open(QIODevice::ReadOnly));
+    const QByteArray shared = fixture.readAll();
+    FakeProgram f;
+    QVERIFY(QDir().mkpath(snippetFolder(f)));
+    const QString path = snippetFolder(f) + QStringLiteral("+Default.txt");
+    QVERIFY(writeBytes(path, shared));
+    StartUp(f.parts);
+    QCOMPARE(f.parts.snippets.slot(3), QStringLiteral("first line\nsecond line"));
+    QCOMPARE(f.parts.snippets.slot(9), QStringLiteral("tab\tand \U0001F600"));
+    QCOMPARE(f.parts.snippets.slot(42), QStringLiteral("Grüße aus Köln"));
+    QCOMPARE(f.parts.snippets.slot(51), QStringLiteral("the last slot"));
+    f.parts.snippets.SnippetsModified = true;
+    QVERIFY(f.parts.files.SaveActiveSet());
+    QCOMPARE(fileBytes(path), shared);
 }
 
 void TestSnippetFile::strayByteSetIsSavedAsCleanUtf8()

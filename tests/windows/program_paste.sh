@@ -78,11 +78,10 @@ def write(path, text):
         f.write(b"\xff\xfe" + text.replace("\n", "\r\n").encode("utf-16-le"))
 write(folder + "/_Settings/Settings.txt",
       "Language = English\nStartPosition = 50,50\nAltGr = True\nTopmost = False\n")
-slots = {3: "first line\nsecond line", 7: "Slot seven text", 9: "tab\tand \U0001F600",
-         42: "Grüße aus Köln", 51: "the last slot"}
-write(folder + "/_SnippetFiles/+Default.txt",
-      "".join("#%02d: %s\n" % (n, slots.get(n, "")) for n in range(1, 52)))
 EOF
+# The set both builds read and write alike (the Linux tests save the same file byte for byte).
+mkdir -p "$folder/_SnippetFiles"
+cp "$(dirname "$0")/../fixtures/shared-set.txt" "$folder/_SnippetFiles/+Default.txt"
 cp "$folder/_SnippetFiles/+Default.txt" "$work/written.txt"
 winfolder="Z:$(echo "$folder" | tr / '\\')"
 
