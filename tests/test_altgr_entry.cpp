@@ -32,7 +32,7 @@ int scriptKey(const QString& name)
     if (name == "C")
         return vk::Control;
     if (name == "A")
-        return vk::Menu;
+        return vk::Alt;
     if (name == "S")
         return vk::Shift;
     if (name == "E")

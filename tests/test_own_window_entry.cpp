@@ -31,7 +31,7 @@ int scriptKey(const QString& name)
 {
     static const QHash<QString, int> keys = {
         {"E", vk::Return}, {"Q", vk::Escape},  {"X", vk::OtherKey}, {"K", vk::Numpad0 + 2},
-        {"S", vk::Shift},  {"C", vk::Control}, {"A", vk::Menu},     {"G", vk::AltGr},
+        {"S", vk::Shift},  {"C", vk::Control}, {"A", vk::Alt},     {"G", vk::AltGr},
     };
     if (name.size() == 1 && name[0].isDigit())
         return vk::Digit0 + name[0].digitValue();

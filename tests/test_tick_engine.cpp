@@ -524,8 +524,8 @@ void TestTickEngine::altGrStepsRunOnlyWithOption()
 
     const auto tapCtrlAlt = [&fp] {
         fp.input.press(vk::Control);
-        fp.input.press(vk::Menu);
-        fp.input.release(vk::Menu);
+        fp.input.press(vk::Alt);
+        fp.input.release(vk::Alt);
         fp.input.release(vk::Control);
     };
     tapCtrlAlt();

@@ -82,8 +82,8 @@ private slots:
         QTest::newRow("right Shift") << 0xA1u << false << false << vk::Shift;
         QTest::newRow("left Ctrl") << LControl << false << false << vk::Control;
         QTest::newRow("right Ctrl") << RControl << true << false << vk::Control;
-        QTest::newRow("left Alt") << LMenu << false << false << vk::Menu;
-        QTest::newRow("right Alt of a layout without AltGr") << RMenu << true << false << vk::Menu;
+        QTest::newRow("left Alt") << LMenu << false << false << vk::Alt;
+        QTest::newRow("right Alt of a layout without AltGr") << RMenu << true << false << vk::Alt;
         QTest::newRow("letter") << unsigned('Q') << false << false << vk::OtherKey;
         QTest::newRow("F1") << 0x70u << false << false << vk::OtherKey;
         QTest::newRow("Wine's AltGr") << 0xE4u << false << true << vk::AltGr;
@@ -126,7 +126,7 @@ private slots:
         QCOMPARE(up.event.virtualKey, vk::AltGr);
         QCOMPARE(up.event.key, down.event.key);
         // Right Alt alone afterwards is Alt again.
-        QCOMPARE(translator.translate(RightAlt).event.virtualKey, vk::Menu);
+        QCOMPARE(translator.translate(RightAlt).event.virtualKey, vk::Alt);
     }
 
     // A key sent again is the key that was typed; AltGr gets its Ctrl back around it.

@@ -571,7 +571,7 @@ QString describe(const KeyEvent& event)
     case vk::Control:
         name = QStringLiteral("Ctrl");
         break;
-    case vk::Menu:
+    case vk::Alt:
         name = QStringLiteral("Alt");
         break;
     case vk::Shift:

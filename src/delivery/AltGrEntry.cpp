@@ -15,7 +15,7 @@ namespace {
 
 bool isModifier(int virtualKey)
 {
-    return virtualKey == vk::Control || virtualKey == vk::Menu || virtualKey == vk::AltGr;
+    return virtualKey == vk::Control || virtualKey == vk::Alt || virtualKey == vk::AltGr;
 }
 
 // Follows Ctrl, Alt and AltGr through one key event; true when this event ends a tap: AltGr, or
@@ -37,7 +37,7 @@ bool endsModifierTap(ModifierGesture& gesture, const KeyEvent& event)
         if (std::find(gesture.held.begin(), gesture.held.end(), event.key) == gesture.held.end())
             gesture.held.push_back(event.key);
         gesture.ctrl = gesture.ctrl || event.virtualKey == vk::Control;
-        gesture.alt = gesture.alt || event.virtualKey == vk::Menu;
+        gesture.alt = gesture.alt || event.virtualKey == vk::Alt;
         gesture.altGr = gesture.altGr || event.virtualKey == vk::AltGr;
         return false;
     }

@@ -38,7 +38,7 @@ void OwnWindowEntry::KeyDown(int virtualKey)
 {
     if (!running())
         return;
-    if (virtualKey == vk::Shift || virtualKey == vk::Control || virtualKey == vk::Menu ||
+    if (virtualKey == vk::Shift || virtualKey == vk::Control || virtualKey == vk::Alt ||
         virtualKey == vk::AltGr)
         return;
     // Enter before any digit, Escape and every other key cancel.

@@ -1,13 +1,14 @@
 #pragma once
 
-// The key vocabulary of the platform layer; backends translate to and from their own codes.
+// The key vocabulary of the platform layer; backends translate to and from their own codes (the
+// numbers follow Windows' virtual keys, so the Windows backend passes most of them through).
 namespace vk {
 constexpr int PointerButton = 0x01; // a mouse button or a wheel step, anywhere
 constexpr int Return = 0x0D;        // Enter, also the keypad's
 constexpr int Escape = 0x1B;
 constexpr int Shift = 0x10;
 constexpr int Control = 0x11;
-constexpr int Menu = 0x12; // Alt
+constexpr int Alt = 0x12;
 constexpr int Insert = 0x2D;
 constexpr int Digit0 = 0x30; // 0x30..0x39: the digit row of the main keyboard
 constexpr int Digit9 = 0x39;

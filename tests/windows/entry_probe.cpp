@@ -27,7 +27,7 @@ namespace {
 
 bool isModifier(int virtualKey)
 {
-    return virtualKey == vk::Control || virtualKey == vk::Menu || virtualKey == vk::AltGr;
+    return virtualKey == vk::Control || virtualKey == vk::Alt || virtualKey == vk::AltGr;
 }
 
 class Probe {
@@ -96,7 +96,7 @@ private:
             }
             ++m_modifiersDown;
             m_ctrl = m_ctrl || e.virtualKey == vk::Control;
-            m_alt = m_alt || e.virtualKey == vk::Menu;
+            m_alt = m_alt || e.virtualKey == vk::Alt;
             m_altGr = m_altGr || e.virtualKey == vk::AltGr;
             return false;
         }

@@ -53,7 +53,7 @@ int vocabularyKey(unsigned virtualKey)
     case WinMenu:
     case WinLMenu:
     case WinRMenu:
-        return vk::Menu;
+        return vk::Alt;
     default:
         return vk::OtherKey;
     }
@@ -61,7 +61,7 @@ int vocabularyKey(unsigned virtualKey)
 
 bool isTapModifier(int virtualKey)
 {
-    return virtualKey == vk::Control || virtualKey == vk::Menu || virtualKey == vk::AltGr;
+    return virtualKey == vk::Control || virtualKey == vk::Alt || virtualKey == vk::AltGr;
 }
 
 } // namespace
@@ -140,7 +140,7 @@ bool HookGate::endsTap(const KeyEvent& event)
         if (std::find(g.held.begin(), g.held.end(), event.key) == g.held.end())
             g.held.push_back(event.key);
         g.ctrl = g.ctrl || event.virtualKey == vk::Control;
-        g.alt = g.alt || event.virtualKey == vk::Menu;
+        g.alt = g.alt || event.virtualKey == vk::Alt;
         g.altGr = g.altGr || event.virtualKey == vk::AltGr;
         return false;
     }

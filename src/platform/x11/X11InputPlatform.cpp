@@ -102,7 +102,7 @@ int historyKeyFor(KeySym firstLevel, KeyMask counts)
     case XK_Alt_R:
     case XK_Meta_L:
     case XK_Meta_R:
-        return vk::Menu;
+        return vk::Alt;
     case XK_ISO_Level3_Shift:
     case XK_Mode_switch:
         return vk::AltGr;
