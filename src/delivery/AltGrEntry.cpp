@@ -13,45 +13,9 @@
 
 namespace {
 
-bool isModifier(int virtualKey)
-{
-    return virtualKey == vk::Control || virtualKey == vk::Alt || virtualKey == vk::AltGr;
-}
-
-// Follows Ctrl, Alt and AltGr through one key event; true when this event ends a tap: AltGr, or
-// Ctrl and Alt together, pressed and released again with no other key pressed meanwhile. A
-// modifier that types a character (AltGr+Q, Ctrl+Alt+T) is therefore never a tap.
-bool endsModifierTap(ModifierGesture& gesture, const KeyEvent& event)
-{
-    if (!isModifier(event.virtualKey)) {
-        // A held key's repeats type characters too, with the modifier applied.
-        if (event.down && !gesture.held.empty())
-            gesture.otherKey = true;
-        return false;
-    }
-    if (event.autoRepeat)
-        return false;
-    if (event.down) {
-        if (gesture.held.empty())
-            gesture = ModifierGesture{};
-        if (std::find(gesture.held.begin(), gesture.held.end(), event.key) == gesture.held.end())
-            gesture.held.push_back(event.key);
-        gesture.ctrl = gesture.ctrl || event.virtualKey == vk::Control;
-        gesture.alt = gesture.alt || event.virtualKey == vk::Alt;
-        gesture.altGr = gesture.altGr || event.virtualKey == vk::AltGr;
-        return false;
-    }
-    // The release of a key held since before we looked belongs to no gesture.
-    const auto it = std::find(gesture.held.begin(), gesture.held.end(), event.key);
-    if (it == gesture.held.end())
-        return false;
-    gesture.held.erase(it);
-    return gesture.held.empty() && !gesture.otherKey && (gesture.altGr || (gesture.ctrl && gesture.alt));
-}
-
 bool isEntryModifier(int virtualKey)
 {
-    return isModifier(virtualKey) || virtualKey == vk::Shift;
+    return isTapModifier(virtualKey) || virtualKey == vk::Shift;
 }
 
 qint64 tickTime(quint64 tick)

@@ -3,6 +3,7 @@
 #include "delivery/NumberEntryEngine.h"
 #include "platform/ClipboardService.h"
 #include "platform/InputPlatform.h"
+#include "platform/ModifierTap.h"
 #include "platform/ManualClock.h"
 
 #include <functional>

@@ -2,8 +2,6 @@
 
 #include <QtGlobal>
 
-#include <vector>
-
 // Phases of a number entry, typed into the window (Ctrl) or anywhere (AltGr).
 enum class EntryPhase { None = 0, AwaitFirstDigit = 1, AwaitSecondDigit = 2, TwoDigits = 3 };
 
@@ -14,14 +12,4 @@ struct NumberEntry {
     int secondDigit = 0;
 
     void reset() { *this = NumberEntry{}; }
-};
-
-// The modifier keys held together since all of them were last up (one gesture): which of Ctrl,
-// Alt and AltGr took part, and whether any other key was pressed meanwhile.
-struct ModifierGesture {
-    std::vector<unsigned> held; // physical keys of the modifiers down now
-    bool ctrl = false;
-    bool alt = false;
-    bool altGr = false;
-    bool otherKey = false;
 };

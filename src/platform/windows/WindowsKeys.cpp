@@ -59,11 +59,6 @@ int vocabularyKey(unsigned virtualKey)
     }
 }
 
-bool isTapModifier(int virtualKey)
-{
-    return virtualKey == vk::Control || virtualKey == vk::Alt || virtualKey == vk::AltGr;
-}
-
 } // namespace
 
 unsigned physicalKeyId(unsigned virtualKey, unsigned scanCode, bool extended)
@@ -120,43 +115,17 @@ std::vector<SentKey> sentKeys(const KeyEvent& event)
     return {key, ctrl};
 }
 
-bool HookGate::endsTap(const KeyEvent& event)
-{
-    // As the entry itself tells a tap from a chord: a modifier that types a character
-    // (AltGr+Q, Ctrl+Alt+T) is never a tap.
-    Gesture& g = m_gesture;
-    if (event.virtualKey == vk::PointerButton)
-        return false;
-    if (!isTapModifier(event.virtualKey)) {
-        if (event.down && !g.held.empty())
-            g.otherKey = true;
-        return false;
-    }
-    if (event.autoRepeat)
-        return false;
-    if (event.down) {
-        if (g.held.empty())
-            g = Gesture{};
-        if (std::find(g.held.begin(), g.held.end(), event.key) == g.held.end())
-            g.held.push_back(event.key);
-        g.ctrl = g.ctrl || event.virtualKey == vk::Control;
-        g.alt = g.alt || event.virtualKey == vk::Alt;
-        g.altGr = g.altGr || event.virtualKey == vk::AltGr;
-        return false;
-    }
-    const auto it = std::find(g.held.begin(), g.held.end(), event.key);
-    if (it == g.held.end())
-        return false;
-    g.held.erase(it);
-    return g.held.empty() && !g.otherKey && (g.altGr || (g.ctrl && g.alt));
-}
-
 HookGate::Decision HookGate::onKey(const HookEvent& key, const std::function<bool()>& mayStart)
 {
     Decision decision;
     const KeyEvent& event = key.event;
-    if (event.virtualKey == vk::PointerButton)
-        return decision; // buttons end an entry; they are never kept from a window
+    if (event.virtualKey == vk::PointerButton) {
+        // A click while the modifiers are down makes no tap, as for the entry; buttons end an
+        // entry and are never kept from a window.
+        if (m_hold == Hold::Off)
+            endsModifierTap(m_gesture, event);
+        return decision;
+    }
 
     const auto passed = std::find(m_passedDown.begin(), m_passedDown.end(), event.key);
     const bool pressReachedWindow = passed != m_passedDown.end();
@@ -174,7 +143,7 @@ HookGate::Decision HookGate::onKey(const HookEvent& key, const std::function<boo
     if (event.down && !pressReachedWindow)
         m_passedDown.push_back(event.key);
     // The Ctrl of AltGr is no key of the gesture: its Right Alt is.
-    if (key.reported && endsTap(event) && mayStart && mayStart()) {
+    if (key.reported && endsModifierTap(m_gesture, event) && mayStart && mayStart()) {
         m_hold = Hold::Provisional;
         decision.startedHold = true;
     }

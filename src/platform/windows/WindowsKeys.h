@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/InputPlatform.h"
+#include "platform/ModifierTap.h"
 
 #include <functional>
 #include <utility>
@@ -112,17 +113,7 @@ public:
     void stop() { m_hold = Hold::Off; }
 
 private:
-    // The modifiers of a tap in progress (physical ids), and what it has seen so far.
-    struct Gesture {
-        std::vector<unsigned> held;
-        bool ctrl = false;
-        bool alt = false;
-        bool altGr = false;
-        bool otherKey = false;
-    };
-    bool endsTap(const KeyEvent& event);
-
     Hold m_hold = Hold::Off;
-    Gesture m_gesture;
+    ModifierGesture m_gesture; // the tap in progress, as the entry follows it
     std::vector<unsigned> m_passedDown; // pressed and not released, and the window saw the press
 };
