@@ -250,3 +250,10 @@ void dropKeptVersion(const KeptInPlaceVersion& version)
     QFile::remove(version.keptCopy);
     QFile::remove(stem + QStringLiteral(".path"));
 }
+
+// The same on every system: one piece, written by the system's own safe replace.
+FileResult replaceFileSafely(const QString& path, const QByteArray& bytes)
+{
+    return replaceFileSafelyPiecewise(
+        path, [&bytes](const BytePieceWriter& write) { write(bytes.constData(), bytes.size()); });
+}

@@ -294,12 +294,6 @@ FileResult readWholeFile(const QString& path, QByteArray& bytes)
     return {};
 }
 
-FileResult replaceFileSafely(const QString& path, const QByteArray& bytes)
-{
-    return replaceFileSafelyPiecewise(
-        path, [&bytes](const BytePieceWriter& write) { write(bytes.constData(), bytes.size()); });
-}
-
 FileResult replaceFileSafelyPiecewise(const QString& path,
                                       const std::function<void(const BytePieceWriter&)>& produce)
 {
