@@ -118,7 +118,8 @@ int CQuillboxApp::prepare()
                      .arg(folderError));
         return 1;
     }
-    m_appFolder = QDir::currentPath();
+    // In the system's own spelling, so that every path shown or opened below it uses one separator.
+    m_appFolder = QDir::toNativeSeparators(QDir::currentPath());
     if (!m_startUpInfoLine.isEmpty())
         SayOnStandardError(m_startUpInfoLine);
     // From a terminal, where the files went is the first thing to know.
