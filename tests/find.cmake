@@ -1,0 +1,1 @@
+quill_test(test_find SOURCES test_find.cpp)
