@@ -7,6 +7,8 @@
 #include <QMetaObject>
 
 #include <algorithm>
+#include <array>
+#include <string_view>
 #include <functional>
 
 namespace {
@@ -31,6 +33,23 @@ void appendFolded(std::string& out, QStringView run)
     out += kept.toUtf8().toStdString();
 }
 
+// The Latin-1 and Latin Extended letters (below U+0250), each folded alone: none of them combines
+// with the character before it.
+constexpr char16_t LatinTableEnd = 0x250;
+
+const std::array<std::string, LatinTableEnd>& latinFolded()
+{
+    static const std::array<std::string, LatinTableEnd> table = [] {
+        std::array<std::string, LatinTableEnd> t;
+        for (char16_t c = 0x80; c < LatinTableEnd; ++c) {
+            const QChar ch(c);
+            appendFolded(t[c], QStringView(&ch, 1));
+        }
+        return t;
+    }();
+    return table;
+}
+
 } // namespace
 
 std::string FoldForFind(QStringView text)
@@ -46,8 +65,14 @@ std::string FoldForFind(QStringView text)
             ++i;
             continue;
         }
+        if (c < LatinTableEnd) {
+            // Latin letters with accents, the next most common: folded once, looked up here.
+            out += latinFolded()[c];
+            ++i;
+            continue;
+        }
         qsizetype end = i + 1;
-        while (end < text.size() && text.at(end).unicode() >= 0x80)
+        while (end < text.size() && text.at(end).unicode() >= LatinTableEnd)
             ++end;
         appendFolded(out, text.mid(i, end - i));
         i = end;
@@ -239,15 +264,19 @@ namespace {
 
 // The hits in one set, up to `room`.
 void findIn(const IndexedSet& set, const std::boyer_moore_horspool_searcher<std::string::const_iterator>& searcher,
-            size_t queryLength, bool active, int room, std::vector<FindHit>& hits)
+            std::string_view query, bool active, int room, std::vector<FindHit>& hits)
 {
+    const size_t queryLength = query.size();
     const std::string& text = set.folded;
+    const std::string_view all(text);
     auto from = text.cbegin();
     while (room > 0 && size_t(text.cend() - from) >= queryLength) {
-        const auto match = std::search(from, text.cend(), searcher);
-        if (match == text.cend())
+        // A short query skips little: the library's search for its first byte is quicker then.
+        const size_t at = queryLength < 4 ? all.find(query, size_t(from - text.cbegin()))
+                                          : size_t(std::search(from, text.cend(), searcher) - text.cbegin());
+        if (at == std::string_view::npos || at >= text.size())
             return;
-        const int offset = int(match - text.cbegin());
+        const int offset = int(at);
         // The slot the match starts in; a match across the NUL after a slot cannot be, as no
         // query holds a NUL.
         const auto slotAt = std::upper_bound(set.starts.cbegin(), set.starts.cend(), offset) - 1;
@@ -274,14 +303,14 @@ std::vector<FindHit> SnippetIndex::find(const QString& query, const IndexedSet* 
     }
     const std::boyer_moore_horspool_searcher searcher(folded.cbegin(), folded.cend());
     if (active)
-        findIn(*active, searcher, folded.size(), true, limit, hits);
+        findIn(*active, searcher, folded, true, limit, hits);
     for (const auto& set : *snapshot) {
         const int room = limit - int(hits.size());
         if (room <= 0)
             break;
         if (active && set->shownName == activeFileName)
             continue;
-        findIn(*set, searcher, folded.size(), false, room, hits);
+        findIn(*set, searcher, folded, false, room, hits);
     }
     return hits;
 }
