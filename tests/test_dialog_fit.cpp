@@ -129,7 +129,12 @@ void TestDialogFit::scaledLayoutKeepsTheTemplate()
     const double scale = s.dialog->scale();
     const QRect list = s.dialog->control(ctl::SnippetList)->geometry();
     const QRect up = s.dialog->control(ctl::Up)->geometry();
-    QVERIFY(std::abs(double(list.height()) / s.dialog->height() - 398.0 / DialogHeightDlu) < 0.01);
+    QVERIFY(std::abs(double(list.height()) / s.dialog->height() - 385.0 / DialogHeightDlu) < 0.01);
+    // The find field takes the top of the list's former place; its hits cover the list exactly.
+    const QRect findField = s.dialog->control(ctl::FindField)->geometry();
+    QVERIFY(findField.bottom() < list.top());
+    QVERIFY(std::abs(double(list.bottom() - findField.top()) / s.dialog->height() - 398.0 / DialogHeightDlu) < 0.01);
+    QCOMPARE(s.dialog->control(ctl::FindHits)->geometry(), list);
     QVERIFY(std::abs(double(up.top()) / s.dialog->height() - 541.0 / DialogHeightDlu) < 0.01);
     // No caption is cut: each check box shows its whole text.
     for (int id : {int(ctl::Top), int(ctl::AltGr), int(ctl::StopInfo), int(ctl::RestoreClipboard)}) {

@@ -22,6 +22,7 @@
 #include "window/Placement.h"
 #include "window/TickEngine.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QApplication>
@@ -39,6 +40,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTimer>
 #include <QToolTip>
 #include <QWindow>
@@ -151,6 +153,7 @@ CQuillboxDlg::CQuillboxDlg(DialogParts parts, QWidget* parent) : QDialog(parent)
     m_parts.commands.attach(this);
     m_parts.toolTips.attach(this);
     m_parts.reporter.info.setSink(this);
+    m_parts.find.attach(this);
 }
 
 CQuillboxDlg::~CQuillboxDlg()
@@ -163,6 +166,7 @@ CQuillboxDlg::~CQuillboxDlg()
     m_parts.commands.attach(nullptr);
     m_parts.toolTips.attach(nullptr);
     m_parts.reporter.info.setSink(nullptr);
+    m_parts.find.attach(nullptr);
     m_parts.dialog.mainWindow = 0;
 }
 
@@ -219,6 +223,13 @@ void CQuillboxDlg::connectHandlers()
     connect(m_controls.commands, &CommandsComboBox::chosen, this, [this](int index) {
         m_parts.commands.RunSelectedCommand(m_controls.commands->itemText(index), index);
     });
+    // Find: the hits follow the field as the user types; a double-click on one delivers it.
+    connect(m_controls.findField, &QLineEdit::textChanged, this,
+            [this](const QString& text) { m_parts.find.FindTextChanged(text); });
+    connect(m_controls.findHits, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem* item) { deliverFindHit(m_controls.findHits->row(item)); });
+    auto* find = new QShortcut(QKeySequence::Find, this);
+    connect(find, &QShortcut::activated, this, &CQuillboxDlg::focusFindField);
 }
 
 QPushButton* CQuillboxDlg::button(int id) const
@@ -465,6 +476,11 @@ void CQuillboxDlg::pointerLeftSurface()
 
 bool CQuillboxDlg::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_controls.findField && event->type() == QEvent::FocusIn)
+        m_parts.find.Prepare();
+    if (event->type() == QEvent::KeyPress && (watched == m_controls.findField || watched == m_controls.findHits) &&
+        findKey(watched, static_cast<QKeyEvent*>(event)))
+        return true;
     if (event->type() == QEvent::ToolTip && watched == m_controls.infoList->viewport())
         return showInfoLineTip(static_cast<QHelpEvent*>(event));
     if (event->type() == QEvent::Enter && watched != this) {
@@ -566,6 +582,9 @@ void CQuillboxDlg::installMouseHook()
     if (m_mouseHook)
         return;
     m_mouseHook = new MouseHook(this, m_controls.snippetList, [this](QPoint screenPos) {
+        // Over the hits of find the snippet list is hidden: the hit's own double-click delivers.
+        if (m_controls.findHits->isVisible())
+            return;
         if (DoubleClickHitsSnippetList(m_parts.dialog, screenPos))
             m_parts.delivery.DeliverDoubleClickedLine();
     });
@@ -591,6 +610,9 @@ void CQuillboxDlg::setLines(const QStringList& lines)
         m_controls.snippetList->verticalScrollBar()->setValue(scrolled);
     else
         m_controls.snippetList->scrollToTop();
+    // Hits shown stay those of the set as it is now.
+    if (!m_parts.find.query().isEmpty())
+        m_parts.find.Refind();
 }
 
 void CQuillboxDlg::showSnippetLine(int line, bool select)
@@ -695,4 +717,67 @@ void CQuillboxDlg::clearLines()
 {
     m_infoScrollPending = false;
     m_controls.infoList->clear();
+}
+
+void CQuillboxDlg::showHits(const QStringList& lines, bool queryEmpty)
+{
+    QListWidget* hits = m_controls.findHits;
+    const QSignalBlocker blocker(hits);
+    hits->clear();
+    if (queryEmpty) {
+        hits->hide();
+        m_controls.snippetList->show();
+        return;
+    }
+    for (const QString& line : lines)
+        hits->addItem(oneLine(line));
+    // The first hit is the one Enter delivers until Up or Down chooses another.
+    if (hits->count() > 0)
+        hits->setCurrentRow(0);
+    hits->show();
+    hits->raise();
+    m_controls.snippetList->hide();
+}
+
+void CQuillboxDlg::focusFindField()
+{
+    m_controls.findField->setFocus(Qt::ShortcutFocusReason);
+    m_controls.findField->selectAll();
+    m_parts.find.Prepare();
+}
+
+bool CQuillboxDlg::findKey(QObject* watched, const QKeyEvent* key)
+{
+    QListWidget* hits = m_controls.findHits;
+    const bool plain = key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier;
+    switch (key->key()) {
+    case Qt::Key_Escape:
+        // Never the window's close: the field empties and the snippet list is back.
+        m_controls.findField->clear();
+        m_parts.find.Clear();
+        m_controls.snippetList->setFocus();
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!plain)
+            return false;
+        deliverFindHit(hits->currentRow());
+        return true;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        if (watched != m_controls.findField || !plain || hits->count() == 0)
+            return false;
+        hits->setCurrentRow(std::clamp(hits->currentRow() + (key->key() == Qt::Key_Up ? -1 : 1), 0,
+                                       hits->count() - 1));
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CQuillboxDlg::deliverFindHit(int row)
+{
+    if (row < 0)
+        return;
+    m_parts.find.DeliverHit(row);
 }

@@ -7,6 +7,7 @@
 #include "texts/InfoList.h"
 #include "window/CommandsBox.h"
 #include "window/DialogState.h"
+#include "window/FindBox.h"
 #include "window/ToolTips.h"
 
 #include <QDialog>
@@ -30,7 +31,8 @@ class CQuillboxDlg : public QDialog,
                      public SnippetListView,
                      public CommandsBoxView,
                      public ToolTipView,
-                     public InfoListSink {
+                     public InfoListSink,
+                     public FindView {
     Q_OBJECT
 public:
     static const QString WindowTitle;
@@ -98,6 +100,10 @@ public:
     // InfoListSink
     void addLine(const QString& text) override;
     void clearLines() override;
+    // FindView
+    void showHits(const QStringList& lines, bool queryEmpty) override;
+    // Ctrl+F: the find field, its text selected, the index being made ready.
+    void focusFindField();
 
 public slots:
     void reject() override;
@@ -127,6 +133,10 @@ private:
     bool showInfoLineTip(const QHelpEvent* event);
     ScreenRect screenRectOf(const QWidget* widget) const;
     void watchScreen(QScreen* screen);
+    // The find field's and its hits' keys: Up and Down choose a hit, Enter delivers it, Escape
+    // empties the field. Answers whether the key was used.
+    bool findKey(QObject* watched, const QKeyEvent* key);
+    void deliverFindHit(int row);
 
     DialogParts m_parts;
     DialogControls m_controls;

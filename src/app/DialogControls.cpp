@@ -77,6 +77,11 @@ DialogControls CreateDialogControls(QDialog* dialog, QObject* enterWatcher)
                 list->setItemDelegate(new LineBreakDelegate(ListExtentPixels, list));
             }
             widget = list;
+            if (entry.id == ctl::FindHits) {
+                c.findHits = list;
+                list->hide();
+                break;
+            }
             (entry.id == ctl::SnippetList ? c.snippetList : c.infoList) = list;
             break;
         }
@@ -93,6 +98,12 @@ DialogControls CreateDialogControls(QDialog* dialog, QObject* enterWatcher)
         }
         case ControlKind::Edit: {
             auto* edit = new QLineEdit(dialog);
+            if (entry.id == ctl::FindField) {
+                c.findField = edit;
+                edit->setClearButtonEnabled(true);
+                widget = edit;
+                break;
+            }
             (entry.id == ctl::MoveField ? c.moveField : c.pasteField) = edit;
             widget = edit;
             break;
@@ -172,6 +183,7 @@ void SetControlTexts(DialogControls& c, const TextTableSet& texts)
                                                                           : name.arg(entry.nameArgument));
         }
     }
+    c.findField->setPlaceholderText(text(Lbl::FindFieldPlaceholder));
     c.restoreClipboard->setToolTip(text(Lbl::RestoreClipboardTip));
     c.restoreClipboard->setAccessibleDescription(text(Lbl::RestoreClipboardTip));
     // The field of the commands box is what the keyboard reaches: it carries the box's name.
@@ -196,6 +208,7 @@ void LayOutDialogControls(QDialog* dialog, DialogControls& c, double scale)
     listFont.setPixelSize(std::max(MinimumListFontPixels, int(std::lround(ListFontPixels * scale))));
     c.snippetList->setFont(listFont);
     c.infoList->setFont(listFont);
+    c.findHits->setFont(listFont);
     c.lamp->SetLabelFont(dialogFont);
     dialog->setFixedSize(units.x(DialogWidthDlu), units.y(DialogHeightDlu));
 

@@ -21,6 +21,8 @@ struct DialogControls {
     QHash<int, QWidget*> byId; // by template id (1000..1117)
     QListWidget* snippetList = nullptr;
     QListWidget* infoList = nullptr;
+    QLineEdit* findField = nullptr;
+    QListWidget* findHits = nullptr; // shown over the snippet list while the find field holds text
     CommandsComboBox* commands = nullptr;
     QLineEdit* moveField = nullptr;
     QLineEdit* pasteField = nullptr;

@@ -4,6 +4,7 @@ class AltGrEntry;
 class ClipboardService;
 class CommandsBox;
 class Delivery;
+class FindBox;
 class InputPlatform;
 class Reporter;
 class SnippetFiles;
@@ -31,4 +32,5 @@ struct DialogParts {
     ToolTips& toolTips;
     CommandsBox& commands;
     TickEngine& tick;
+    FindBox& find;
 };

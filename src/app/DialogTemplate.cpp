@@ -52,7 +52,10 @@ QVector<TemplateControl> buildTemplate()
     t.append(entry(0, K::Label, QStringLiteral("Information:"), QRect(11, 431, 41, 8), {}, {},
                    Lbl::InformationLabel));
     t.append(entry(0, K::GroupBox, QStringLiteral("01-25"), QRect(8, 7, 41, 409)));
-    t.append(entry(ctl::SnippetList, K::ListBox, {}, QRect(53, 18, 104, 398), Lbl::SnippetListName));
+    // The find field above the snippet list; its hits show in a list over the snippet list's place.
+    t.append(entry(ctl::FindField, K::Edit, {}, QRect(53, 18, 104, 12), Lbl::FindFieldName));
+    t.append(entry(ctl::SnippetList, K::ListBox, {}, QRect(53, 31, 104, 385), Lbl::SnippetListName));
+    t.append(entry(ctl::FindHits, K::ListBox, {}, QRect(53, 31, 104, 385), Lbl::FindHitsName));
     for (int slot = 1; slot <= 25; ++slot) {
         t.append(numberButton(slot));
         t.append(arrowButton(slot));

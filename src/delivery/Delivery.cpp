@@ -49,6 +49,17 @@ bool Delivery::DeliverSlot(int n, ClipboardTarget target)
     return deliverExpanded(m_list.model().slot(n), target);
 }
 
+bool Delivery::DeliverSlotOf(const SnippetSet& set, int n, ClipboardTarget target)
+{
+    if (n < 1 || n > SlotCount)
+        return false;
+    if (set.IsEmptySlot(n)) {
+        m_reporter.AppendInfoLine(m_texts.notice(Notice::EmptySlotNotDelivered).arg(FormatZeroPadded(n, 2)));
+        return false;
+    }
+    return deliverExpanded(set.slot(n), target);
+}
+
 bool Delivery::DeliverSelectedLine(ClipboardTarget target)
 {
     const int selected = m_list.selectedLine();

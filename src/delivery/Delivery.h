@@ -6,6 +6,7 @@
 class Clock;
 class Reporter;
 class SnippetList;
+struct SnippetSet;
 struct TextTables;
 
 // Hands snippets to the clipboard: a slot, the snippet list's selected line, an entered number.
@@ -22,6 +23,8 @@ public:
     // Slot n (1..51) with its placeholders expanded, to the clipboard; any other n does nothing.
     // Each delivery answers whether the clipboard took the text.
     bool DeliverSlot(int n, ClipboardTarget target = ClipboardTarget::Clipboard);
+    // Slot n (1..51) of another set (a hit of find), as DeliverSlot delivers the active set's.
+    bool DeliverSlotOf(const SnippetSet& set, int n, ClipboardTarget target = ClipboardTarget::Clipboard);
 
     // The snippet list's selected line without its five-character prefix (the header line when
     // none is selected); slot 51's line goes unexpanded, every other line expanded.

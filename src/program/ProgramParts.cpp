@@ -8,7 +8,8 @@ ProgramParts::ProgramParts(Services services, const QString& appFolder)
       ownWindowEntry(services.input, delivery, reporter, texts, settings, services.monotonicClock), toolTips(snippets, texts, dialog),
       commands(folders, texts, reporter, services.desktop, files, snippets),
       tick(dialog, reporter, texts, settings, windowEntry, altGrEntry),
-      recovery(folders, list, files, reporter, texts, services.clock)
+      recovery(folders, list, files, reporter, texts, services.clock),
+      find(folders, list, files, delivery, commands, reporter, texts, services.fileWatch)
 {
     list.setSlotObserver(&toolTips);
 }
@@ -16,5 +17,6 @@ ProgramParts::ProgramParts(Services services, const QString& appFolder)
 DialogParts ProgramParts::dialogParts()
 {
     return {folders,        texts,    reporter,   settings, list,     files,    services.clipboard,
-            services.input, delivery, altGrEntry, dialog,   toolTips, commands, tick};
+            services.input, delivery, altGrEntry, dialog,   toolTips, commands, tick,
+            find};
 }

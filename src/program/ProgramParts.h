@@ -15,6 +15,7 @@
 #include "texts/TextTables.h"
 #include "window/CommandsBox.h"
 #include "window/DialogState.h"
+#include "window/FindBox.h"
 #include "window/TickEngine.h"
 #include "window/ToolTips.h"
 
@@ -63,6 +64,7 @@ public:
     CommandsBox commands;
     TickEngine tick;
     RecoveryCopy recovery;
+    FindBox find;
 
     // What the window shows and drives.
     DialogParts dialogParts();

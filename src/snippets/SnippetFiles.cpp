@@ -162,7 +162,11 @@ void SnippetFiles::followActiveFile()
 {
     m_attempts = 0;
     m_lastLine.clear();
-    m_watch.watch(model().ActiveFilePath, [this] { activeFileTouched(); });
+    m_watch.watch(model().ActiveFilePath, [this] {
+        activeFileTouched();
+        if (m_folderObserver)
+            m_folderObserver();
+    });
 }
 
 void SnippetFiles::activeFileTouched()

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class Clock;
 class FileWatchService;
 struct AppFolders;
@@ -87,6 +89,9 @@ public:
     // on; the caller fills the commands box.
     void StartUpFiles(Settings& settings, TextTables& texts);
 
+    // Runs `seen` after each change the watch reports in the snippet folder or to the active file.
+    void setFolderObserver(std::function<void()> seen) { m_folderObserver = std::move(seen); }
+
 private:
     SnippetModel& model();
 
@@ -129,6 +134,7 @@ private:
     quint64 m_changesSeen = 0; // the check runs only for the last change of a burst
     int m_attempts = 0;
     QString m_lastLine; // the last line said about the file on disk, not said twice in a row
+    std::function<void()> m_folderObserver;
 };
 
 // The sample snippet a new default file receives in slot 1.

@@ -181,6 +181,7 @@ TextTableSet makeEnglish()
     t.NoticeTable << QStringLiteral(
         "The desktop bound no shortcut to the snippet entry: bind the command quillbox --entry to a key in "
         "the desktop's shortcut settings.");
+    t.NoticeTable << QStringLiteral("The snippet comes from the set %1. Switch to that set now?");
     return t;
 }
 
@@ -374,6 +375,8 @@ TextTableSet makeGerman()
     t.NoticeTable << QStringLiteral(
         "Der Desktop hat der Textausschnitt-Eingabe kein Tastenkürzel zugewiesen: weisen Sie den Befehl "
         "quillbox --entry in den Tastenkürzel-Einstellungen des Desktops einer Taste zu.");
+    t.NoticeTable << QStringLiteral(
+        "Der Textausschnitt stammt aus der Sammlung %1. Jetzt zu dieser Sammlung wechseln?");
     return t;
 }
 
@@ -413,6 +416,9 @@ QStringList englishLabels()
         QStringLiteral("Keep my clipboard after a paste"),
         QStringLiteral("After a snippet is pasted into another program, the clipboard gets back what it "
                        "held before, once that program has taken the snippet"),
+        QStringLiteral("Find (Ctrl+F)"),
+        QStringLiteral("Find in every set"),
+        QStringLiteral("Snippets found"),
     };
 }
 
@@ -451,6 +457,9 @@ QStringList germanLabels()
         QStringLiteral("Nachdem ein Textausschnitt in ein anderes Programm eingefügt wurde, erhält die "
                        "Zwischenablage zurück, was sie vorher enthielt, sobald das Programm den "
                        "Textausschnitt übernommen hat"),
+        QStringLiteral("Suchen (Strg+F)"),
+        QStringLiteral("In allen Sammlungen suchen"),
+        QStringLiteral("Gefundene Textausschnitte"),
     };
 }
 

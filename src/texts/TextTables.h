@@ -88,6 +88,7 @@ enum class Notice {
     PastePermissionAskedEachStart,
     PastePermissionWithoutAsking,
     EntryShortcutNotBound,
+    SwitchToSetQuestion, // %1: the set's name
 };
 
 // Keys of the label table: the window's labels and the names screen readers give its controls.
@@ -122,6 +123,9 @@ enum class Lbl {
     RestoreClipboardBox,
     RestoreClipboardName,
     RestoreClipboardTip,
+    FindFieldPlaceholder,
+    FindFieldName,
+    FindHitsName,
 };
 
 constexpr int MessageTableSize = 12;
@@ -129,8 +133,8 @@ constexpr int CommandTableSize = 11;
 constexpr int FixedCommandCount = 10;
 constexpr int ToolTipTableSize = 15;
 constexpr int CaptionTableSize = 8;
-constexpr int NoticeTableSize = 52;
-constexpr int LabelTableSize = 30;
+constexpr int NoticeTableSize = 53;
+constexpr int LabelTableSize = 33;
 
 // One language's version of the tables.
 struct TextTableSet {

@@ -25,6 +25,8 @@ constexpr int Language = 1114;  // "D/E"
 constexpr int Lamp = 1115;
 constexpr int AltGr = 1116;
 constexpr int RestoreClipboard = 1117; // "Keep clipboard"
+constexpr int FindField = 1118;
+constexpr int FindHits = 1119; // the hits of find, over the snippet list
 } // namespace ctl
 
 constexpr int ButtonCount = 108; // button indexes 1..108
