@@ -55,6 +55,7 @@ private slots:
     void hitOfAnotherSetIsDeliveredExpandedAndOffersTheSwitch();
     void hitThatBecameEmptyDeliversNothing();
     void hitsAreCappedAndAnEmptyQueryFindsNothing();
+    void typingOnFindsWhatAFreshSearchFinds();
 };
 
 void TestFind::foldingMatchesCaseAndAccentsAlike_data()
@@ -254,6 +255,46 @@ void TestFind::hitsAreCappedAndAnEmptyQueryFindsNothing()
     QCOMPARE(int(index.find(QStringLiteral("common 51"), nullptr, {}, FindBox::MaxHits).size()), 12);
     QVERIFY(index.find(QString(), nullptr, {}, FindBox::MaxHits).empty());
     QVERIFY(index.find(QStringLiteral("\u0308"), nullptr, {}, FindBox::MaxHits).empty());
+}
+
+// Typing on searches only the sets that held the shorter query: the hits must stay those of a
+// search from scratch, whatever was typed, taken back, or made active meanwhile.
+void TestFind::typingOnFindsWhatAFreshSearchFinds()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QLatin1Char('/');
+    writeSetFile(folder + QStringLiteral("A.txt"), {QStringLiteral("Kind regards, Anna")});
+    writeSetFile(folder + QStringLiteral("B.txt"), {QStringLiteral("kind words"), QStringLiteral("Regards")});
+    writeSetFile(folder + QStringLiteral("C.txt"), {QStringLiteral("unkind"), QStringLiteral("Kind regards, Carl")});
+    SnippetIndex typing(folder);
+    typing.refresh();
+    typing.waitUntilIdle();
+    const auto searchFromScratch = [&](const QString& query, const IndexedSet* active, const QString& activeName) {
+        SnippetIndex fresh(folder);
+        fresh.refresh();
+        fresh.waitUntilIdle();
+        return hitLines(fresh.find(query, active, activeName, 100));
+    };
+    IndexedSet windowsA; // set A as the window holds it, changed there
+    windowsA.add(1, QStringLiteral("Best wishes"));
+    const QStringList queries{"k", "ki", "kin", "kind", "kind ", "kind r", "kind re", "kind", "regards", "regards,",
+                              "regards, c", "regards, a", "nd", "kind regards"};
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < queries.size(); ++i) {
+            // Set A is the window's now and then, while typing goes on.
+            const bool aActive = (i + round) % 3 == 0;
+            const IndexedSet* active = aActive ? &windowsA : nullptr;
+            const QString activeName = aActive ? QStringLiteral("A.txt") : QString();
+            QCOMPARE(hitLines(typing.find(queries.at(i), active, activeName, 100)),
+                     searchFromScratch(queries.at(i), active, activeName));
+        }
+    }
+    // The index read again after a change: the shorter query's sets are not taken for it.
+    writeSetFile(folder + QStringLiteral("B.txt"), {QStringLiteral("Kind regards, Ben")});
+    typing.refresh();
+    typing.waitUntilIdle();
+    QCOMPARE(hitLines(typing.find(QStringLiteral("kind regards, b"), nullptr, {}, 100)),
+             QStringList{QStringLiteral("B.txt \u00B7 #01: Kind regards, Ben")});
 }
 
 QTEST_GUILESS_MAIN(TestFind)

@@ -304,13 +304,38 @@ std::vector<FindHit> SnippetIndex::find(const QString& query, const IndexedSet* 
     const std::boyer_moore_horspool_searcher searcher(folded.cbegin(), folded.cend());
     if (active)
         findIn(*active, searcher, folded, true, limit, hits);
-    for (const auto& set : *snapshot) {
-        const int room = limit - int(hits.size());
-        if (room <= 0)
-            break;
-        if (active && set->shownName == activeFileName)
-            continue;
-        findIn(*set, searcher, folded, false, room, hits);
+    // A query typed further holds the one before it: only the sets that held that one can hold
+    // it, as long as that search went through every set of the same index.
+    const bool narrow = m_narrow.snapshot == snapshot && !m_narrow.query.empty() &&
+                        folded.find(m_narrow.query) != std::string::npos;
+    std::vector<const IndexedSet*> candidates;
+    if (narrow) {
+        candidates = m_narrow.sets;
+    } else {
+        candidates.reserve(snapshot->size());
+        for (const auto& set : *snapshot)
+            candidates.push_back(set.get());
     }
+    std::vector<const IndexedSet*> holding;
+    bool complete = true;
+    for (const IndexedSet* set : candidates) {
+        const int room = limit - int(hits.size());
+        if (room <= 0) {
+            complete = false;
+            break;
+        }
+        if (active && set->shownName == activeFileName) {
+            holding.push_back(set); // searched as the window holds it; kept for when it is not active
+            continue;
+        }
+        const size_t before = hits.size();
+        findIn(*set, searcher, folded, false, room, hits);
+        if (hits.size() > before)
+            holding.push_back(set);
+    }
+    if (complete)
+        m_narrow = {folded, snapshot, std::move(holding)};
+    else if (!narrow)
+        m_narrow = {};
     return hits;
 }

@@ -118,6 +118,15 @@ private:
     std::atomic<int> m_filesRead{0};
     std::shared_ptr<const Snapshot> m_snapshot = std::make_shared<Snapshot>();
 
+    // The last search that went through every set: its folded query, the index it searched and
+    // the sets that held it. The searching thread's own.
+    struct Narrowing {
+        std::string query;
+        std::shared_ptr<const Snapshot> snapshot;
+        std::vector<const IndexedSet*> sets;
+    };
+    mutable Narrowing m_narrow;
+
     // The worker's own.
     std::map<QString, std::shared_ptr<const IndexedSet>> m_sets;
 
