@@ -159,6 +159,9 @@ private slots:
     void fortyTwoPastedIntoTheEditor();
     void userClipboardComesBackOnceFetched_data();
     void userClipboardComesBackOnceFetched();
+    void caretGoesBackToTheCursorMark_data();
+    void caretGoesBackToTheCursorMark();
+    void caretKeysOnlyAfterAPaste();
     void enterDeliversOneDigit();
     void endedWithoutAPaste_data();
     void endedWithoutAPaste();
@@ -376,6 +379,68 @@ void TestAltGrEntry::userClipboardComesBackOnceFetched()
     desk.input().selectionFetched(fetched);
     QCOMPARE(desk.fp.clipboard.text, clipboardAfter);
     QCOMPARE(desk.fp.clipboard.selection, selectionAfter);
+}
+
+void TestAltGrEntry::caretGoesBackToTheCursorMark_data()
+{
+    QTest::addColumn<int>("slot");
+    QTest::addColumn<QString>("snippet");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QStringList>("calls");
+    const QStringList none = ReleaseAndPaste;
+    QTest::newRow("within the line") << 42 << "Dear @@cursor@@,\tBest" << "Dear ,\tBest"
+                                     << ReleaseAndPaste + QStringList{"caret left 6"};
+    QTest::newRow("a line follows") << 42 << "Dear @@cursor@@,\r\nBest" << "Dear ,\r\nBest" << none;
+    QTest::newRow("at the end") << 42 << "Dear @@cursor@@" << "Dear " << none;
+    QTest::newRow("the clipboard's text follows")
+        << 42 << "(@@cursor@@) @@clipboard@@" << "() old clipboard"
+        << ReleaseAndPaste + QStringList{"caret left 15"};
+    QTest::newRow("the time follows") << 42 << "@@cursor@@ @@HH:mm@@" << " 14:07"
+                                      << ReleaseAndPaste + QStringList{"caret left 6"};
+    QTest::newRow("slot 51 as written") << 51 << "a@@cursor@@b" << "a@@cursor@@b" << none;
+}
+
+void TestAltGrEntry::caretGoesBackToTheCursorMark()
+{
+    QFETCH(int, slot);
+    QFETCH(QString, snippet);
+    QFETCH(QString, pasted);
+    QFETCH(QStringList, calls);
+    Desk desk;
+    desk.parts().snippets.setSlot(slot, snippet);
+    desk.altGr();
+    desk.digit(slot / 10);
+    // The Left presses follow the paste keys, with nothing between.
+    QCOMPARE(desk.digit(slot % 10), calls);
+    QCOMPARE(desk.fp.clipboard.text, pasted);
+    QVERIFY(desk.tickUntil(desk.now() + 20).isEmpty());
+    QVERIFY(desk.settle().isEmpty());
+}
+
+void TestAltGrEntry::caretKeysOnlyAfterAPaste()
+{
+    Desk desk;
+    desk.parts().snippets.setSlot(42, QStringLiteral("a@@cursor@@b"));
+    desk.parts().snippets.setSlot(43, QStringLiteral("c@@cursor@@d"));
+    // The editor lost the focus: no paste, so no caret keys either.
+    desk.altGr();
+    desk.digit(4);
+    desk.input().foreground = 0;
+    QCOMPARE(desk.digit(2), Release);
+    QCOMPARE(desk.fp.clipboard.text, QStringLiteral("ab"));
+    // The next entry's rejected number pastes nothing and moves nothing.
+    desk.input().foreground = Editor;
+    desk.tick();
+    desk.altGr();
+    desk.digit(9);
+    QCOMPARE(desk.digit(9), Release);
+    // The caret keys of one snippet are not sent again with the next one's paste.
+    desk.tick();
+    desk.altGr();
+    desk.digit(1);
+    QCOMPARE(desk.digit(7), ReleaseAndPaste);
+    QCOMPARE(desk.fp.clipboard.text, QStringLiteral("Snippet 17"));
+    QCOMPARE(desk.input().calls.filter(QStringLiteral("caret")), QStringList{});
 }
 
 void TestAltGrEntry::enterDeliversOneDigit()

@@ -100,6 +100,7 @@ class TestOwnWindowEntry : public QObject {
 
 private slots:
     void twoDigitsDeliverAtOnce();
+    void caretGoesBackAfterThePaste();
     void keysInTheWindow_data();
     void keysInTheWindow();
     void oneDigitAtTheDelay();
@@ -139,6 +140,22 @@ void TestOwnWindowEntry::twoDigitsDeliverAtOnce()
     QVERIFY(!desk.entry().pasteWaiting());
     QVERIFY(desk.wait(50).isEmpty());
     QVERIFY(desk.infoLines().isEmpty());
+}
+
+void TestOwnWindowEntry::caretGoesBackAfterThePaste()
+{
+    Desk desk;
+    desk.fp.parts.snippets.setSlot(17, QStringLiteral("<b>@@cursor@@</b>"));
+    desk.entry().Start();
+    desk.type("1 7");
+    QCOMPARE(desk.fp.clipboard.text, QStringLiteral("<b></b>"));
+    QVERIFY(desk.fp.input.calls.isEmpty());
+    // Only once the paste keys went to the editor.
+    QCOMPARE(desk.wait(200), PasteKeys + QStringList{"caret left 4"});
+    // The next snippet has no mark: the paste alone.
+    desk.entry().Start();
+    desk.type("1 6");
+    QCOMPARE(desk.wait(200), PasteKeys);
 }
 
 void TestOwnWindowEntry::keysInTheWindow_data()

@@ -28,6 +28,11 @@ private slots:
     void timestamps_data();
     void timestamps();
     void timestampPadsEveryField();
+    void deliveryPlaceholders_data();
+    void deliveryPlaceholders();
+    void timeIsPadded();
+    void clipboardIsReadOnceAndOnlyWhenAsked();
+    void caretPressesStopAtTheLimit();
 };
 
 void TestPlaceholders::expands_data()
@@ -236,6 +241,119 @@ void TestPlaceholders::timestampPadsEveryField()
     const FakeClock early(at(987, 12, 31, 0, 0, 0));
     QCOMPARE(MakeTimestamp(QStringLiteral("datetime"), QStringLiteral("T"), dash, dot, early),
              QStringLiteral("0987-12-31T00.00.00"));
+}
+
+void TestPlaceholders::deliveryPlaceholders_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("cursor");
+    QTest::addColumn<int>("presses");
+
+    const auto row = [](const char* name, const QString& text, const QString& clipboard, const QString& expected,
+                        int cursor = -1, int presses = 0) {
+        QTest::newRow(name) << text << clipboard << expected << cursor << presses;
+    };
+    const QString none;
+    // The time is a form of the first placeholder: the date's rules hold for it.
+    row("time", "at @@HH:mm@@", none, "at 14:07");
+    row("time copies", "@@HH:mm@@-@@HH:mm@@", none, "14:07-14:07");
+    row("time first, date stays", "@@HH:mm@@ on @@d.m.yyyy@@", none, "14:07 on @@d.m.yyyy@@");
+    row("date first, time stays", "@@d.m.yyyy@@ at @@HH:mm@@", none, "05.03.2024 at @@HH:mm@@");
+    row("lowercase hh is a date", "@@hh:mm@@", none, "05.03.2024");
+    row("time with more is a date", "@@HH:mm Uhr@@", none, "05.03.2024");
+    // The clipboard's text, wherever the mark stands, never expanded itself.
+    row("clipboard", "Re: @@clipboard@@!", "Offer 12", "Re: Offer 12!");
+    row("clipboard copies", "@@clipboard@@/@@clipboard@@", "ab", "ab/ab");
+    row("clipboard empty", "[@@clipboard@@]", "", "[]");
+    row("clipboard holding a placeholder", "@@clipboard@@", "@@d.m.yyyy@@", "@@d.m.yyyy@@");
+    row("clipboard holding the date's copy", "@@d.m.yyyy@@ @@clipboard@@", "@@d.m.yyyy@@",
+        "05.03.2024 @@d.m.yyyy@@");
+    row("clipboard holding a cursor mark", "@@clipboard@@", "x@@cursor@@", "x@@cursor@@");
+    row("date after the clipboard", "@@clipboard@@ @@d.m.yyyy@@", "a", "a 05.03.2024");
+    row("capital Clipboard is a date", "@@Clipboard@@", "a", "03/05/2024");
+    row("clipboard inside a date token", "@@abc@@clipboard@@", "a", "03/05/2024clipboard@@");
+    // The cursor mark goes; the caret comes back over what follows it on its line.
+    row("cursor", "Dear @@cursor@@,", none, "Dear ,", 5, 1);
+    row("cursor at the end", "abc@@cursor@@", none, "abc", 3, 0);
+    row("cursor at the start", "@@cursor@@abc", none, "abc", 0, 3);
+    row("only the first cursor counts", "a@@cursor@@b@@cursor@@c", none, "abc", 1, 2);
+    row("line break after the cursor", "a@@cursor@@b\r\nc", none, "ab\r\nc", 1, 0);
+    row("lone LF after the cursor", "a@@cursor@@b\nc", none, "ab\nc", 1, 0);
+    row("line break before the cursor", "a\r\nb@@cursor@@cd", none, "a\r\nbcd", 4, 2);
+    row("tab counts once", "@@cursor@@\tx", none, "\tx", 0, 2);
+    row("combined characters count once", QString::fromUtf8("@@cursor@@e\u0301\U0001F44D\U0001F3FDx"), none,
+        QString::fromUtf8("e\u0301\U0001F44D\U0001F3FDx"), 0, 3);
+    row("date after the cursor", "@@cursor@@ @@d.m.yyyy@@", none, " 05.03.2024", 0, 11);
+    row("time after the cursor", "@@cursor@@@@HH:mm@@", none, "14:07", 0, 5);
+    row("clipboard after the cursor", "@@cursor@@ @@clipboard@@", "ab", " ab", 0, 3);
+    row("clipboard line break after the cursor", "@@cursor@@@@clipboard@@", "a\nb", "a\nb", 0, 0);
+    row("cursor inside a date token", "@@abc@@cursor@@", none, "03/05/2024cursor@@");
+    row("cursor after a short token", "@@ab@@cursor@@", none, "@@ab", 4, 0);
+    row("capital Cursor is a date", "x@@Cursor@@", none, "x03/05/2024");
+    // Without the new marks nothing changed.
+    row("date alone", "From @@d.m.yyyy@@ to @@m/d/yyyy@@", "a", "From 05.03.2024 to @@m/d/yyyy@@");
+}
+
+void TestPlaceholders::deliveryPlaceholders()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, clipboard);
+    QFETCH(QString, expected);
+    QFETCH(int, cursor);
+    QFETCH(int, presses);
+    FakeClock clock(at(2024, 3, 5));
+    const ExpandedSnippet snippet = ExpandSnippet(text, clock, [&clipboard] { return clipboard; });
+    QCOMPARE(snippet.text, expected);
+    QCOMPARE(snippet.cursor, qsizetype(cursor));
+    QCOMPARE(CaretLeftPresses(snippet), presses);
+    QVERIFY(clock.reads() <= 1);
+    // The plain expansion gives the same text with an empty clipboard.
+    if (!text.contains(QLatin1String("@@clipboard@@")))
+        QCOMPARE(ExpandPlaceholders(text, clock), expected);
+}
+
+void TestPlaceholders::timeIsPadded()
+{
+    QCOMPARE(ExpandPlaceholders(QStringLiteral("@@HH:mm@@"), FakeClock(at(2024, 3, 5, 9, 5, 59))),
+             QStringLiteral("09:05"));
+    QCOMPARE(ExpandPlaceholders(QStringLiteral("@@HH:mm@@"), FakeClock(at(2024, 3, 5, 0, 0, 0))),
+             QStringLiteral("00:00"));
+    QCOMPARE(ExpandPlaceholders(QStringLiteral("@@HH:mm@@"), FakeClock(at(2024, 3, 5, 23, 59, 59))),
+             QStringLiteral("23:59"));
+}
+
+void TestPlaceholders::clipboardIsReadOnceAndOnlyWhenAsked()
+{
+    const FakeClock clock(at(2024, 3, 5));
+    int reads = 0;
+    const ClipboardTextSource source = [&reads] {
+        ++reads;
+        return QStringLiteral("c%1").arg(reads);
+    };
+    QCOMPARE(ExpandSnippet(QStringLiteral("@@d.m.yyyy@@ @@cursor@@ x"), clock, source).text,
+             QStringLiteral("05.03.2024  x"));
+    QCOMPARE(reads, 0);
+    QCOMPARE(ExpandSnippet(QStringLiteral("@@clipboard@@ @@clipboard@@ @@clipboard@@"), clock, source).text,
+             QStringLiteral("c1 c1 c1"));
+    QCOMPARE(reads, 1);
+    // No source: the empty text.
+    QCOMPARE(ExpandSnippet(QStringLiteral("<@@clipboard@@>"), clock).text, QStringLiteral("<>"));
+}
+
+void TestPlaceholders::caretPressesStopAtTheLimit()
+{
+    const FakeClock clock(at(2024, 3, 5));
+    const QString atLimit = QStringLiteral("@@cursor@@") + QString(MaxCaretLeftPresses, QLatin1Char('x'));
+    QCOMPARE(CaretLeftPresses(ExpandSnippet(atLimit, clock)), MaxCaretLeftPresses);
+    // Past it, a caret sent that far would crawl: it stays at the end.
+    QCOMPARE(CaretLeftPresses(ExpandSnippet(atLimit + QLatin1Char('x'), clock)), 0);
+    // A long snippet keeps its place and expands whole.
+    const QString longText = QString(1 << 20, QLatin1Char('a')) + QStringLiteral("@@cursor@@b");
+    const ExpandedSnippet expanded = ExpandSnippet(longText, clock);
+    QCOMPARE(expanded.text.size(), qsizetype((1 << 20) + 1));
+    QCOMPARE(CaretLeftPresses(expanded), 1);
 }
 
 QTEST_GUILESS_MAIN(TestPlaceholders)

@@ -109,9 +109,10 @@ QString settledTextOf(const QString& path, int quietMs = 700)
     return last;
 }
 
-// Quillbox with the "AltGr" option on, in a folder of its own; slot n holds "Snippet n".
+// Quillbox with the "AltGr" option on, in a folder of its own; slot n holds "Snippet n" unless
+// `texts` gives it another.
 struct Program {
-    explicit Program(bool topmost = true, const QString& moreSettings = {})
+    explicit Program(bool topmost = true, const QString& moreSettings = {}, const QHash<int, QString>& texts = {})
     {
         writeFile(dir.path() + QStringLiteral("/_Settings/Settings.txt"),
                   QStringLiteral("Language = English\nStartPosition = 0,0\nAltGr = True\nTopmost = %1\n")
@@ -119,7 +120,9 @@ struct Program {
                       moreSettings);
         QString set;
         for (int n = 1; n <= 51; ++n)
-            set += QStringLiteral("#%1: Snippet %2\n").arg(n, 2, 10, QLatin1Char('0')).arg(n);
+            set += QStringLiteral("#%1: %2\n")
+                       .arg(n, 2, 10, QLatin1Char('0'))
+                       .arg(texts.value(n, QStringLiteral("Snippet %1").arg(n)));
         writeFile(dir.path() + QStringLiteral("/_SnippetFiles/+Default.txt"), set);
         quillbox = std::make_unique<RunningQuillbox>(dir.path(), QStringLiteral(QUILLBOX_BINARY));
     }
@@ -217,6 +220,8 @@ private slots:
     void strayTapLosesNothing();
     void fastTypingOnTheUsersKeyboard_data();
     void fastTypingOnTheUsersKeyboard();
+    void caretGoesBackToTheCursorMark_data();
+    void caretGoesBackToTheCursorMark();
     void usersClipboardComesBackAfterThePaste();
     void ctrlAltClickStartsNothing();
     void numberWithoutSnippetPastesNothing();
@@ -337,6 +342,42 @@ void TestX11Entry::fastTypingOnTheUsersKeyboard()
     // Every key reaches the editor once, in the order typed, and none is left down.
     typist(tap(QStringLiteral("us")) + pause(30) + keys);
     QCOMPARE(fetching ? editor->settledText() : terminal->settledText(), expected);
+}
+
+void TestX11Entry::caretGoesBackToTheCursorMark_data()
+{
+    QTest::addColumn<bool>("ownKeyboard"); // typed on a keyboard of the user's own, else through XTEST
+    QTest::addColumn<QStringList>("keys"); // typed 30 ms after the tap
+    QTest::addColumn<QString>("later");    // typed once the paste has settled
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("typing on at once") << true << fast({QStringLiteral("4"), QStringLiteral("2"), QStringLiteral("h"),
+                                                         QStringLiteral("i")})
+                                       << QString() << "<b>hi</b> \u00e9t\u00e9";
+    QTest::newRow("typing after the paste")
+        << false << typed({QStringLiteral("4"), QStringLiteral("2")}) << "x" << "<b>x</b> \u00e9t\u00e9";
+}
+
+void TestX11Entry::caretGoesBackToTheCursorMark()
+{
+    QFETCH(bool, ownKeyboard);
+    QFETCH(QStringList, keys);
+    QFETCH(QString, later);
+    QFETCH(QString, expected);
+    // The editor fetches the paste late: the caret keys must wait for it, or they move the caret
+    // before the text arrives.
+    Program program(true, {}, {{42, QString::fromUtf8("<b>@@cursor@@</b> \u00e9t\u00e9")}});
+    FetchingEditor editor(program.dir.filePath(QStringLiteral("typed.txt")));
+    QVERIFY(!editor.window.isEmpty());
+    const QStringList steps = tap(QStringLiteral("us")) + pause(30) + keys;
+    if (ownKeyboard)
+        typist(steps);
+    else
+        xdotool(steps);
+    if (!later.isEmpty()) {
+        QCOMPARE(editor.settledText(), QString::fromUtf8("<b></b> \u00e9t\u00e9"));
+        xdotool({QStringLiteral("type"), later});
+    }
+    QCOMPARE(editor.settledText(), expected);
 }
 
 void TestX11Entry::usersClipboardComesBackAfterThePaste()

@@ -186,6 +186,7 @@ void AltGrEntry::endEntry(EntryEnd how)
         // keyboard stays taken until every key passed on is up, then they all go on, in order.
         m_draining = true;
         m_drainPaste = delivered;
+        m_drainCaretLeft = delivered ? m_delivery.caretLeftPresses() : 0;
         m_drainUntil = m_tick + DrainTicks;
         if (!passedOnKeyDown())
             finishDraining();
@@ -233,6 +234,11 @@ void AltGrEntry::finishDraining()
     std::vector<KeyEvent> passOn;
     passOn.swap(m_passOn);
     m_input.handBackKeyboard(std::move(passOn), paste);
+    // The caret goes back to where the snippet's "@@cursor@@" stood, within its last line.
+    const int caretLeft = m_drainCaretLeft;
+    m_drainCaretLeft = 0;
+    if (paste && caretLeft > 0)
+        m_input.sendCaretLeft(caretLeft);
 }
 
 QString AltGrEntry::unavailableLine() const

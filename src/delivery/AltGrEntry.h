@@ -114,6 +114,7 @@ private:
     static constexpr quint64 DrainTicks = 2;
     bool m_draining = false;
     bool m_drainPaste = false;
+    int m_drainCaretLeft = 0; // Left presses after the paste ("@@cursor@@")
     quint64 m_drainUntil = 0;
     std::function<void(bool)> m_runningObserver;
 };

@@ -23,14 +23,19 @@ QString lineSnippet(const QString& line)
 
 } // namespace
 
-bool Delivery::put(const QString& text, ClipboardTarget target)
+bool Delivery::put(const QString& text, ClipboardTarget target, int caretLeft)
 {
-    return PutTextOnClipboard(m_clipboard, m_reporter, m_texts, text, target);
+    const bool taken = PutTextOnClipboard(m_clipboard, m_reporter, m_texts, text, target);
+    m_caretLeft = taken ? caretLeft : 0;
+    return taken;
 }
 
 bool Delivery::deliverExpanded(const QString& text, ClipboardTarget target)
 {
-    return put(ExpandPlaceholders(text, m_clock), target);
+    // "@@clipboard@@" takes what the clipboard holds before the snippet replaces it.
+    const ExpandedSnippet expanded =
+        ExpandSnippet(text, m_clock, [this] { return m_clipboard.readText().value_or(QString()); });
+    return put(expanded.text, target, CaretLeftPresses(expanded));
 }
 
 bool Delivery::emptySlot(int n)

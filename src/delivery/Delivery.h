@@ -42,6 +42,10 @@ public:
                               ClipboardTarget target = ClipboardTarget::Clipboard,
                               bool zeroNeedsSelection = false);
 
+    // The Left arrow presses that bring an editor's caret back to where "@@cursor@@" stood in the
+    // text the last delivery handed to the clipboard, once it is pasted; 0: none.
+    int caretLeftPresses() const { return m_caretLeft; }
+
     // What the clipboard and the PRIMARY selection hold now, to put it back after a paste.
     ClipboardContents clipboardContents() { return m_clipboard.contents(); }
     void restoreClipboard(const ClipboardContents& contents) { m_clipboard.restore(contents); }
@@ -51,11 +55,12 @@ private:
     bool emptySlot(int n);
     bool deliverExpanded(const QString& text, ClipboardTarget target = ClipboardTarget::Clipboard);
     void wrongInput(int number);
-    bool put(const QString& text, ClipboardTarget target);
+    bool put(const QString& text, ClipboardTarget target, int caretLeft = 0);
 
     const SnippetList& m_list;
     ClipboardService& m_clipboard;
     Reporter& m_reporter;
     const TextTables& m_texts;
     const Clock& m_clock;
+    int m_caretLeft = 0;
 };

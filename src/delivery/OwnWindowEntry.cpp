@@ -65,6 +65,7 @@ void OwnWindowEntry::finish(bool deliver)
                                           finished.phase, finished.firstDigit, finished.secondDigit,
                                           /*slot51Unexpanded*/ true, ClipboardTarget::ClipboardAndSelection,
                                           /*zeroNeedsSelection*/ true);
+    m_caretLeft = delivered ? m_delivery.caretLeftPresses() : 0;
     if (!delivered) {
         changed(); // the window closes: the desktop gives the focus back to the editor
         return;
@@ -98,6 +99,8 @@ void OwnWindowEntry::lookForEditor()
     if (reachable) {
         m_focusWait->stop();
         m_input.sendPasteKeys();
+        if (m_caretLeft > 0)
+            m_input.sendCaretLeft(m_caretLeft);
         return;
     }
     // Timed by the clock: a busy event loop looks less often than asked.

@@ -75,5 +75,6 @@ private:
     std::unique_ptr<Timer> m_closing;
     std::unique_ptr<Timer> m_focusWait;
     qint64 m_focusDeadline = 0; // on m_clock
+    int m_caretLeft = 0;        // Left presses after the paste keys ("@@cursor@@")
     std::function<void(const NumberEntry&)> m_observer;
 };

@@ -4,6 +4,7 @@
 #include "platform/Clock.h"
 
 #include <QStringMatcher>
+#include <QTextBoundaryFinder>
 
 namespace {
 
@@ -80,41 +81,119 @@ QString FormatDate(DateForm form, const QDate& date)
 
 QString ExpandPlaceholders(const QString& text, const Clock& clock)
 {
-    const QLatin1String mark("@@");
-    const qsizetype open = text.indexOf(mark);
-    if (open < 0)
-        return text;
-    const qsizetype tokenStart = open + 2;
-    // Only the first "@@" may open a placeholder; its closing mark is the next "@@".
-    const qsizetype close = text.indexOf(mark, tokenStart);
-    if (close < 0 || close - tokenStart < 3)
-        return text;
+    return ExpandSnippet(text, clock).text;
+}
 
-    const QStringView token = QStringView(text).mid(tokenStart, close - tokenStart);
-    const QString placeholder = QStringView(text).mid(open, close + 2 - open).toString();
-    const QString replacement = FormatDate(ChooseDateForm(token), clock.localNow().date());
+ExpandedSnippet ExpandSnippet(const QString& text, const Clock& clock, const ClipboardTextSource& clipboardText)
+{
+    const QLatin1String mark("@@");
+    const QString clipboardMark = QStringLiteral("@@clipboard@@");
+    const QString cursorMark = QStringLiteral("@@cursor@@");
+    ExpandedSnippet result;
+    if (!text.contains(mark)) {
+        result.text = text;
+        return result;
+    }
+
+    // The date's placeholder opens at the first "@@" that opens no clipboard or cursor mark; its
+    // closing mark is the next "@@", and no later "@@" may open one.
+    qsizetype open = text.indexOf(mark);
+    for (;;) {
+        const QStringView rest = QStringView(text).mid(open);
+        if (rest.startsWith(clipboardMark))
+            open = text.indexOf(mark, open + clipboardMark.size());
+        else if (rest.startsWith(cursorMark))
+            open = text.indexOf(mark, open + cursorMark.size());
+        else
+            break;
+        if (open < 0)
+            break;
+    }
+    QString placeholder;
+    QString replacement;
+    if (open >= 0) {
+        const qsizetype tokenStart = open + 2;
+        const qsizetype close = text.indexOf(mark, tokenStart);
+        if (close >= 0 && close - tokenStart >= 3) {
+            const QStringView token = QStringView(text).mid(tokenStart, close - tokenStart);
+            placeholder = QStringView(text).mid(open, close + 2 - open).toString();
+            const QDateTime now = clock.localNow();
+            replacement = token == QLatin1String("HH:mm")
+                              ? FormatZeroPadded(now.time().hour(), 2) + QLatin1Char(':') +
+                                    FormatZeroPadded(now.time().minute(), 2)
+                              : FormatDate(ChooseDateForm(token), now.date());
+        }
+    }
+
+    // What each kind of mark becomes, and where it next occurs from the point copied so far.
+    enum Kind { Date, Clipboard, Cursor, KindCount };
+    const QStringMatcher matchers[KindCount] = {QStringMatcher(placeholder), QStringMatcher(clipboardMark),
+                                                QStringMatcher(cursorMark)};
+    const qsizetype lengths[KindCount] = {placeholder.size(), clipboardMark.size(), cursorMark.size()};
+    qsizetype next[KindCount] = {placeholder.isEmpty() ? -1 : open, matchers[Clipboard].indexIn(text, 0),
+                                 matchers[Cursor].indexIn(text, 0)};
+    bool clipboardRead = false;
+    QString clipboard;
 
     // Left to right without overlap, copying each stretch once: linear in the text's length
-    // however many copies of the placeholder it holds. The result is sized up front, so a
-    // long snippet is not reallocated while it grows.
-    const QStringMatcher matcher(placeholder);
-    qsizetype resultSize = text.size();
-    if (replacement.size() > placeholder.size()) {
-        qsizetype copies = 0;
-        for (qsizetype at = open; at >= 0; at = matcher.indexIn(text, at + placeholder.size()))
-            ++copies;
-        resultSize += copies * (replacement.size() - placeholder.size());
-    }
-    QString result;
-    result.reserve(resultSize);
+    // however many marks it holds. The text is copied into space reserved up front.
+    QString& out = result.text;
+    out.reserve(text.size() + (next[Date] >= 0 ? replacement.size() : 0));
     qsizetype copied = 0;
-    for (qsizetype at = open; at >= 0; at = matcher.indexIn(text, copied)) {
-        result.append(QStringView(text).mid(copied, at - copied));
-        result.append(replacement);
-        copied = at + placeholder.size();
+    for (;;) {
+        int kind = -1;
+        for (int k = 0; k < KindCount; ++k) {
+            if (next[k] >= 0 && next[k] < copied)
+                next[k] = matchers[k].indexIn(text, copied);
+            if (next[k] >= 0 && (kind < 0 || next[k] < next[kind]))
+                kind = k;
+        }
+        if (kind < 0)
+            break;
+        out.append(QStringView(text).mid(copied, next[kind] - copied));
+        switch (kind) {
+        case Date:
+            out.append(replacement);
+            break;
+        case Clipboard:
+            if (!clipboardRead) {
+                clipboardRead = true;
+                if (clipboardText)
+                    clipboard = clipboardText();
+            }
+            out.append(clipboard);
+            break;
+        case Cursor:
+            if (result.cursor < 0)
+                result.cursor = out.size();
+            break;
+        }
+        copied = next[kind] + lengths[kind];
     }
-    result.append(QStringView(text).mid(copied));
+    out.append(QStringView(text).mid(copied));
     return result;
+}
+
+int CaretLeftPresses(const ExpandedSnippet& snippet)
+{
+    if (snippet.cursor < 0 || snippet.cursor > snippet.text.size())
+        return 0;
+    const QStringView tail = QStringView(snippet.text).mid(snippet.cursor);
+    // Line breaks as editors take them: the caret would have to go up a line.
+    static const char16_t breaks[] = {u'\n', u'\r', u'\v', u'\f', u'\u0085', u'\u2028', u'\u2029'};
+    for (const char16_t c : breaks)
+        if (tail.contains(QChar(c)))
+            return 0;
+    if (tail.isEmpty())
+        return 0;
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, tail.constData(), tail.size());
+    int presses = 0;
+    while (graphemes.toNextBoundary() >= 0) {
+        ++presses;
+        if (presses > MaxCaretLeftPresses)
+            return 0;
+    }
+    return presses;
 }
 
 QString MakeTimestamp(const QString& kind, const QString& middle, const QString& dateSeparator,

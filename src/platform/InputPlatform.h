@@ -132,6 +132,11 @@ public:
 
     // The keys that paste the selection into the focused window (Shift+Insert).
     virtual void sendPasteKeys() = 0;
+    // Moves the focused window's caret `presses` characters to the left: as many presses of the Left
+    // arrow key, sent as the program's own keys, after the paste keys just sent (by sendPasteKeys
+    // or handBackKeyboard). They wait for the focused window to fetch the pasted selection where
+    // the backend can tell (a short while at most), so they never overtake the paste. Here: none.
+    virtual void sendCaretLeft(int presses) { (void)presses; }
     // Runs `done` once, from the event loop: true a moment after the program that owns `window`
     // asked for the text of the CLIPBOARD or PRIMARY selection this program holds (the editor
     // fetching a pasted snippet), false once `timeoutMs` have passed without that. Here: false at

@@ -1,6 +1,7 @@
 // An editor that pastes as many toolkits do: Shift+Insert asks for the CLIPBOARD and goes on
 // handling keys; the text is put at the caret when the answer comes. Keys typed right after the
-// paste keys therefore land before the pasted text unless they arrive after the answer.
+// paste keys therefore land before the pasted text unless they arrive after the answer. Left
+// moves the caret one character back; what is typed or pasted goes in at the caret.
 //
 //   async_editor TITLE OUTPUT_FILE
 //
@@ -51,6 +52,11 @@ int main(int argc, char** argv)
     const Atom property = XInternAtom(display, "ASYNC_EDITOR_PASTE", False);
 
     std::string text;
+    size_t caret = 0; // a byte offset at the start of a UTF-8 character
+    const auto insert = [&text, &caret](const char* bytes, size_t length) {
+        text.insert(caret, bytes, length);
+        caret += length;
+    };
     save(argv[2], text);
     for (;;) {
         XEvent event;
@@ -63,8 +69,13 @@ int main(int argc, char** argv)
                 XConvertSelection(display, clipboard, utf8, property, window, event.xkey.time);
                 continue;
             }
+            if (sym == XK_Left) {
+                while (caret > 0 && (static_cast<unsigned char>(text[--caret]) & 0xC0) == 0x80) {
+                }
+                continue;
+            }
             if (length > 0 && typed[0] >= 0x20)
-                text.append(typed, static_cast<size_t>(length));
+                insert(typed, static_cast<size_t>(length));
             save(argv[2], text);
         } else if (event.type == SelectionNotify && event.xselection.property != 0) {
             Atom type = 0;
@@ -75,7 +86,7 @@ int main(int argc, char** argv)
             if (XGetWindowProperty(display, window, property, 0, 1 << 20, True, AnyPropertyType, &type,
                                    &format, &count, &after, &data) == Success &&
                 data != nullptr) {
-                text.append(reinterpret_cast<const char*>(data), count);
+                insert(reinterpret_cast<const char*>(data), count);
                 XFree(data);
             }
             save(argv[2], text);

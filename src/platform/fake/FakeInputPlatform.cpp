@@ -107,6 +107,11 @@ void FakeInputPlatform::sendPasteKeys()
     calls << QStringLiteral("paste keys");
 }
 
+void FakeInputPlatform::sendCaretLeft(int presses)
+{
+    calls << QStringLiteral("caret left %1").arg(presses);
+}
+
 void FakeInputPlatform::press(int virtualKey)
 {
     m_history.push_back({virtualKey, true, false, unsigned(virtualKey), 0, grabbed});

@@ -40,6 +40,8 @@ public:
     }
     void activate(WindowId window, int timeoutMs = 0, ActivationDone done = {}) override;
     void sendPasteKeys() override;
+    // Recorded as "caret left N".
+    void sendCaretLeft(int presses) override;
     void whenSelectionFetched(WindowId window, int timeoutMs, FetchDone done) override;
     // Ends every wait for a fetch: the editor fetched the selection (true), or the time is up.
     void selectionFetched(bool fetched);

@@ -3,6 +3,7 @@
 #include "platform/InputPlatform.h"
 #include "platform/KeysymKeyboard.h"
 
+#include <QObject>
 #include <QString>
 
 #include <memory>
@@ -52,10 +53,13 @@ public:
     // Shift+Insert through the lent keyboard (Ctrl+V where its keymap has no Insert key); else
     // XWayland's paste keys.
     void sendPasteKeys() override;
+    // Through the same keyboard as the paste keys, a moment after them; else XWayland's.
+    void sendCaretLeft(int presses) override;
 
 private:
     bool keyboardTypes() const { return m_keyboard && m_keyboard->pasteWay() != PasteWay::None; }
 
     std::unique_ptr<InputPlatform> m_xwayland;
     std::unique_ptr<KeysymKeyboard> m_keyboard;
+    QObject m_context; // the caret keys' wait dies with the platform
 };

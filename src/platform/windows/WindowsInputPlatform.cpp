@@ -54,6 +54,7 @@ constexpr int HandBackRounds = 8;
 
 constexpr unsigned WinShiftScan = 0x2A;
 constexpr unsigned WinInsertScan = 0x52;
+constexpr unsigned WinLeftScan = 0x4B;
 
 HWND toHwnd(WindowId window)
 {
@@ -539,6 +540,20 @@ void WindowsInputPlatform::sendPasteKeys()
 {
     qCDebug(traceWindows, "paste keys Shift+Insert to 0x%llx", focusedWindow());
     sendShiftInsert();
+}
+
+void WindowsInputPlatform::sendCaretLeft(int presses)
+{
+    if (presses <= 0)
+        return;
+    qCDebug(traceWindows, "caret keys: %d Left presses to 0x%llx", presses, focusedWindow());
+    std::vector<SentKey> keys;
+    keys.reserve(size_t(presses) * 2);
+    for (int i = 0; i < presses; ++i) {
+        keys.push_back({VK_LEFT, WinLeftScan, true, false});
+        keys.push_back({VK_LEFT, WinLeftScan, true, true});
+    }
+    sendKeys(keys);
 }
 
 std::unique_ptr<InputPlatform> createWindowsInputPlatform()

@@ -51,6 +51,9 @@ public:
     void activate(WindowId window, int timeoutMs = 0, ActivationDone done = {}) override;
     // Shift+Insert through SendInput.
     void sendPasteKeys() override;
+    // Left presses through SendInput, tagged as ours like the paste keys and sent right after them:
+    // a Windows editor reads the clipboard as it handles Shift+Insert, before the keys that follow.
+    void sendCaretLeft(int presses) override;
     // whenSelectionFetched keeps the interface's answer (false at once): Qt renders the clipboard
     // through an OLE data object of its own, so nothing here sees the editor fetch the snippet.
 

@@ -242,6 +242,7 @@ struct X11InputPlatform::State {
     bool handingBack = false;
     int handBackCount = 0; // which hand-back a wait belongs to
     std::vector<KeyEvent> handBackKeys;
+    int handBackCaretLeft = 0; // Left presses to send before handBackKeys
     std::unique_ptr<SelectionFetchFilter> fetchFilter;
     // Who waits for a program to fetch the selection: the program (the part of its windows' ids
     // that names it), whether it did, and the timer that ends the wait.
@@ -555,6 +556,8 @@ struct X11InputPlatform::State {
     {
         if (!handingBack)
             return;
+        sendCaretLeft(handBackCaretLeft);
+        handBackCaretLeft = 0;
         TypedKeys typed;
         std::vector<KeyEvent> keys;
         keys.swap(handBackKeys);
@@ -587,6 +590,21 @@ struct X11InputPlatform::State {
                 wait.fetched = true;
                 wait.timer->start(AfterFetchMilliseconds);
             }
+    }
+
+    // Presses and releases of the Left arrow key, as if typed.
+    void sendCaretLeft(int presses)
+    {
+        const KeyCode left = keycodeFor(XK_Left);
+        if (presses <= 0 || left == 0)
+            return;
+        qCDebug(traceX11, "caret keys: %d Left presses", presses);
+        ErrorTrap trap(main);
+        for (int i = 0; i < presses; ++i) {
+            XTestFakeKeyEvent(main, left, True, CurrentTime);
+            XTestFakeKeyEvent(main, left, False, CurrentTime);
+        }
+        XFlush(main);
     }
 
     // The key that carries the keysym, on its first level if any key does; 0 when none does.
@@ -884,6 +902,26 @@ void X11InputPlatform::sendPasteKeys()
     XTestFakeKeyEvent(s.main, insert, False, CurrentTime);
     XTestFakeKeyEvent(s.main, shift, False, CurrentTime);
     XFlush(s.main);
+}
+
+void X11InputPlatform::sendCaretLeft(int presses)
+{
+    State& s = *m_state;
+    if (presses <= 0)
+        return;
+    // A hand-back waiting for the editor's fetch sends them first when it ends.
+    if (s.handingBack) {
+        s.handBackCaretLeft = presses;
+        return;
+    }
+    // Editors fetch the pasted text after the paste keys: moved before it arrives, the caret would
+    // take the text along. Not fetched in time: sent all the same.
+    State* state = &s;
+    const int count = s.handBackCount;
+    whenSelectionFetched(focusedWindow(), FetchWaitMilliseconds, [state, count, presses](bool) {
+        if (state->handBackCount == count && !state->handingBack)
+            state->sendCaretLeft(presses);
+    });
 }
 
 void X11InputPlatform::setKeyListener(std::function<void()> arrived)

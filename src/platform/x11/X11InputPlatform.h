@@ -70,6 +70,8 @@ public:
     void activate(WindowId window, int timeoutMs = 0, ActivationDone done = {}) override;
     // Shift+Insert through XTEST, on the keys the current mapping puts them on.
     void sendPasteKeys() override;
+    // XTEST presses of Left; during a hand-back, sent right before the keys handed back.
+    void sendCaretLeft(int presses) override;
     // Told by the toolkit's connection, which owns the selections: a request from any window of
     // the program that made `window` counts.
     void whenSelectionFetched(WindowId window, int timeoutMs, FetchDone done) override;
