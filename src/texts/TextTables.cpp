@@ -181,6 +181,8 @@ TextTableSet makeEnglish()
     t.NoticeTable << QStringLiteral(
         "The desktop bound no shortcut to the snippet entry: bind the command quillbox --entry to a key in "
         "the desktop's shortcut settings.");
+    t.NoticeTable << QStringLiteral("copied #%1: %2");
+    t.NoticeTable << QStringLiteral("The set %1 used last cannot be opened: %2 was opened instead.");
     return t;
 }
 
@@ -374,6 +376,9 @@ TextTableSet makeGerman()
     t.NoticeTable << QStringLiteral(
         "Der Desktop hat der Textausschnitt-Eingabe kein Tastenkürzel zugewiesen: weisen Sie den Befehl "
         "quillbox --entry in den Tastenkürzel-Einstellungen des Desktops einer Taste zu.");
+    t.NoticeTable << QStringLiteral("kopiert #%1: %2");
+    t.NoticeTable << QStringLiteral("Die zuletzt benutzte Datei %1 lässt sich nicht öffnen: stattdessen wurde %2 "
+                                    "geöffnet.");
     return t;
 }
 
@@ -413,6 +418,8 @@ QStringList englishLabels()
         QStringLiteral("Keep my clipboard after a paste"),
         QStringLiteral("After a snippet is pasted into another program, the clipboard gets back what it "
                        "held before, once that program has taken the snippet"),
+        QStringLiteral("Keep running in the tray when closed"),
+        QStringLiteral("Quit"),
     };
 }
 
@@ -451,6 +458,8 @@ QStringList germanLabels()
         QStringLiteral("Nachdem ein Textausschnitt in ein anderes Programm eingefügt wurde, erhält die "
                        "Zwischenablage zurück, was sie vorher enthielt, sobald das Programm den "
                        "Textausschnitt übernommen hat"),
+        QStringLiteral("Beim Schließen im Infobereich weiterlaufen"),
+        QStringLiteral("Beenden"),
     };
 }
 

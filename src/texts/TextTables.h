@@ -88,6 +88,8 @@ enum class Notice {
     PastePermissionAskedEachStart,
     PastePermissionWithoutAsking,
     EntryShortcutNotBound,
+    SnippetCopied,     // %1: the line's two digits, %2: the first characters of the text
+    LastSetNotOpened,  // %1: the set's name as kept, %2: the set opened instead
 };
 
 // Keys of the label table: the window's labels and the names screen readers give its controls.
@@ -122,6 +124,8 @@ enum class Lbl {
     RestoreClipboardBox,
     RestoreClipboardName,
     RestoreClipboardTip,
+    TrayKeepRunning,
+    TrayQuit,
 };
 
 constexpr int MessageTableSize = 12;
@@ -129,8 +133,8 @@ constexpr int CommandTableSize = 11;
 constexpr int FixedCommandCount = 10;
 constexpr int ToolTipTableSize = 15;
 constexpr int CaptionTableSize = 8;
-constexpr int NoticeTableSize = 52;
-constexpr int LabelTableSize = 30;
+constexpr int NoticeTableSize = 54;
+constexpr int LabelTableSize = 32;
 
 // One language's version of the tables.
 struct TextTableSet {
