@@ -351,7 +351,7 @@ void SnippetFiles::StartUpFiles(Settings& settings, TextTables& texts)
             lastSetRead = true;
         } else {
             lastSetLine = texts.notice(Notice::LastSetNotOpened)
-                              .arg(settings.LastSet, displayFileName(set.ActiveFilePath));
+                              .arg(settings.LastSet, displayFileName(QFileInfo(set.ActiveFilePath).fileName()));
         }
     }
 
