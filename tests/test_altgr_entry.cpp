@@ -4,6 +4,7 @@
 
 #include "platform/VirtualKeys.h"
 #include "program/fake/FakeProgram.h"
+#include "support/CopiedLines.h"
 
 #include <QtTest>
 
@@ -201,7 +202,7 @@ void TestAltGrEntry::tapTakesTheKeyboardAndLeavesTheFocus()
     QCOMPARE(desk.altGr(), Grab);
     QVERIFY(desk.input().grabbed);
     QCOMPARE(desk.input().foreground, Editor);
-    QCOMPARE(desk.parts().reporter.info.lines(), QStringList{Recognized});
+    QCOMPARE(otherThanCopied(desk.parts().reporter.info.lines()), QStringList{Recognized});
     QCOMPARE(desk.fp.clipboard.text, QStringLiteral("old clipboard"));
     QVERIFY(desk.parts().altGrEntry.entryRunning());
 }
@@ -237,7 +238,7 @@ void TestAltGrEntry::modifierTap()
     QFETCH(bool, starts);
     Desk desk;
     QCOMPARE(desk.typeNow(script), starts ? Grab : QStringList{});
-    QCOMPARE(desk.parts().reporter.info.lines(), starts ? QStringList{Recognized} : QStringList{});
+    QCOMPARE(otherThanCopied(desk.parts().reporter.info.lines()), starts ? QStringList{Recognized} : QStringList{});
     // Nothing is taken from the user's typing: digits typed next are the editor's.
     if (!starts) {
         QVERIFY(desk.typeNow("1+ 1- 2+ 2-").isEmpty());
@@ -263,7 +264,7 @@ void TestAltGrEntry::longHeldAltGrStartsOneEntry()
     QVERIFY(desk.tickUntil(StartTick + 40).isEmpty());
     QCOMPARE(desk.typeAndTick("G-"), Grab);
     QVERIFY(desk.tickUntil(StartTick + 60).isEmpty());
-    QCOMPARE(desk.parts().reporter.info.lines(), QStringList{Recognized});
+    QCOMPARE(otherThanCopied(desk.parts().reporter.info.lines()), QStringList{Recognized});
 }
 
 void TestAltGrEntry::typingAroundATapCountsOnlyAfterIt()
@@ -342,7 +343,8 @@ void TestAltGrEntry::fortyTwoPastedIntoTheEditor()
     QCOMPARE(desk.fp.clipboard.selection, QStringLiteral("Invoice of 05.03.2024"));
     QVERIFY(desk.tickUntil(desk.now() + 200).isEmpty());
     QVERIFY(desk.settle().isEmpty());
-    QCOMPARE(desk.parts().reporter.info.lines(), QStringList{Recognized});
+    QCOMPARE(otherThanCopied(desk.parts().reporter.info.lines()), QStringList{Recognized});
+    QCOMPARE(copiedLines(desk.parts().reporter.info.lines()), 1); // the gesture paste is a copy too
     QVERIFY(desk.fp.boxes.boxes().isEmpty());
 }
 
@@ -471,7 +473,7 @@ void TestAltGrEntry::endedWithoutAPaste()
     QVERIFY(desk.tickUntil(desk.now() + 150).isEmpty());
     QCOMPARE(desk.fp.clipboard.text, QStringLiteral("old clipboard"));
     QCOMPARE(desk.fp.clipboard.puts, 0);
-    QCOMPARE(desk.parts().reporter.info.lines(), QStringList{Recognized});
+    QCOMPARE(otherThanCopied(desk.parts().reporter.info.lines()), QStringList{Recognized});
     // The next tap starts a new entry.
     QCOMPARE(desk.altGr(), Grab);
 }
@@ -566,7 +568,7 @@ void TestAltGrEntry::focusMovedBeforeThePaste()
     // The number completes before the tick notices: delivered, but pasted nowhere.
     QCOMPARE(desk.digit(2), Release);
     QCOMPARE(desk.fp.clipboard.text, QStringLiteral("Snippet 42"));
-    QCOMPARE(desk.parts().reporter.info.lines(), QStringList({Recognized, FocusMoved}));
+    QCOMPARE(otherThanCopied(desk.parts().reporter.info.lines()), QStringList({Recognized, FocusMoved}));
 }
 
 void TestAltGrEntry::rejectedNumbersPasteNothing_data()
@@ -590,7 +592,7 @@ void TestAltGrEntry::rejectedNumbersPasteNothing()
     Desk desk;
     desk.altGr();
     QCOMPARE(desk.typeNow(script), Release);
-    QCOMPARE(desk.parts().reporter.info.lines(),
+    QCOMPARE(otherThanCopied(desk.parts().reporter.info.lines()),
              QStringList({Recognized, "Wrong keyboard input. Only numbers from 1 to 51 are allowed. "
                                       "The input number was : " +
                                           number}));
@@ -667,7 +669,7 @@ void TestAltGrEntry::nextEntryAfterDelivery()
     desk.digit(1);
     QCOMPARE(desk.digit(9), ReleaseAndPaste);
     QCOMPARE(desk.fp.clipboard.text, QStringLiteral("Snippet 19"));
-    QCOMPARE(desk.parts().reporter.info.lines(), QStringList({Recognized, Recognized}));
+    QCOMPARE(otherThanCopied(desk.parts().reporter.info.lines()), QStringList({Recognized, Recognized}));
 }
 
 void TestAltGrEntry::refusedClipboardPastesNothing()
@@ -716,7 +718,7 @@ void TestAltGrEntry::programAlreadyInFront()
     QVERIFY(desk.digit(3).isEmpty());
     QVERIFY(desk.tickUntil(desk.now() + 150).isEmpty());
     QCOMPARE(desk.fp.clipboard.text, QStringLiteral("Snippet 33"));
-    QVERIFY(desk.parts().reporter.info.lines().isEmpty());
+    QVERIFY(otherThanCopied(desk.parts().reporter.info.lines()).isEmpty());
 }
 
 void TestAltGrEntry::keyboardHeldElsewhereStartsNoEntry()
@@ -733,7 +735,7 @@ void TestAltGrEntry::keyboardHeldElsewhereStartsNoEntry()
     QCOMPARE(desk.settle(), QStringList{});
     QCOMPARE(desk.input().foreground, Editor);
     QCOMPARE(desk.fp.clipboard.text, QStringLiteral("old clipboard"));
-    QCOMPARE(desk.parts().reporter.info.lines(), QStringList({KeyboardHeldElsewhere, KeyboardHeldElsewhere}));
+    QCOMPARE(otherThanCopied(desk.parts().reporter.info.lines()), QStringList({KeyboardHeldElsewhere, KeyboardHeldElsewhere}));
     // Closed: the next tap takes the keyboard again.
     desk.input().grabRefused = false;
     QCOMPARE(desk.altGr(), Grab);
@@ -746,7 +748,7 @@ void TestAltGrEntry::textsFollowTheLanguage()
     desk.altGr();
     desk.input().foreground = MainWindow;
     desk.typeNow("2+ 2- 5+ 5-");
-    QCOMPARE(desk.parts().reporter.info.lines(),
+    QCOMPARE(otherThanCopied(desk.parts().reporter.info.lines()),
              QStringList({QStringLiteral("Drücken des AltGr Buttons erkannt: 2024-03-05 14.07.09"),
                           QStringLiteral("Der Textausschnitt wurde nicht eingefügt: ein anderes Fenster hat "
                                          "jetzt den Fokus.")}));
@@ -791,7 +793,7 @@ void TestAltGrEntry::optionOffTheTickIgnoresAltGr()
     desk.digit(2);
     QVERIFY(desk.tickUntil(StartTick + 250).isEmpty());
     QVERIFY(desk.input().calls.isEmpty());
-    QVERIFY(desk.parts().reporter.info.lines().isEmpty());
+    QVERIFY(otherThanCopied(desk.parts().reporter.info.lines()).isEmpty());
     QCOMPARE(desk.fp.clipboard.text, QStringLiteral("old clipboard"));
 }
 
@@ -876,7 +878,7 @@ void TestAltGrEntry::optionOnUnavailableSaysSo()
     desk.input().isAvailable = false;
     desk.input().reason = {Unavailability(why), detail};
     desk.parts().altGrEntry.AltGrOptionChanged(true);
-    QCOMPARE(desk.parts().reporter.info.lines(), QStringList{line});
+    QCOMPARE(otherThanCopied(desk.parts().reporter.info.lines()), QStringList{line});
     QVERIFY(desk.input().calls.isEmpty());
 }
 
@@ -884,7 +886,7 @@ void TestAltGrEntry::optionOnAvailableAddsNoLine()
 {
     Desk desk;
     desk.parts().altGrEntry.AltGrOptionChanged(true);
-    QVERIFY(desk.parts().reporter.info.lines().isEmpty());
+    QVERIFY(otherThanCopied(desk.parts().reporter.info.lines()).isEmpty());
     QVERIFY(desk.input().calls.isEmpty());
 }
 
@@ -894,7 +896,7 @@ void TestAltGrEntry::unavailablePlatformStepsDoNothing()
     desk.input().isAvailable = false;
     desk.type("G+ G- 4+ 4- 2+ 2-");
     QVERIFY(desk.tickUntil(StartTick + 250).isEmpty());
-    QVERIFY(desk.parts().reporter.info.lines().isEmpty());
+    QVERIFY(otherThanCopied(desk.parts().reporter.info.lines()).isEmpty());
     QCOMPARE(desk.fp.clipboard.text, QStringLiteral("old clipboard"));
     QVERIFY(desk.fp.boxes.boxes().isEmpty());
 }

@@ -1,6 +1,7 @@
 #include "window/ButtonMap.h"
 #include "delivery/Delivery.h"
 #include "program/fake/FakeProgram.h"
+#include "support/CopiedLines.h"
 #include "snippets/SnippetList.h"
 #include "support/NumberedSet.h"
 
@@ -293,7 +294,8 @@ void TestDelivery::enteredNumber()
     fp.list.selected = 12;
     fp.parts.delivery.DeliverEnteredNumber(EntryPhase(phase), first, second, slot51Unexpanded);
     QCOMPARE(fp.clipboard.text, clipboard);
-    QCOMPARE(fp.parts.reporter.info.lines(), info.isEmpty() ? QStringList() : QStringList{info});
+    QCOMPARE(otherThanCopied(fp.parts.reporter.info.lines()), info.isEmpty() ? QStringList() : QStringList{info});
+    QCOMPARE(copiedLines(fp.parts.reporter.info.lines()), clipboard == QLatin1String("old") ? 0 : 1);
 }
 
 void TestDelivery::wrongInputLineInGerman()

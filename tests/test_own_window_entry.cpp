@@ -2,6 +2,7 @@
 
 #include "platform/VirtualKeys.h"
 #include "program/fake/FakeProgram.h"
+#include "support/CopiedLines.h"
 
 #include <QtTest>
 
@@ -69,7 +70,8 @@ struct Desk {
     }
 
     OwnWindowEntry& entry() { return fp.parts.ownWindowEntry; }
-    QStringList infoLines() { return fp.parts.reporter.info.lines(); }
+    // Other than the "copied #NN" line of each delivery.
+    QStringList infoLines() { return otherThanCopied(fp.parts.reporter.info.lines()); }
 
     // Types a key script ("4 2", "S 4 E") into the entry window.
     void type(const QString& script)

@@ -2,6 +2,7 @@
 #include "window/TickEngine.h"
 #include "platform/VirtualKeys.h"
 #include "program/fake/FakeProgram.h"
+#include "support/CopiedLines.h"
 #include "snippets/SnippetList.h"
 #include "support/NumberedSet.h"
 
@@ -267,12 +268,15 @@ void TestTickEngine::windowEntry()
         fp.parts.tick.RunTick();
     }
     QCOMPARE(fp.clipboard.text, clipboard);
-    QCOMPARE(fp.parts.reporter.info.lines(), info.isEmpty() ? QStringList() : QStringList{info});
+    QCOMPARE(otherThanCopied(fp.parts.reporter.info.lines()), info.isEmpty() ? QStringList() : QStringList{info});
+
+    QCOMPARE(copiedLines(fp.parts.reporter.info.lines()), fp.clipboard.puts);
 
     const int puts = fp.clipboard.puts;
+    const qsizetype lines = fp.parts.reporter.info.lines().size();
     runTicks(fp, 120);
     QCOMPARE(fp.clipboard.puts, puts);
-    QCOMPARE(fp.parts.reporter.info.lines().size(), info.isEmpty() ? 0 : 1);
+    QCOMPARE(fp.parts.reporter.info.lines().size(), lines);
     QVERIFY(fp.boxes.boxes().isEmpty());
 }
 

@@ -33,6 +33,9 @@ QStringList programSettingsKeys()
     settings.WindowEntryDelayTicks = 5;
     settings.PastePermissionToken = QStringLiteral("token");
     settings.RestoreClipboard = true;
+    settings.ReopenLastSet = false;
+    settings.LastSet = QStringLiteral("Work.txt");
+    settings.KeepInTray = true;
     TextTables texts;
     QStringList keys;
     for (const QString& line : SettingsText(settings, texts, QPoint(10, 20)).split(QLatin1Char('\n'))) {

@@ -11,6 +11,7 @@
 #include "platform/qt/QtMonotonicClock.h"
 #include "platform/x11/X11InputPlatform.h"
 #include "program/ProgramParts.h"
+#include "support/CopiedLines.h"
 #include "support/X11Session.h"
 
 #include <QClipboard>
@@ -298,8 +299,10 @@ void TestX11Window::altGrAndANumberPasteIntoAnotherEditor()
     QFile file(output);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(file.readAll()), QStringLiteral("Dear team, 5. März 2024"));
-    QVERIFY(m_parts->reporter.info.lines().last().startsWith(
+    // The entry's line, then the copy's: the gesture puts the snippet on the clipboard first.
+    QVERIFY(otherThanCopied(m_parts->reporter.info.lines()).last().startsWith(
         QStringLiteral("AltGr button pressing recognized: 2024-03-05 14.07.09")));
+    QVERIFY(m_parts->reporter.info.lines().last().startsWith(QStringLiteral("copied #")));
 }
 
 void TestX11Window::altGrTapAndQuickDigitsPaste_data()
@@ -353,7 +356,10 @@ void TestX11Window::altGrTapAndQuickDigitsPaste()
     QCOMPARE(editor.process.state(), QProcess::Running);
     QCOMPARE(editor.takeText(), expected);
     QVERIFY(!m_dialog->isActiveWindow());
-    QVERIFY(m_parts->reporter.info.lines().last().startsWith(QStringLiteral("AltGr button pressing recognized: ")));
+    QVERIFY(otherThanCopied(m_parts->reporter.info.lines())
+                .last()
+                .startsWith(QStringLiteral("AltGr button pressing recognized: ")));
+    QVERIFY(m_parts->reporter.info.lines().last().startsWith(QStringLiteral("copied #")));
     QVERIFY(m_boxes.boxes().isEmpty());
 }
 

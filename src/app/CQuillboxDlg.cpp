@@ -5,6 +5,7 @@
 #include "app/DialogInputFilters.h"
 #include "app/DialogPlacement.h"
 #include "app/FaceButton.h"
+#include "app/TrayIcon.h"
 #include "common/AppFolders.h"
 #include "common/DisplayText.h"
 #include "common/Version.h"
@@ -13,6 +14,7 @@
 #include "platform/InputPlatform.h"
 #include "settings/Settings.h"
 #include "snippets/Editing.h"
+#include "snippets/LastSet.h"
 #include "snippets/SnippetFiles.h"
 #include "snippets/SnippetList.h"
 #include "snippets/SnippetModel.h"
@@ -21,6 +23,7 @@
 #include "window/Hover.h"
 #include "window/Placement.h"
 #include "window/TickEngine.h"
+#include "window/TrayMenu.h"
 
 #include <algorithm>
 #include <cmath>
@@ -54,6 +57,9 @@ static void initResources()
 const QString CQuillboxDlg::WindowTitle = QStringLiteral("Quillbox v" QUILLBOX_VERSION " (a)");
 
 namespace {
+
+// How long the title names the last copy.
+constexpr int CopiedTitleMilliseconds = 4000;
 
 // Qt's own PNG reader, told the format: left to find it out, the reader loads every image
 // plug-in to ask it, which costs more than the reading (a few ms at start-up).
@@ -154,10 +160,19 @@ CQuillboxDlg::CQuillboxDlg(DialogParts parts, QWidget* parent) : QDialog(parent)
     m_parts.toolTips.attach(this);
     m_parts.reporter.info.setSink(this);
     m_parts.find.attach(this);
+
+    // The title names the last copy for a moment, then the program alone again.
+    m_copiedTitleTimer = new QTimer(this);
+    m_copiedTitleTimer->setSingleShot(true);
+    m_copiedTitleTimer->setInterval(CopiedTitleMilliseconds);
+    connect(m_copiedTitleTimer, &QTimer::timeout, this, [this] { setWindowTitle(WindowTitle); });
+    m_parts.delivery.setCopiedObserver(
+        [this](int line, bool inActiveSet, const QString& notice) { showCopied(line, inActiveSet, notice); });
 }
 
 CQuillboxDlg::~CQuillboxDlg()
 {
+    m_parts.delivery.setCopiedObserver(nullptr);
     qApp->removeEventFilter(m_keyFilter);
     if (m_mouseHook)
         qApp->removeEventFilter(m_mouseHook);
@@ -254,6 +269,59 @@ void CQuillboxDlg::OnInitDialog()
     setWindowFlag(Qt::WindowStaysOnTopHint, m_parts.settings.TopmostOption);
     setWindowTitle(WindowTitle);
     m_controls.snippetList->setFocus();
+    m_trayMenu = std::make_unique<TrayMenu>(m_parts.list.model(), m_parts.texts, m_parts.settings, m_parts.files,
+                                            m_parts.delivery);
+    m_tray = new TrayIcon(
+        *m_trayMenu, windowIcon(), [this] { ToggleFromTray(); }, [this] { QuitFromTray(); }, this);
+}
+
+void CQuillboxDlg::showCopied(int line, bool inActiveSet, const QString& notice)
+{
+    // The list's line is selected as a click selects it (its number goes to the Move field),
+    // which delivers nothing. No line was selected for the header line: none is now.
+    if (inActiveSet && line >= 1)
+        showSnippetLine(line, true);
+    setWindowTitle(WindowTitle + QStringLiteral(" \u00b7 ") + oneLine(notice));
+    m_copiedTitleTimer->start();
+}
+
+void CQuillboxDlg::ToggleFromTray()
+{
+    if (m_keptInTray) {
+        m_keptInTray = false;
+        emit leftTray(); // the program shows the window again
+        return;
+    }
+    // The click has taken the focus to the tray: a window in view counts as shown.
+    if (!isVisible() || isMinimized()) {
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+        show();
+        raise();
+        activateWindow();
+        return;
+    }
+    hideToTray();
+}
+
+void CQuillboxDlg::hideToTray()
+{
+    m_keptInTray = true;
+    hide(); // ends exec(): the program waits for leftTray()
+}
+
+void CQuillboxDlg::QuitFromTray()
+{
+    if (!m_keptInTray) {
+        m_quitting = true;
+        close();
+        m_quitting = false;
+        return;
+    }
+    if (!OnClose())
+        return;
+    m_keptInTray = false;
+    m_closedFromTray = true;
+    emit leftTray();
 }
 
 // The first-paint set-up, in two halves. What the window shows (the options' marks, the tips,
@@ -509,12 +577,19 @@ bool CQuillboxDlg::OnClose()
 void CQuillboxDlg::SaveSettings()
 {
     const ScreenRect& r = m_parts.dialog.saveRect;
+    m_parts.settings.LastSet = LastSetNameFor(m_parts.list.model().ActiveFilePath, m_parts.folders);
     WriteSettings(m_parts.settings, m_parts.texts, m_parts.reporter, m_parts.folders.settingsFile(),
                   QPoint(r.left, r.top));
 }
 
 void CQuillboxDlg::closeEvent(QCloseEvent* event)
 {
+    // Only when the user asked for it, and only where the tray can give the window back.
+    if (!m_quitting && m_parts.settings.KeepInTray && m_tray && m_tray->inTray()) {
+        event->ignore();
+        hideToTray();
+        return;
+    }
     if (!OnClose()) {
         event->ignore();
         return;
@@ -613,6 +688,8 @@ void CQuillboxDlg::setLines(const QStringList& lines)
     // Hits shown stay those of the set as it is now.
     if (!m_parts.find.query().isEmpty())
         m_parts.find.Refind();
+    if (m_tray)
+        m_tray->rebuild();
 }
 
 void CQuillboxDlg::showSnippetLine(int line, bool select)
@@ -663,6 +740,8 @@ void CQuillboxDlg::setEntries(const QStringList& entries)
     commands->clear();
     commands->addItems(entries);
     commands->setCurrentIndex(0);
+    if (m_tray)
+        m_tray->rebuild(); // the found sets, in the language of the moment
 }
 
 void CQuillboxDlg::setToolTip(int controlId, const QString& text)

@@ -13,6 +13,8 @@
 #include <QDialog>
 #include <QHash>
 
+#include <memory>
+
 class DialogPlacement;
 class QHelpEvent;
 class KeyEntryFilter;
@@ -20,6 +22,8 @@ class MouseHook;
 class QPushButton;
 class QScreen;
 class QTimer;
+class TrayIcon;
+class TrayMenu;
 
 // The tip of an information line too long to show whole: the line, wrapped.
 QString InfoLineToolTip(const QString& line);
@@ -78,6 +82,18 @@ public:
     void ColourReset();
     void ToggleLanguage();
 
+    // The tray icon and its menu (the menu is there even where the desktop has no tray);
+    // nullptr before OnInitDialog.
+    TrayIcon* trayIcon() const { return m_tray; }
+    // The tray icon was clicked: a shown window goes to the tray, a hidden one comes back.
+    void ToggleFromTray();
+    // Quit in the tray menu: the close command, whether or not the window is shown.
+    void QuitFromTray();
+    // Hidden in the tray: exec() has returned, and the program waits for leftTray().
+    bool keptInTray() const { return m_keptInTray; }
+    // Closed by Quit while hidden in the tray: the program ends.
+    bool closedFromTray() const { return m_closedFromTray; }
+
     // DialogView
     bool isActiveWindow() const override;
     void paintLamp(Rgb colour) override;
@@ -108,6 +124,10 @@ public:
 public slots:
     void reject() override;
 
+signals:
+    // The window left the tray: shown again, or closed by Quit (closedFromTray()).
+    void leftTray();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -132,6 +152,9 @@ private:
     void showSnippetLine(int line, bool select);
     bool showInfoLineTip(const QHelpEvent* event);
     ScreenRect screenRectOf(const QWidget* widget) const;
+    // A copy happened: its line selected in the list, its notice in the title for a moment.
+    void showCopied(int line, bool inActiveSet, const QString& notice);
+    void hideToTray();
     void watchScreen(QScreen* screen);
     // The find field's and its hits' keys: Up and Down choose a hit, Enter delivers it, Escape
     // empties the field. Answers whether the key was used.
@@ -151,4 +174,10 @@ private:
     bool m_infoScrollPending = false;
     KeyEntryFilter* m_keyFilter = nullptr;
     MouseHook* m_mouseHook = nullptr;
+    std::unique_ptr<TrayMenu> m_trayMenu;
+    TrayIcon* m_tray = nullptr;
+    QTimer* m_copiedTitleTimer = nullptr;
+    bool m_keptInTray = false;
+    bool m_closedFromTray = false;
+    bool m_quitting = false;
 };

@@ -8,6 +8,8 @@
 #include "texts/Reporter.h"
 #include "texts/TextTables.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int HighestEnteredSlot = 51;
@@ -23,19 +25,40 @@ QString lineSnippet(const QString& line)
 
 } // namespace
 
-bool Delivery::put(const QString& text, ClipboardTarget target, int caretLeft)
+QString CopiedPreview(const QString& text, int length)
+{
+    if (text.size() <= length)
+        return text;
+    qsizetype cut = length;
+    if (cut > 0 && text[cut - 1].isHighSurrogate())
+        --cut;
+    return text.left(cut) + QChar(0x2026);
+}
+
+void Delivery::Copied(int line, const QString& text, bool inActiveSet)
+{
+    const QString notice = m_texts.notice(Notice::SnippetCopied)
+                               .arg(FormatZeroPadded(line, 2), CopiedPreview(text, CopiedPreviewLength));
+    m_reporter.AppendInfoLine(notice);
+    if (m_copiedObserver)
+        m_copiedObserver(line, inActiveSet, notice);
+}
+
+bool Delivery::put(int line, const QString& text, ClipboardTarget target, int caretLeft, bool inActiveSet)
 {
     const bool taken = PutTextOnClipboard(m_clipboard, m_reporter, m_texts, text, target);
     m_caretLeft = taken ? caretLeft : 0;
+    if (taken)
+        Copied(line, text, inActiveSet);
     return taken;
 }
 
-bool Delivery::deliverExpanded(const QString& text, ClipboardTarget target)
+bool Delivery::deliverExpanded(int line, const QString& text, ClipboardTarget target, bool inActiveSet)
 {
     // "@@clipboard@@" takes what the clipboard holds before the snippet replaces it.
     const ExpandedSnippet expanded =
         ExpandSnippet(text, m_clock, [this] { return m_clipboard.readText().value_or(QString()); });
-    return put(expanded.text, target, CaretLeftPresses(expanded));
+    return put(line, expanded.text, target, CaretLeftPresses(expanded), inActiveSet);
 }
 
 bool Delivery::emptySlot(int n)
@@ -51,7 +74,7 @@ bool Delivery::DeliverSlot(int n, ClipboardTarget target)
 {
     if (n < 1 || n > SlotCount || emptySlot(n))
         return false;
-    return deliverExpanded(m_list.model().slot(n), target);
+    return deliverExpanded(n, m_list.model().slot(n), target);
 }
 
 bool Delivery::DeliverSlotOf(const SnippetSet& set, int n, ClipboardTarget target)
@@ -62,7 +85,7 @@ bool Delivery::DeliverSlotOf(const SnippetSet& set, int n, ClipboardTarget targe
         m_reporter.AppendInfoLine(m_texts.notice(Notice::EmptySlotNotDelivered).arg(FormatZeroPadded(n, 2)));
         return false;
     }
-    return deliverExpanded(set.slot(n), target);
+    return deliverExpanded(n, set.slot(n), target, false);
 }
 
 bool Delivery::DeliverSelectedLine(ClipboardTarget target)
@@ -71,17 +94,20 @@ bool Delivery::DeliverSelectedLine(ClipboardTarget target)
     if (emptySlot(selected))
         return false;
     const QString text = lineSnippet(m_list.SnippetListLineText(SelectedLine));
+    // No line selected: the header line is the one handed over.
+    const int line = std::max(selected, 0);
     // Slot 51 is the overflow slot: " Sel >>" hands it over exactly as written.
     if (selected == SlotCount)
-        return put(text, target);
-    return deliverExpanded(text, target);
+        return put(line, text, target);
+    return deliverExpanded(line, text, target);
 }
 
 void Delivery::DeliverDoubleClickedLine()
 {
-    if (emptySlot(m_list.selectedLine()))
+    const int selected = m_list.selectedLine();
+    if (emptySlot(selected))
         return;
-    deliverExpanded(lineSnippet(m_list.SnippetListLineText(SelectedLine)));
+    deliverExpanded(std::max(selected, 0), lineSnippet(m_list.SnippetListLineText(SelectedLine)));
 }
 
 void Delivery::wrongInput(int number)
@@ -111,7 +137,7 @@ bool Delivery::DeliverEnteredNumber(EntryPhase phase, int firstDigit, int second
     case EntryPhase::TwoDigits: {
         const int n = 10 * firstDigit + secondDigit;
         if (n == HighestEnteredSlot && slot51Unexpanded)
-            return !emptySlot(n) && put(m_list.model().slot(HighestEnteredSlot), target);
+            return !emptySlot(n) && put(n, m_list.model().slot(HighestEnteredSlot), target);
         if (n >= 1 && n <= HighestEnteredSlot)
             return DeliverSlot(n, target);
         wrongInput(n);

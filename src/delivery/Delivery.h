@@ -3,6 +3,8 @@
 #include "delivery/NumberEntry.h"
 #include "platform/ClipboardService.h"
 
+#include <functional>
+
 class Clock;
 class Reporter;
 class SnippetList;
@@ -46,6 +48,17 @@ public:
     // text the last delivery handed to the clipboard, once it is pasted; 0: none.
     int caretLeftPresses() const { return m_caretLeft; }
 
+    // Says that a text went to the clipboard: one information line "copied #NN: " with the first
+    // characters of the text (CopiedPreviewLength at most), then the copied-observer, told the
+    // line and whether it is a line of the active set's list (a hit in another set is not).
+    // Every delivery above calls it once its text was taken; other ways of delivering call it
+    // too. `line` is the snippet list's line: 0 the header, 1..51 a slot.
+    void Copied(int line, const QString& text, bool inActiveSet = true);
+    // Who shows a copy beyond the information list (the window: its title, the list's selection).
+    using CopiedObserver = std::function<void(int line, bool inActiveSet, const QString& notice)>;
+    void setCopiedObserver(CopiedObserver observer) { m_copiedObserver = std::move(observer); }
+    static constexpr int CopiedPreviewLength = 40;
+
     // What the clipboard and the PRIMARY selection hold now, to put it back after a paste.
     ClipboardContents clipboardContents() { return m_clipboard.contents(); }
     void restoreClipboard(const ClipboardContents& contents) { m_clipboard.restore(contents); }
@@ -53,9 +66,12 @@ public:
 private:
     // Whether n names an empty slot (1..51); if so, says so in the information list.
     bool emptySlot(int n);
-    bool deliverExpanded(const QString& text, ClipboardTarget target = ClipboardTarget::Clipboard);
+    bool deliverExpanded(int line, const QString& text, ClipboardTarget target = ClipboardTarget::Clipboard,
+                         bool inActiveSet = true);
     void wrongInput(int number);
-    bool put(const QString& text, ClipboardTarget target, int caretLeft = 0);
+    // Puts the text of list line `line` on the clipboard; taken, it is said as copied (of the
+    // active set's list unless told otherwise), and `caretLeft` kept for the gesture's paste.
+    bool put(int line, const QString& text, ClipboardTarget target, int caretLeft = 0, bool inActiveSet = true);
 
     const SnippetList& m_list;
     ClipboardService& m_clipboard;
@@ -63,4 +79,9 @@ private:
     const TextTables& m_texts;
     const Clock& m_clock;
     int m_caretLeft = 0;
+    CopiedObserver m_copiedObserver;
 };
+
+// The first characters of a copied text for the information list: at most `length` characters
+// (a pair of surrogates never split), "…" when more follow.
+QString CopiedPreview(const QString& text, int length);

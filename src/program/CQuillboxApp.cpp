@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QEventLoop>
 #include <QLocale>
 #include <QSessionManager>
 #include <QTimer>
@@ -192,6 +193,10 @@ int CQuillboxApp::runDialog()
     boxes.setParentWidget(&dialog);
     // A later start in the same folder brings this window to the front instead of running twice.
     QObject::connect(m_instance.get(), &SingleInstance::raiseRequested, &dialog, [&dialog, &input] {
+        if (dialog.keptInTray()) {
+            dialog.ToggleFromTray(); // shown again by the loop below
+            return;
+        }
         dialog.setWindowState(dialog.windowState() & ~Qt::WindowMinimized);
         dialog.show();
         dialog.raise();
@@ -251,7 +256,20 @@ int CQuillboxApp::runDialog()
     // modal itself, and window managers hand the focus to the program's main window when a modal
     // window without a parent closes, never back to the user's editor.
     dialog.setWindowModality(Qt::WindowModal);
-    dialog.exec();
+    // Hidden in the tray, the window has left exec(): the program waits there until the window
+    // is shown again (and runs it again) or Quit closes it. A window hidden in the tray is no
+    // reason to end.
+    QApplication::setQuitOnLastWindowClosed(false);
+    for (;;) {
+        dialog.exec();
+        if (endedBySession || !dialog.keptInTray())
+            break;
+        QEventLoop inTray;
+        QObject::connect(&dialog, &CQuillboxDlg::leftTray, &inTray, &QEventLoop::quit);
+        inTray.exec();
+        if (endedBySession || dialog.closedFromTray())
+            break;
+    }
     // Closed by the user: the close question was answered (or there was none), nothing to keep.
     if (!endedBySession)
         parts.recovery.Discard();

@@ -21,10 +21,14 @@ const QString AltGrDelayKey = QStringLiteral("AltGrDelay = ");
 const QString WindowEntryDelayKey = QStringLiteral("WindowEntryDelay = ");
 const QString PastePermissionKey = QStringLiteral("PastePermission = ");
 const QString RestoreClipboardKey = QStringLiteral("RestoreClipboard = ");
+const QString ReopenLastSetKey = QStringLiteral("ReopenLastSet = ");
+const QString LastSetKey = QStringLiteral("LastSet = ");
+const QString KeepInTrayKey = QStringLiteral("KeepInTray = ");
 
 const QString* const Keys[] = {&LanguageKey,        &StartPositionKey,   &AltGrKey,
                                &TopmostKey,         &AltGrDelayKey,      &WindowEntryDelayKey,
-                               &PastePermissionKey, &RestoreClipboardKey};
+                               &PastePermissionKey, &RestoreClipboardKey, &ReopenLastSetKey,
+                               &LastSetKey,         &KeepInTrayKey};
 
 // Nobody waits longer than a day for an entry, and the tick count stays far from overflowing.
 constexpr double LongestDelaySeconds = 24 * 60 * 60;
@@ -132,6 +136,12 @@ void applyLine(Settings& settings, TextTables& texts, QStringView line)
         settings.PastePermissionToken = stripped(line.mid(PastePermissionKey.size()));
     } else if (line.startsWith(RestoreClipboardKey)) {
         settings.RestoreClipboard = stripped(line.mid(RestoreClipboardKey.size())) == QLatin1String("True");
+    } else if (line.startsWith(ReopenLastSetKey)) {
+        settings.ReopenLastSet = optionValue(stripped(line.mid(ReopenLastSetKey.size())));
+    } else if (line.startsWith(LastSetKey)) {
+        settings.LastSet = stripped(line.mid(LastSetKey.size()));
+    } else if (line.startsWith(KeepInTrayKey)) {
+        settings.KeepInTray = stripped(line.mid(KeepInTrayKey.size())) == QLatin1String("True");
     }
 }
 
@@ -177,6 +187,12 @@ QString SettingsText(const Settings& s, const TextTables& texts, QPoint position
         text += PastePermissionKey + s.PastePermissionToken + QLatin1Char('\n');
     if (s.RestoreClipboard)
         text += RestoreClipboardKey + flag(true) + QLatin1Char('\n');
+    if (!s.ReopenLastSet)
+        text += ReopenLastSetKey + flag(false) + QLatin1Char('\n');
+    if (!s.LastSet.isEmpty())
+        text += LastSetKey + s.LastSet + QLatin1Char('\n');
+    if (s.KeepInTray)
+        text += KeepInTrayKey + flag(true) + QLatin1Char('\n');
     for (const QString& line : s.OtherLines)
         text += line + QLatin1Char('\n');
     return text;

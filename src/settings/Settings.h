@@ -26,6 +26,14 @@ struct Settings {
     // After a paste into another program, the clipboard and the PRIMARY selection get back what
     // they held before, once the editor has fetched the snippet.
     bool RestoreClipboard = false;
+    // The next start opens the set that was active at the close (LastSet), rather than the
+    // default set.
+    bool ReopenLastSet = true;
+    // The set active at the last close, as the commands box names it (a file name in the snippet
+    // folder); empty for the default set. Read from a file, so checked before it is opened.
+    QString LastSet;
+    // Closing the window leaves the program running in the tray (where the desktop has one).
+    bool KeepInTray = false;
     // Lines of the file the program does not know (a newer version's, a user's notes), in
     // their order: written back after the program's own, so nothing of the file is lost.
     QStringList OtherLines;
@@ -44,14 +52,17 @@ struct Settings {
 // least one tick, at most a day; a value that is no such number, or is negative, is ignored.
 // "PastePermission = " keeps the desktop's token for the paste keys' permission, as it was given.
 // "RestoreClipboard = " is on for "True" only (it is off by default).
+// "ReopenLastSet = " is off for "False" only; "LastSet = " keeps a set's name as written;
+// "KeepInTray = " is on for "True" only.
 // A file that cannot be opened is reported through LimitedMessageBox (FileOpenError with the
 // error number) and changes nothing.
 void ReadSettings(Settings& settings, TextTables& texts, Reporter& reporter, const QString& path);
 
 // The four lines as WriteSettings writes them, each ended by LF; position from the save rectangle.
 // A delay that differs from its default follows as a fifth or sixth line, in seconds, then the
-// paste permission's token when there is one, "RestoreClipboard = True" when on; then the other
-// lines read from the file. A file of
+// paste permission's token when there is one, "RestoreClipboard = True" when on,
+// "ReopenLastSet = False" when off, "LastSet = <name>" when a set other than the default one was
+// active, "KeepInTray = True" when on; then the other lines read from the file. A file of
 // default values therefore holds exactly the four lines.
 QString SettingsText(const Settings& settings, const TextTables& texts, QPoint position);
 

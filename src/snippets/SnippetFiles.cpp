@@ -7,6 +7,7 @@
 #include "platform/Clock.h"
 #include "platform/FileWatchService.h"
 #include "settings/Settings.h"
+#include "snippets/LastSet.h"
 #include "snippets/SnippetFile.h"
 #include "snippets/SnippetList.h"
 #include "snippets/SnippetModel.h"
@@ -341,14 +342,33 @@ void SnippetFiles::StartUpFiles(Settings& settings, TextTables& texts)
     texts.ApplyLanguage();
     const QStringList restored = offerKeptVersions();
 
-    if (snippetFolderThere)
+    // The set used last comes back when it can be read; otherwise the set chosen above opens, and
+    // one line says so. A kept name that is no plain file name is no set of ours: ignored.
+    bool lastSetRead = false;
+    QString lastSetLine;
+    if (snippetFolderThere && settings.ReopenLastSet && PlainSetName(settings.LastSet)) {
+        const QString name = CheckedLastSetName(settings.LastSet, set.SnippetFileNames);
+        int found = 0;
+        const QString path = folders.snippetFolder() + name;
+        if (!name.isEmpty() && ReadSnippetFileQuietly(set, path, found).ok) {
+            set.ActiveFilePath = path;
+            lastSetRead = true;
+        } else {
+            lastSetLine = texts.notice(Notice::LastSetNotOpened)
+                              .arg(settings.LastSet, displayFileName(QFileInfo(set.ActiveFilePath).fileName()));
+        }
+    }
+
+    if (snippetFolderThere && !lastSetRead)
         ReadSnippetFile(set, m_reporter, set.ActiveFilePath);
-    else
+    else if (!snippetFolderThere)
         set.DiskContent = SetFileContent::Unread; // as a failed read: nothing to save, nothing asked
     m_list.RefillSnippetList();
     ReportSnippetFiles(true);
     for (const QString& line : restored)
         m_reporter.AppendInfoLine(line);
+    if (!lastSetLine.isEmpty())
+        m_reporter.AppendInfoLine(lastSetLine);
     reportContent();
     followActiveFile();
 }

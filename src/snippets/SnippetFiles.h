@@ -84,8 +84,9 @@ public:
     // the program carries where they are missing, notes whether the default and the settings file
     // exist, finds the snippet files, writes the default file with the sample snippet when none
     // was found, chooses the active file (the default file when it existed, else the first
-    // found), reads the settings when that file existed, applies the language, reads the active
-    // file, refills the list and reports the found files. Failures are reported and start-up goes
+    // found), reads the settings when that file existed, applies the language, opens instead the
+    // set used last when the settings ask for it and it can be read (when not, one information
+    // line names the set opened instead), reads the active file, refills the list and reports the found files. Failures are reported and start-up goes
     // on; the caller fills the commands box.
     void StartUpFiles(Settings& settings, TextTables& texts);
 

@@ -182,6 +182,8 @@ TextTableSet makeEnglish()
         "The desktop bound no shortcut to the snippet entry: bind the command quillbox --entry to a key in "
         "the desktop's shortcut settings.");
     t.NoticeTable << QStringLiteral("The snippet comes from the set %1. Switch to that set now?");
+    t.NoticeTable << QStringLiteral("copied #%1: %2");
+    t.NoticeTable << QStringLiteral("The set %1 used last cannot be opened: %2 was opened instead.");
     return t;
 }
 
@@ -377,6 +379,9 @@ TextTableSet makeGerman()
         "quillbox --entry in den Tastenkürzel-Einstellungen des Desktops einer Taste zu.");
     t.NoticeTable << QStringLiteral(
         "Der Textausschnitt stammt aus der Sammlung %1. Jetzt zu dieser Sammlung wechseln?");
+    t.NoticeTable << QStringLiteral("kopiert #%1: %2");
+    t.NoticeTable << QStringLiteral("Die zuletzt benutzte Sammlung %1 lässt sich nicht öffnen: stattdessen wurde %2 "
+                                    "geöffnet.");
     return t;
 }
 
@@ -419,6 +424,8 @@ QStringList englishLabels()
         QStringLiteral("Find (Ctrl+F)"),
         QStringLiteral("Find in every set"),
         QStringLiteral("Snippets found"),
+        QStringLiteral("Keep running in the tray when closed"),
+        QStringLiteral("Quit"),
     };
 }
 
@@ -460,6 +467,8 @@ QStringList germanLabels()
         QStringLiteral("Suchen (Strg+F)"),
         QStringLiteral("In allen Sammlungen suchen"),
         QStringLiteral("Gefundene Textausschnitte"),
+        QStringLiteral("Beim Schließen im Infobereich weiterlaufen"),
+        QStringLiteral("Beenden"),
     };
 }
 

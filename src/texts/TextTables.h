@@ -89,6 +89,8 @@ enum class Notice {
     PastePermissionWithoutAsking,
     EntryShortcutNotBound,
     SwitchToSetQuestion, // %1: the set's name
+    SnippetCopied,     // %1: the line's two digits, %2: the first characters of the text
+    LastSetNotOpened,  // %1: the set's name as kept, %2: the set opened instead
 };
 
 // Keys of the label table: the window's labels and the names screen readers give its controls.
@@ -126,6 +128,8 @@ enum class Lbl {
     FindFieldPlaceholder,
     FindFieldName,
     FindHitsName,
+    TrayKeepRunning,
+    TrayQuit,
 };
 
 constexpr int MessageTableSize = 12;
@@ -133,8 +137,8 @@ constexpr int CommandTableSize = 11;
 constexpr int FixedCommandCount = 10;
 constexpr int ToolTipTableSize = 15;
 constexpr int CaptionTableSize = 8;
-constexpr int NoticeTableSize = 53;
-constexpr int LabelTableSize = 33;
+constexpr int NoticeTableSize = 55;
+constexpr int LabelTableSize = 35;
 
 // One language's version of the tables.
 struct TextTableSet {
