@@ -75,6 +75,13 @@ public:
     void SaveSettings();
     void ColourReset();
     void ToggleLanguage();
+    // The snippet list's own commands on a line (1..51 is that slot; any other line does
+    // nothing): the editor of the slot's text, clearing the slot, and undo/redo of the
+    // window's changes to the set.
+    void EditSnippetLine(int line);
+    void ClearSnippetLine(int line);
+    void UndoSetChange();
+    void RedoSetChange();
 
     // DialogView
     bool isActiveWindow() const override;
@@ -125,6 +132,10 @@ private:
     // Brings a line of the snippet list into view; selected, it is as if the user clicked it.
     void showSnippetLine(int line, bool select);
     bool showInfoLineTip(const QHelpEvent* event);
+    // A key of the snippet list's commands (F2, Ctrl+E, Delete, Ctrl+Z, Ctrl+Y, Ctrl+Shift+Z):
+    // runs it and answers true.
+    bool runSnippetListKey(const QKeyEvent* event);
+    void showSnippetListMenu(QPoint pos);
     ScreenRect screenRectOf(const QWidget* widget) const;
     void watchScreen(QScreen* screen);
 

@@ -181,6 +181,8 @@ TextTableSet makeEnglish()
     t.NoticeTable << QStringLiteral(
         "The desktop bound no shortcut to the snippet entry: bind the command quillbox --entry to a key in "
         "the desktop's shortcut settings.");
+    t.NoticeTable << QStringLiteral("The text begins with \"empty\", so snippet %1 will count as empty: it is "
+                                    "not handed over, and insert may fill it. Store it all the same?");
     return t;
 }
 
@@ -374,6 +376,8 @@ TextTableSet makeGerman()
     t.NoticeTable << QStringLiteral(
         "Der Desktop hat der Textausschnitt-Eingabe kein Tastenkürzel zugewiesen: weisen Sie den Befehl "
         "quillbox --entry in den Tastenkürzel-Einstellungen des Desktops einer Taste zu.");
+    t.NoticeTable << QStringLiteral("Der Text beginnt mit \"empty\", daher gilt Textausschnitt %1 als leer: er "
+                                    "wird nicht übergeben, und Einfügen darf ihn füllen. Trotzdem speichern?");
     return t;
 }
 
@@ -413,6 +417,13 @@ QStringList englishLabels()
         QStringLiteral("Keep my clipboard after a paste"),
         QStringLiteral("After a snippet is pasted into another program, the clipboard gets back what it "
                        "held before, once that program has taken the snippet"),
+        QStringLiteral("Edit…"),
+        QStringLiteral("Clear slot"),
+        QStringLiteral("Undo"),
+        QStringLiteral("Redo"),
+        QStringLiteral("Snippet %1 of %2"),
+        QStringLiteral("Snippet text"),
+        QStringLiteral("Ctrl+Enter stores the text in the snippet, Esc leaves the snippet as it was."),
     };
 }
 
@@ -451,6 +462,14 @@ QStringList germanLabels()
         QStringLiteral("Nachdem ein Textausschnitt in ein anderes Programm eingefügt wurde, erhält die "
                        "Zwischenablage zurück, was sie vorher enthielt, sobald das Programm den "
                        "Textausschnitt übernommen hat"),
+        QStringLiteral("Bearbeiten…"),
+        QStringLiteral("Slot leeren"),
+        QStringLiteral("Rückgängig"),
+        QStringLiteral("Wiederholen"),
+        QStringLiteral("Textausschnitt %1 aus %2"),
+        QStringLiteral("Text des Textausschnitts"),
+        QStringLiteral("Strg+Eingabe speichert den Text im Textausschnitt, Esc lässt den Textausschnitt, "
+                       "wie er war."),
     };
 }
 

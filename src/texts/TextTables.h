@@ -88,6 +88,7 @@ enum class Notice {
     PastePermissionAskedEachStart,
     PastePermissionWithoutAsking,
     EntryShortcutNotBound,
+    EditedTextIsEmpty, // %1: the slot's two digits
 };
 
 // Keys of the label table: the window's labels and the names screen readers give its controls.
@@ -122,6 +123,13 @@ enum class Lbl {
     RestoreClipboardBox,
     RestoreClipboardName,
     RestoreClipboardTip,
+    EditSlotAction,
+    ClearSlotAction,
+    UndoAction,
+    RedoAction,
+    EditorTitle, // %1: the snippet's number, two digits; %2: the set's name
+    EditorName,
+    EditorHint,
 };
 
 constexpr int MessageTableSize = 12;
@@ -129,8 +137,8 @@ constexpr int CommandTableSize = 11;
 constexpr int FixedCommandCount = 10;
 constexpr int ToolTipTableSize = 15;
 constexpr int CaptionTableSize = 8;
-constexpr int NoticeTableSize = 52;
-constexpr int LabelTableSize = 30;
+constexpr int NoticeTableSize = 53;
+constexpr int LabelTableSize = 37;
 
 // One language's version of the tables.
 struct TextTableSet {
