@@ -6,9 +6,30 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QShortcut>
+#include <QKeyEvent>
 #include <QTextDocument>
+#include <QTextOption>
 #include <QVBoxLayout>
+
+namespace {
+
+constexpr qsizetype LongLine = 16 * 1024;
+
+qsizetype longestLine(const QString& text)
+{
+    qsizetype longest = 0;
+    qsizetype start = 0;
+    while (start <= text.size()) {
+        qsizetype end = text.indexOf(QLatin1Char('\n'), start);
+        if (end < 0)
+            end = text.size();
+        longest = qMax(longest, end - start);
+        start = end + 1;
+    }
+    return longest;
+}
+
+} // namespace
 
 SnippetEditor::SnippetEditor(const QString& title, const QString& hint, const QString& fieldName,
                              const QString& text, QWidget* parent)
@@ -23,10 +44,10 @@ SnippetEditor::SnippetEditor(const QString& title, const QString& hint, const QS
     m_field->setTabChangesFocus(false);
     m_field->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_field->setTabStopDistance(4 * m_field->fontMetrics().horizontalAdvance(QLatin1Char(' ')));
-    // One huge line (a 1 MiB snippet without a line break) would be laid out at once if it
-    // wrapped; unwrapped, only what shows is drawn.
-    if (text.size() > 64 * 1024)
-        m_field->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // A very long line is broken where the field ends, not searched for a word's end: the search
+    // runs over the whole line at every change, and one line of a megabyte would hang the editor.
+    if (longestLine(text) > LongLine)
+        m_field->setWordWrapMode(QTextOption::WrapAnywhere);
     m_field->setPlainText(text);
     m_field->document()->setModified(false);
 
@@ -44,11 +65,8 @@ SnippetEditor::SnippetEditor(const QString& title, const QString& hint, const QS
         }
     }
 
-    for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
-        auto* shortcut = new QShortcut(keys, this);
-        shortcut->setContext(Qt::WindowShortcut);
-        connect(shortcut, &QShortcut::activated, this, &SnippetEditor::accept);
-    }
+    // Ctrl+Enter ends the editing from the field itself, whichever window the system holds active.
+    m_field->installEventFilter(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_field, 1);
@@ -77,4 +95,17 @@ void SnippetEditor::accept()
     if (m_check && !m_check(text()))
         return;
     QDialog::accept();
+}
+
+bool SnippetEditor::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_field && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && (key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier) {
+            accept();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }

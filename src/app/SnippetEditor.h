@@ -31,6 +31,9 @@ public:
 public slots:
     void accept() override;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QPlainTextEdit* m_field = nullptr;
     std::function<bool(const QString&)> m_check;
