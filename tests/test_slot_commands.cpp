@@ -121,38 +121,45 @@ void TestSlotCommands::history_data()
 
     const QString read = QStringLiteral("a,b,c,d,empty,empty");
     QTest::newRow("edit, undo") << false << "e2=X z" << read << false << false << true;
-    QTest::newRow("edit, undo, redo") << false << "e2=X z y" << "a,X,c,d,empty,empty" << true << true << false;
-    QTest::newRow("insert, replc, undo both")
-        << false << "i=N r1=R z z" << read << false << false << true;
-    QTest::newRow("insert, replc, undo one")
-        << false << "i=N r1=R z" << "a,b,c,d,N,empty" << true << true << true;
+    QTest::newRow("edit, undo, redo") << false << "e2=X z y"
+                                      << "a,X,c,d,empty,empty" << true << true << false;
+    QTest::newRow("insert, replc, undo both") << false << "i=N r1=R z z" << read << false << false << true;
+    QTest::newRow("insert, replc, undo one") << false << "i=N r1=R z"
+                                             << "a,b,c,d,N,empty" << true << true << true;
     QTest::newRow("up, undo") << false << "u3 z" << read << false << false << true;
-    QTest::newRow("down, undo, redo") << false << "d2 z y" << "a,c,b,d,empty,empty" << true << true << false;
+    QTest::newRow("down, undo, redo") << false << "d2 z y"
+                                      << "a,c,b,d,empty,empty" << true << true << false;
     QTest::newRow("clear, undo") << false << "c1 z" << read << false << false << true;
-    QTest::newRow("clear, undo, redo") << false << "c1 z y" << "empty,b,c,d,empty,empty" << true << true << false;
+    QTest::newRow("clear, undo, redo") << false << "c1 z y"
+                                       << "empty,b,c,d,empty,empty" << true << true << false;
     QTest::newRow("six commands undone in turn")
         << false << "e1=X i=N r2=R c3 u4 d1 z z z z z z" << read << false << false << true;
     QTest::newRow("six commands undone and redone")
-        << false << "e1=X i=N r2=R c3 u4 d1 z z z z z z y y y y y y" << "R,X,d,empty,N,empty" << true << true
-        << false;
-    QTest::newRow("undo past the first change does nothing") << false << "e1=X z z z" << read << false << false
-                                                               << true;
-    QTest::newRow("redo with nothing undone does nothing")
-        << false << "e1=X y y" << "X,b,c,d,empty,empty" << true << true << false;
+        << false << "e1=X i=N r2=R c3 u4 d1 z z z z z z y y y y y y"
+        << "R,X,d,empty,N,empty" << true << true << false;
+    QTest::newRow("undo past the first change does nothing")
+        << false << "e1=X z z z" << read << false << false << true;
+    QTest::newRow("redo with nothing undone does nothing") << false << "e1=X y y"
+                                                           << "X,b,c,d,empty,empty" << true << true << false;
     QTest::newRow("a new change drops what could be redone")
-        << false << "e1=X z e2=Y y" << "a,Y,c,d,empty,empty" << true << true << false;
+        << false << "e1=X z e2=Y y"
+        << "a,Y,c,d,empty,empty" << true << true << false;
     QTest::newRow("clearing an empty slot is no change") << false << "c5" << read << false << false << false;
-    QTest::newRow("editing to the same text is no change") << false << "e1=a" << read << false << false << false;
+    QTest::newRow("editing to the same text is no change")
+        << false << "e1=a" << read << false << false << false;
     QTest::newRow("a save keeps the history; undone, the set differs from the file")
         << false << "e1=X s z" << read << true << false << true;
     QTest::newRow("saved, undone, redone: the file's slots again")
-        << false << "e1=X s z y" << "X,b,c,d,empty,empty" << false << true << false;
+        << false << "e1=X s z y"
+        << "X,b,c,d,empty,empty" << false << true << false;
     QTest::newRow("loading another set starts a new history")
-        << false << "e1=X l z y" << "o1,o2,o3,o4,o5,o6" << false << false << false;
+        << false << "e1=X l z y"
+        << "o1,o2,o3,o4,o5,o6" << false << false << false;
     QTest::newRow("a short file padded at its read stays modified when undone to it")
         << true << "e1=X z" << read << true << false << true;
     QTest::newRow("a short file, saved, then back at what was saved")
-        << true << "e1=X s z y" << "X,b,c,d,empty,empty" << false << true << false;
+        << true << "e1=X s z y"
+        << "X,b,c,d,empty,empty" << false << true << false;
 }
 
 void TestSlotCommands::history()
@@ -175,8 +182,8 @@ void TestSlotCommands::history()
     QCOMPARE(f.parts.list.history().CanUndo(), canUndo);
     QCOMPARE(f.parts.list.history().CanRedo(), canRedo);
     // The slots past the sixth were never touched.
-    QCOMPARE(f.parts.snippets.slot(SlotCount), texts.startsWith(QLatin1String("o")) ? QStringLiteral("o51")
-                                                                                    : QStringLiteral("empty"));
+    QCOMPARE(f.parts.snippets.slot(SlotCount),
+             texts.startsWith(QLatin1String("o")) ? QStringLiteral("o51") : QStringLiteral("empty"));
 }
 
 void TestSlotCommands::undoRedrawsTheListAndTheChangedTips()
@@ -197,7 +204,8 @@ void TestSlotCommands::undoRedrawsTheListAndTheChangedTips()
     QCOMPARE(f.list.lines.size(), SlotCount + 1);
     QCOMPARE(f.list.lines.at(4), QStringLiteral("#04: d"));
     QCOMPARE(f.list.lines.at(5), QStringLiteral("#05: N"));
-    const QHash<int, QString> tips{{NumberButtonId(4), QStringLiteral("d")}, {NumberButtonId(5), QStringLiteral("N")}};
+    const QHash<int, QString> tips{{NumberButtonId(4), QStringLiteral("d")},
+                                   {NumberButtonId(5), QStringLiteral("N")}};
     QCOMPARE(f.toolTips.tips, tips);
     QCOMPARE(f.list.pasteField, QStringLiteral("6"));
     QCOMPARE(f.parts.list.PasteNumber, 6);
@@ -286,7 +294,8 @@ void TestSlotCommands::clearMarksTheSlotEmptyAndUndoBringsItBack()
     const QByteArray bytes = fileBytes(f.parts.folders.defaultSnippetFile());
     const QString saved =
         QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
-    QVERIFY2(saved.startsWith(QStringLiteral("#01: a\r\n#02: empty\r\n#03: empty\r\n#04: d\r\n")), qPrintable(saved.left(60)));
+    QVERIFY2(saved.startsWith(QStringLiteral("#01: a\r\n#02: empty\r\n#03: empty\r\n#04: d\r\n")),
+             qPrintable(saved.left(60)));
 
     UndoSetChange(f.parts.list);
     UndoSetChange(f.parts.list);
@@ -300,7 +309,8 @@ void TestSlotCommands::editKeepsTheSlotsLineEnds()
     // Tabs and placeholders stay as they are; a slot kept with CR LF gets CR LF back.
     const QString crlf = QStringLiteral("one\r\n\ttwo @@d.m.yyyy@@");
     QCOMPARE(EditorTextOf(crlf), QStringLiteral("one\n\ttwo @@d.m.yyyy@@"));
-    QCOMPARE(SlotTextFromEditor(QStringLiteral("one\n\ttwo\nthree"), crlf), QStringLiteral("one\r\n\ttwo\r\nthree"));
+    QCOMPARE(SlotTextFromEditor(QStringLiteral("one\n\ttwo\nthree"), crlf),
+             QStringLiteral("one\r\n\ttwo\r\nthree"));
     const QString lf = QStringLiteral("one\n\ttwo");
     QCOMPARE(EditorTextOf(lf), lf);
     QCOMPARE(SlotTextFromEditor(QStringLiteral("one\ntwo"), lf), QStringLiteral("one\ntwo"));
@@ -315,13 +325,20 @@ void TestSlotCommands::emptyTextIsStoredOnlyAfterYes_data()
     QTest::addColumn<QString>("newText");
     QTest::addColumn<bool>("asked");
 
-    QTest::newRow("an ordinary text") << "a" << "b" << false;
-    QTest::newRow("begins with empty") << "a" << "empty for now" << true;
-    QTest::newRow("the marker alone") << "a" << "empty" << true;
-    QTest::newRow("an empty slot left as it was") << "empty" << "empty" << false;
-    QTest::newRow("an empty slot given a note") << "empty" << "empty: ask Tom" << true;
-    QTest::newRow("capital Empty is occupied") << "a" << "Empty" << false;
-    QTest::newRow("a blank before it is occupied") << "a" << " empty" << false;
+    QTest::newRow("an ordinary text") << "a"
+                                      << "b" << false;
+    QTest::newRow("begins with empty") << "a"
+                                       << "empty for now" << true;
+    QTest::newRow("the marker alone") << "a"
+                                      << "empty" << true;
+    QTest::newRow("an empty slot left as it was") << "empty"
+                                                  << "empty" << false;
+    QTest::newRow("an empty slot given a note") << "empty"
+                                                << "empty: ask Tom" << true;
+    QTest::newRow("capital Empty is occupied") << "a"
+                                               << "Empty" << false;
+    QTest::newRow("a blank before it is occupied") << "a"
+                                                   << " empty" << false;
 }
 
 void TestSlotCommands::emptyTextIsStoredOnlyAfterYes()
@@ -345,7 +362,8 @@ void TestSlotCommands::emptyTextIsStoredOnlyAfterYes()
     FakeProgram f;
     f.parts.texts.ToggleLanguage();
     ConfirmEditedText(f.parts.reporter, 7, QStringLiteral("a"), QStringLiteral("empty"));
-    QCOMPARE(f.boxes.texts(), QStringList{GermanTables().NoticeTable.at(int(Notice::EditedTextIsEmpty)).arg("07")});
+    QCOMPARE(f.boxes.texts(),
+             QStringList{GermanTables().NoticeTable.at(int(Notice::EditedTextIsEmpty)).arg("07")});
 }
 
 void TestSlotCommands::historyKeepsItsSizeWithinBounds()
@@ -384,7 +402,8 @@ void TestSlotCommands::keys_data()
     QTest::newRow("F2") << int(Qt::Key_F2) << none << int(ListKeyCommand::Edit);
     QTest::newRow("Ctrl+E") << int(Qt::Key_E) << ctrl << int(ListKeyCommand::Edit);
     QTest::newRow("Delete") << int(Qt::Key_Delete) << none << int(ListKeyCommand::Clear);
-    QTest::newRow("keypad Delete") << int(Qt::Key_Delete) << int(Qt::KeypadModifier) << int(ListKeyCommand::Clear);
+    QTest::newRow("keypad Delete") << int(Qt::Key_Delete) << int(Qt::KeypadModifier)
+                                   << int(ListKeyCommand::Clear);
     QTest::newRow("Ctrl+Z") << int(Qt::Key_Z) << ctrl << int(ListKeyCommand::Undo);
     QTest::newRow("Ctrl+Y") << int(Qt::Key_Y) << ctrl << int(ListKeyCommand::Redo);
     QTest::newRow("Ctrl+Shift+Z") << int(Qt::Key_Z) << (ctrl | shift) << int(ListKeyCommand::Redo);

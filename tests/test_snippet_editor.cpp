@@ -249,9 +249,10 @@ void TestSnippetEditor::megabyteSnippetOpensAndStores()
         QVERIFY(s.parts().snippets.slot(3).startsWith(huge.left(1000)));
         // The list keeps its shortened line.
         QVERIFY(s.dialog->snippetListDisplayText(3).size() < 1000);
-        qInfo("1 MiB snippet (%s): editor open after %lld ms (poll of 10 ms included), a key typed at its end "
-              "%lld ms, stored in %lld ms",
-              huge.contains(QLatin1Char('\n')) ? "lines of 80" : "one line", opened, typed, storedAt);
+        qInfo(
+            "1 MiB snippet (%s): editor open after %lld ms (poll of 10 ms included), a key typed at its end "
+            "%lld ms, stored in %lld ms",
+            huge.contains(QLatin1Char('\n')) ? "lines of 80" : "one line", opened, typed, storedAt);
     }
 }
 
@@ -348,8 +349,9 @@ void TestSnippetEditor::contextMenuEditsAndClears()
     const QRect line = s.list()->visualItemRect(s.list()->item(2));
     emit s.list()->customContextMenuRequested(line.center());
 
-    const QStringList expected = german ? QStringList{"Bearbeiten…", "Slot leeren", "Rückgängig", "Wiederholen"}
-                                        : QStringList{"Edit…", "Clear slot", "Undo", "Redo"};
+    const QStringList expected = german
+                                     ? QStringList{"Bearbeiten…", "Slot leeren", "Rückgängig", "Wiederholen"}
+                                     : QStringList{"Edit…", "Clear slot", "Undo", "Redo"};
     QCOMPARE(entries, expected);
     QCOMPARE(enabled, (QList<bool>{true, true, false, false}));
     // The line under the pointer was the one cleared.

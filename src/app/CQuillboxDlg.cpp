@@ -15,10 +15,10 @@
 #include "platform/InputPlatform.h"
 #include "settings/Settings.h"
 #include "snippets/Editing.h"
+#include "snippets/SlotCommands.h"
 #include "snippets/SnippetFiles.h"
 #include "snippets/SnippetList.h"
 #include "snippets/SnippetModel.h"
-#include "snippets/SlotCommands.h"
 #include "texts/Reporter.h"
 #include "texts/TextTables.h"
 #include "window/Hover.h"
@@ -745,9 +745,11 @@ void CQuillboxDlg::showSnippetListMenu(QPoint pos)
     const TextTables& texts = m_parts.texts;
     const SetHistory& history = m_parts.list.history();
     QMenu menu(this);
-    QAction* edit = menu.addAction(texts.label(Lbl::EditSlotAction), this, [this, line] { EditSnippetLine(line); });
+    QAction* edit =
+        menu.addAction(texts.label(Lbl::EditSlotAction), this, [this, line] { EditSnippetLine(line); });
     edit->setShortcut(QKeySequence(Qt::Key_F2));
-    QAction* clear = menu.addAction(texts.label(Lbl::ClearSlotAction), this, [this, line] { ClearSnippetLine(line); });
+    QAction* clear =
+        menu.addAction(texts.label(Lbl::ClearSlotAction), this, [this, line] { ClearSnippetLine(line); });
     clear->setShortcut(QKeySequence(Qt::Key_Delete));
     edit->setEnabled(IsSlotLine(line));
     clear->setEnabled(IsSlotLine(line));

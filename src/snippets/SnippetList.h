@@ -34,9 +34,9 @@ public:
     // full text of a line is SnippetListLineText's.
     QStringList SnippetListLines() const;
 
-    // Full refresh after a read: FinishLoading; the undo history starts anew; MoveNumber becomes the highest occupied slot and
+    // Full refresh after a read: FinishLoading; MoveNumber becomes the highest occupied slot and
     // PasteNumber the lowest empty one (each kept when there is none); the lines replace the
-    // list's content and both fields show the remembered numbers.
+    // list's content and both fields show the remembered numbers. The undo history starts anew.
     void RefillSnippetList();
     // Redraws the lines from the slots; fields, numbers, slots and flags stay as they are.
     void RebuildSnippetList();

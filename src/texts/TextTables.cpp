@@ -181,8 +181,9 @@ TextTableSet makeEnglish()
     t.NoticeTable << QStringLiteral(
         "The desktop bound no shortcut to the snippet entry: bind the command quillbox --entry to a key in "
         "the desktop's shortcut settings.");
-    t.NoticeTable << QStringLiteral("The text begins with \"empty\", so snippet %1 will count as empty: it is "
-                                    "not handed over, and insert may fill it. Store it all the same?");
+    t.NoticeTable << QStringLiteral(
+        "The text begins with \"empty\", so snippet %1 will count as empty: it is "
+        "not handed over, and insert may fill it. Store it all the same?");
     return t;
 }
 
@@ -376,8 +377,9 @@ TextTableSet makeGerman()
     t.NoticeTable << QStringLiteral(
         "Der Desktop hat der Textausschnitt-Eingabe kein Tastenkürzel zugewiesen: weisen Sie den Befehl "
         "quillbox --entry in den Tastenkürzel-Einstellungen des Desktops einer Taste zu.");
-    t.NoticeTable << QStringLiteral("Der Text beginnt mit \"empty\", daher gilt Textausschnitt %1 als leer: er "
-                                    "wird nicht übergeben, und Einfügen darf ihn füllen. Trotzdem speichern?");
+    t.NoticeTable << QStringLiteral(
+        "Der Text beginnt mit \"empty\", daher gilt Textausschnitt %1 als leer: er "
+        "wird nicht übergeben, und Einfügen darf ihn füllen. Trotzdem speichern?");
     return t;
 }
 
