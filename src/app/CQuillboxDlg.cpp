@@ -6,8 +6,10 @@
 #include "app/DialogPlacement.h"
 #include "app/FaceButton.h"
 #include "app/TrayIcon.h"
+#include "app/SnippetEditor.h"
 #include "common/AppFolders.h"
 #include "common/DisplayText.h"
+#include "common/FormatZeroPadded.h"
 #include "common/Version.h"
 #include "delivery/AltGrEntry.h"
 #include "delivery/Delivery.h"
@@ -15,6 +17,7 @@
 #include "settings/Settings.h"
 #include "snippets/Editing.h"
 #include "snippets/LastSet.h"
+#include "snippets/SlotCommands.h"
 #include "snippets/SnippetFiles.h"
 #include "snippets/SnippetList.h"
 #include "snippets/SnippetModel.h"
@@ -22,6 +25,7 @@
 #include "texts/TextTables.h"
 #include "window/Hover.h"
 #include "window/Placement.h"
+#include "window/SnippetListKeys.h"
 #include "window/TickEngine.h"
 #include "window/TrayMenu.h"
 
@@ -39,6 +43,7 @@
 #include <QImageReader>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
@@ -245,6 +250,9 @@ void CQuillboxDlg::connectHandlers()
             [this](QListWidgetItem* item) { deliverFindHit(m_controls.findHits->row(item)); });
     auto* find = new QShortcut(QKeySequence::Find, this);
     connect(find, &QShortcut::activated, this, &CQuillboxDlg::focusFindField);
+    m_controls.snippetList->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_controls.snippetList, &QWidget::customContextMenuRequested, this,
+            &CQuillboxDlg::showSnippetListMenu);
 }
 
 QPushButton* CQuillboxDlg::button(int id) const
@@ -549,6 +557,9 @@ bool CQuillboxDlg::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress && (watched == m_controls.findField || watched == m_controls.findHits) &&
         findKey(watched, static_cast<QKeyEvent*>(event)))
         return true;
+    if (event->type() == QEvent::KeyPress && watched == m_controls.snippetList &&
+        runSnippetListKey(static_cast<QKeyEvent*>(event)))
+        return true;
     if (event->type() == QEvent::ToolTip && watched == m_controls.infoList->viewport())
         return showInfoLineTip(static_cast<QHelpEvent*>(event));
     if (event->type() == QEvent::Enter && watched != this) {
@@ -615,6 +626,12 @@ void CQuillboxDlg::keyPressEvent(QKeyEvent* event)
         event->accept();
         if (focusWidget() == m_controls.snippetList && selectedLine() >= 0)
             m_parts.delivery.DeliverDoubleClickedLine();
+        return;
+    }
+    // The list's commands also act when the window itself has the focus, never from a field.
+    const QWidget* focus = focusWidget();
+    if ((!focus || focus == this || focus == m_controls.snippetList) && runSnippetListKey(event)) {
+        event->accept();
         return;
     }
     QDialog::keyPressEvent(event);
@@ -859,4 +876,96 @@ void CQuillboxDlg::deliverFindHit(int row)
     if (row < 0)
         return;
     m_parts.find.DeliverHit(row);
+}
+
+bool CQuillboxDlg::runSnippetListKey(const QKeyEvent* event)
+{
+    switch (ListKeyCommandFor(event->key(), event->modifiers())) {
+    case ListKeyCommand::None:
+        return false;
+    case ListKeyCommand::Edit:
+        EditSnippetLine(selectedLine());
+        break;
+    case ListKeyCommand::Clear:
+        ClearSnippetLine(selectedLine());
+        break;
+    case ListKeyCommand::Undo:
+        UndoSetChange();
+        break;
+    case ListKeyCommand::Redo:
+        RedoSetChange();
+        break;
+    }
+    return true;
+}
+
+void CQuillboxDlg::showSnippetListMenu(QPoint pos)
+{
+    QListWidget* list = m_controls.snippetList;
+    // The line under the pointer is the one the menu acts on, selected as a click selects it.
+    const int line = list->indexAt(pos).row();
+    if (IsSlotLine(line))
+        showSnippetLine(line, true);
+    const TextTables& texts = m_parts.texts;
+    const SetHistory& history = m_parts.list.history();
+    QMenu menu(this);
+    QAction* edit =
+        menu.addAction(texts.label(Lbl::EditSlotAction), this, [this, line] { EditSnippetLine(line); });
+    edit->setShortcut(QKeySequence(Qt::Key_F2));
+    QAction* clear =
+        menu.addAction(texts.label(Lbl::ClearSlotAction), this, [this, line] { ClearSnippetLine(line); });
+    clear->setShortcut(QKeySequence(Qt::Key_Delete));
+    edit->setEnabled(IsSlotLine(line));
+    clear->setEnabled(IsSlotLine(line));
+    menu.addSeparator();
+    QAction* undo = menu.addAction(texts.label(Lbl::UndoAction), this, &CQuillboxDlg::UndoSetChange);
+    undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    undo->setEnabled(history.CanUndo());
+    QAction* redo = menu.addAction(texts.label(Lbl::RedoAction), this, &CQuillboxDlg::RedoSetChange);
+    redo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
+    redo->setEnabled(history.CanRedo());
+    menu.exec(list->viewport()->mapToGlobal(pos));
+}
+
+void CQuillboxDlg::EditSnippetLine(int line)
+{
+    if (!IsSlotLine(line))
+        return;
+    SnippetModel& set = m_parts.list.model();
+    const QString path = set.ActiveFilePath;
+    const QString old = set.slot(line);
+    const TextTables& texts = m_parts.texts;
+    SnippetEditor editor(texts.label(Lbl::EditorTitle).arg(FormatZeroPadded(line, 2), set.ActiveFileName),
+                         texts.label(Lbl::EditorHint), texts.label(Lbl::EditorName), EditorTextOf(old), this);
+    editor.setCheck([&](const QString& text) {
+        return !editor.textChanged() ||
+               ConfirmEditedText(m_parts.reporter, line, old, SlotTextFromEditor(text, old));
+    });
+    if (editor.exec() != QDialog::Accepted || !editor.textChanged())
+        return;
+    // Another set came in while the editor was open: the text belongs to none of its slots.
+    if (set.ActiveFilePath != path)
+        return;
+    if (StoreEditedSlot(m_parts.list, line, SlotTextFromEditor(editor.text(), old)))
+        showSnippetLine(line, true);
+}
+
+void CQuillboxDlg::ClearSnippetLine(int line)
+{
+    if (ClearSlotLine(m_parts.list, line))
+        showSnippetLine(line, true);
+}
+
+void CQuillboxDlg::UndoSetChange()
+{
+    const SetChange change = ::UndoSetChange(m_parts.list);
+    if (change.slot != 0)
+        showSnippetLine(change.slot, change.command != SetCommand::Up && change.command != SetCommand::Down);
+}
+
+void CQuillboxDlg::RedoSetChange()
+{
+    const SetChange change = ::RedoSetChange(m_parts.list);
+    if (change.slot != 0)
+        showSnippetLine(change.slot, change.command != SetCommand::Up && change.command != SetCommand::Down);
 }

@@ -81,6 +81,13 @@ public:
     void SaveSettings();
     void ColourReset();
     void ToggleLanguage();
+    // The snippet list's own commands on a line (1..51 is that slot; any other line does
+    // nothing): the editor of the slot's text, clearing the slot, and undo/redo of the
+    // window's changes to the set.
+    void EditSnippetLine(int line);
+    void ClearSnippetLine(int line);
+    void UndoSetChange();
+    void RedoSetChange();
 
     // The tray icon and its menu (the menu is there even where the desktop has no tray);
     // nullptr before OnInitDialog.
@@ -151,6 +158,10 @@ private:
     // Brings a line of the snippet list into view; selected, it is as if the user clicked it.
     void showSnippetLine(int line, bool select);
     bool showInfoLineTip(const QHelpEvent* event);
+    // A key of the snippet list's commands (F2, Ctrl+E, Delete, Ctrl+Z, Ctrl+Y, Ctrl+Shift+Z):
+    // runs it and answers true.
+    bool runSnippetListKey(const QKeyEvent* event);
+    void showSnippetListMenu(QPoint pos);
     ScreenRect screenRectOf(const QWidget* widget) const;
     // A copy happened: its line selected in the list, its notice in the title for a moment.
     void showCopied(int line, bool inActiveSet, const QString& notice);

@@ -5,9 +5,11 @@
 //   quillbox_helpgen <source folder> <output folder>
 //
 // The source folder holds Help.md and Hilfe.md; a picture is named in them by its file name
-// (parts-en.png, parts-de.png, commands-en.png, commands-de.png). The output folder receives
-// the two PDFs and the pictures.
+// (parts-en.png, parts-de.png, commands-en.png, commands-de.png, editor-en.png, editor-de.png).
+// The output folder receives the two PDFs and the pictures.
 #include "app/CQuillboxDlg.h"
+#include "app/SnippetEditor.h"
+#include "common/FormatZeroPadded.h"
 #include "common/UnicodeTextFile.h"
 #include "program/fake/FakeProgram.h"
 #include "window/ButtonMap.h"
@@ -266,6 +268,24 @@ QImage commandsPicture(const Window& w)
     return image;
 }
 
+// The editor of the selected line's snippet (line 3), as F2 opens it.
+QImage editorPicture(const Window& w)
+{
+    const ProgramParts& parts = w.fake.parts;
+    const int slot = 3;
+    const QString title =
+        parts.texts.label(Lbl::EditorTitle).arg(FormatZeroPadded(slot, 2), parts.snippets.ActiveFileName);
+    SnippetEditor editor(title, parts.texts.label(Lbl::EditorHint), parts.texts.label(Lbl::EditorName),
+                         parts.snippets.slot(slot), w.dialog.get());
+    editor.resize(420, 220);
+    editor.show();
+    waitUntil([&editor] { return editor.isVisible(); });
+    QCoreApplication::processEvents();
+    const QImage image = editor.grab().toImage();
+    editor.reject();
+    return image;
+}
+
 // Tables get thin borders and some air; the Markdown importer leaves them bare.
 void styleTables(QTextDocument& doc)
 {
@@ -424,11 +444,13 @@ int main(int argc, char* argv[])
         Window en(englishSample());
         pictures.insert(QStringLiteral("parts-en.png"), partsPicture(en));
         pictures.insert(QStringLiteral("commands-en.png"), commandsPicture(en));
+        pictures.insert(QStringLiteral("editor-en.png"), editorPicture(en));
     }
     {
         Window de(germanSample());
         pictures.insert(QStringLiteral("parts-de.png"), partsPicture(de));
         pictures.insert(QStringLiteral("commands-de.png"), commandsPicture(de));
+        pictures.insert(QStringLiteral("editor-de.png"), editorPicture(de));
     }
     for (auto it = pictures.begin(); it != pictures.end(); ++it) {
         if (!it.value().save(QDir(outFolder).filePath(it.key()))) {

@@ -85,8 +85,10 @@ void OnUpButton(SnippetList& list)
     if (n == 1)
         return;
     SnippetModel& set = list.model();
+    const SetHistory::Before before = SetHistory::Snapshot(set);
     set.SnippetsModified = true;
     exchangeSlots(set, n - 1, n);
+    list.history().Record(SetCommand::Up, before, set);
     list.RebuildSnippetList();
     list.slotTextChanged(n - 1);
     list.slotTextChanged(n);
@@ -101,8 +103,10 @@ void OnDownButton(SnippetList& list)
     if (n == SlotCount)
         return;
     SnippetModel& set = list.model();
+    const SetHistory::Before before = SetHistory::Snapshot(set);
     set.SnippetsModified = true;
     exchangeSlots(set, n, n + 1);
+    list.history().Record(SetCommand::Down, before, set);
     list.RebuildSnippetList();
     list.slotTextChanged(n + 1);
     list.slotTextChanged(n);
@@ -115,8 +119,10 @@ int OnInsertButton(SnippetList& list, ClipboardService& clipboard)
 {
     SnippetModel& set = list.model();
     const int i = set.FirstEmptySlot();
+    const SetHistory::Before before = SetHistory::Snapshot(set);
     set.SnippetsModified = true;
     set.setSlot(i, ReadTextFromClipboard(clipboard));
+    list.history().Record(SetCommand::Insert, before, set);
     list.slotTextChanged(i);
     list.RebuildSnippetList();
     rememberFirstEmptySlot(list);
@@ -125,16 +131,23 @@ int OnInsertButton(SnippetList& list, ClipboardService& clipboard)
 
 int OnReplaceButton(SnippetList& list, ClipboardService& clipboard)
 {
-    SnippetModel& set = list.model();
     const int n = ReadPasteField(list);
+    StoreInSlot(list, n, ReadTextFromClipboard(clipboard), SetCommand::Replace);
+    return n;
+}
+
+void StoreInSlot(SnippetList& list, int n, const QString& text, SetCommand command)
+{
+    SnippetModel& set = list.model();
+    const SetHistory::Before before = SetHistory::Snapshot(set);
     set.SnippetsModified = true;
-    set.setSlot(n, ReadTextFromClipboard(clipboard));
+    set.setSlot(n, text);
+    list.history().Record(command, before, set);
     list.slotTextChanged(n);
     const int p = set.FirstEmptySlot();
     list.RebuildSnippetList();
     // Shown only: the remembered Paste number stays as it was.
     list.showPasteField(p);
-    return n;
 }
 
 bool OnSaveButton(const SnippetSet& set, Reporter& reporter)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "snippets/SetHistory.h"
+
 #include <QString>
 
 class ClipboardService;
@@ -47,6 +49,12 @@ int OnInsertButton(SnippetList& list, ClipboardService& clipboard);
 // list and shows FirstEmptySlot in the Paste field without making it the PasteNumber. Answers
 // the slot it filled.
 int OnReplaceButton(SnippetList& list, ClipboardService& clipboard);
+
+// What "replc" does once it has its text, for every command that puts a text into one slot
+// (replc, edit, clear): stores the text in slot n, notes the change in the undo history as
+// `command`, sets SnippetsModified, refreshes that slot's tool tip, redraws the list and shows
+// FirstEmptySlot in the Paste field without making it the PasteNumber.
+void StoreInSlot(SnippetList& list, int n, const QString& text, SetCommand command);
 
 // The bare write of "save": slots 1..51 to the active file in the standard format, nothing else
 // changed (SnippetsModified included). A failure shows the file-open error box (through the

@@ -35,6 +35,7 @@ QStringList SnippetList::SnippetListLines() const
 void SnippetList::RefillSnippetList()
 {
     m_model.FinishLoading();
+    m_history.Clear();
     // Unlike LastOccupiedSlot and FirstEmptySlot, a search that finds nothing keeps the number.
     for (int n = SlotCount; n >= 1; --n) {
         if (!m_model.IsEmptySlot(n)) {

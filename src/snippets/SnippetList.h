@@ -1,5 +1,6 @@
 #pragma once
 
+#include "snippets/SetHistory.h"
 #include "snippets/SnippetListView.h"
 
 #include <QString>
@@ -35,7 +36,7 @@ public:
 
     // Full refresh after a read: FinishLoading; MoveNumber becomes the highest occupied slot and
     // PasteNumber the lowest empty one (each kept when there is none); the lines replace the
-    // list's content and both fields show the remembered numbers.
+    // list's content and both fields show the remembered numbers. The undo history starts anew.
     void RefillSnippetList();
     // Redraws the lines from the slots; fields, numbers, slots and flags stay as they are.
     void RebuildSnippetList();
@@ -61,8 +62,12 @@ public:
     int MoveNumber = 51;
     int PasteNumber = 51;
 
+    // The changes made to the set in this window, for undo and redo.
+    SetHistory& history() { return m_history; }
+
 private:
     SnippetModel& m_model;
+    SetHistory m_history;
     SnippetListView* m_view = nullptr;
     SlotTextObserver* m_slotObserver = nullptr;
 };

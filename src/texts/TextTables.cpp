@@ -184,6 +184,9 @@ TextTableSet makeEnglish()
     t.NoticeTable << QStringLiteral("The snippet comes from the set %1. Switch to that set now?");
     t.NoticeTable << QStringLiteral("copied #%1: %2");
     t.NoticeTable << QStringLiteral("The set %1 used last cannot be opened: %2 was opened instead.");
+    t.NoticeTable << QStringLiteral(
+        "The text begins with \"empty\", so snippet %1 will count as empty: it is "
+        "not handed over, and insert may fill it. Store it all the same?");
     return t;
 }
 
@@ -382,6 +385,8 @@ TextTableSet makeGerman()
     t.NoticeTable << QStringLiteral("kopiert #%1: %2");
     t.NoticeTable << QStringLiteral("Die zuletzt benutzte Sammlung %1 lässt sich nicht öffnen: stattdessen wurde %2 "
                                     "geöffnet.");
+        "Der Text beginnt mit \"empty\", daher gilt Textausschnitt %1 als leer: er "
+        "wird nicht übergeben, und Einfügen darf ihn füllen. Trotzdem speichern?");
     return t;
 }
 
@@ -426,6 +431,13 @@ QStringList englishLabels()
         QStringLiteral("Snippets found"),
         QStringLiteral("Keep running in the tray when closed"),
         QStringLiteral("Quit"),
+        QStringLiteral("Edit…"),
+        QStringLiteral("Clear slot"),
+        QStringLiteral("Undo"),
+        QStringLiteral("Redo"),
+        QStringLiteral("Snippet %1 of %2"),
+        QStringLiteral("Snippet text"),
+        QStringLiteral("Ctrl+Enter stores the text in the snippet, Esc leaves the snippet as it was."),
     };
 }
 
@@ -469,6 +481,14 @@ QStringList germanLabels()
         QStringLiteral("Gefundene Textausschnitte"),
         QStringLiteral("Beim Schließen im Infobereich weiterlaufen"),
         QStringLiteral("Beenden"),
+        QStringLiteral("Bearbeiten…"),
+        QStringLiteral("Slot leeren"),
+        QStringLiteral("Rückgängig"),
+        QStringLiteral("Wiederholen"),
+        QStringLiteral("Textausschnitt %1 aus %2"),
+        QStringLiteral("Text des Textausschnitts"),
+        QStringLiteral("Strg+Eingabe speichert den Text im Textausschnitt, Esc lässt den Textausschnitt, "
+                       "wie er war."),
     };
 }
 

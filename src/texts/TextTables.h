@@ -91,6 +91,7 @@ enum class Notice {
     SwitchToSetQuestion, // %1: the set's name
     SnippetCopied,     // %1: the line's two digits, %2: the first characters of the text
     LastSetNotOpened,  // %1: the set's name as kept, %2: the set opened instead
+    EditedTextIsEmpty, // %1: the slot's two digits
 };
 
 // Keys of the label table: the window's labels and the names screen readers give its controls.
@@ -130,6 +131,13 @@ enum class Lbl {
     FindHitsName,
     TrayKeepRunning,
     TrayQuit,
+    EditSlotAction,
+    ClearSlotAction,
+    UndoAction,
+    RedoAction,
+    EditorTitle, // %1: the snippet's number, two digits; %2: the set's name
+    EditorName,
+    EditorHint,
 };
 
 constexpr int MessageTableSize = 12;
@@ -137,8 +145,8 @@ constexpr int CommandTableSize = 11;
 constexpr int FixedCommandCount = 10;
 constexpr int ToolTipTableSize = 15;
 constexpr int CaptionTableSize = 8;
-constexpr int NoticeTableSize = 55;
-constexpr int LabelTableSize = 35;
+constexpr int NoticeTableSize = 56;
+constexpr int LabelTableSize = 42;
 
 // One language's version of the tables.
 struct TextTableSet {

@@ -1,0 +1,2 @@
+quill_test(test_slot_commands SOURCES test_slot_commands.cpp)
+quill_test(test_snippet_editor SOURCES test_snippet_editor.cpp LIBS quillui)
