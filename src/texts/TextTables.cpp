@@ -385,6 +385,7 @@ TextTableSet makeGerman()
     t.NoticeTable << QStringLiteral("kopiert #%1: %2");
     t.NoticeTable << QStringLiteral("Die zuletzt benutzte Sammlung %1 lässt sich nicht öffnen: stattdessen wurde %2 "
                                     "geöffnet.");
+    t.NoticeTable << QStringLiteral(
         "Der Text beginnt mit \"empty\", daher gilt Textausschnitt %1 als leer: er "
         "wird nicht übergeben, und Einfügen darf ihn füllen. Trotzdem speichern?");
     return t;
