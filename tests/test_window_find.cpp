@@ -58,6 +58,14 @@ void TestWindowFind::typingShowsHitsEnterDeliversEscapeClears()
     QCOMPARE(s.fake.clipboard.text, QStringLiteral("CAFE NOIR\nstrong"));
     QCOMPARE(s.fake.boxes.boxes().size(), 1);
     QCOMPARE(s.parts().snippets.ActiveFileName, QStringLiteral("+Default.txt"));
+    // The narrow list shows each whole line as the item's tip.
+    QCOMPARE(hits->item(1)->toolTip(), QStringLiteral("Drinks.txt \u00B7 #02: CAFE NOIR"));
+    // A hit delivered by a double-click leaves the keys in the field, where Escape works.
+    hits->setFocus();
+    QTRY_VERIFY(hits->hasFocus());
+    emit hits->itemDoubleClicked(hits->item(0));
+    QCOMPARE(s.fake.clipboard.text, QStringLiteral("Café au lait"));
+    QTRY_VERIFY(field->hasFocus());
 
     // Escape empties the field and brings the snippet list back; the window stays open.
     QTest::keyClick(field, Qt::Key_Escape);

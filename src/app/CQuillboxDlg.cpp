@@ -825,8 +825,11 @@ void CQuillboxDlg::showHits(const QStringList& lines, bool queryEmpty)
         m_controls.snippetList->show();
         return;
     }
-    for (const QString& line : lines)
-        hits->addItem(oneLine(line));
+    for (const QString& line : lines) {
+        // The list is narrow: the whole line is the item's tip.
+        auto* item = new QListWidgetItem(oneLine(line), hits);
+        item->setToolTip(oneLine(line));
+    }
     // The first hit is the one Enter delivers until Up or Down chooses another.
     if (hits->count() > 0)
         hits->setCurrentRow(0);
@@ -876,6 +879,8 @@ void CQuillboxDlg::deliverFindHit(int row)
     if (row < 0)
         return;
     m_parts.find.DeliverHit(row);
+    // After the switch question too, typing and Escape go on in the field.
+    m_controls.findField->setFocus(Qt::OtherFocusReason);
 }
 
 bool CQuillboxDlg::runSnippetListKey(const QKeyEvent* event)
