@@ -13,6 +13,7 @@
 #include "common/UnicodeTextFile.h"
 #include "program/fake/FakeProgram.h"
 #include "window/ButtonMap.h"
+#include "window/FindBox.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -23,6 +24,7 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QImage>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
 #include <QPainterPath>
@@ -67,7 +69,9 @@ QString entries(const QStringList& texts)
 struct Sample {
     QStringList defaultSet;
     QString otherSetName;
+    QStringList otherSet;
     bool german = false;
+    QString findQuery; // what the find picture searches for
 };
 
 Sample englishSample()
@@ -78,7 +82,9 @@ Sample englishSample()
              QStringLiteral("alex.example@example.org"), QStringLiteral("Invoice of @@d.m.yyyy@@"),
              QStringLiteral("Please find the documents attached.")},
             QStringLiteral("Work.txt"),
-            false};
+            {QStringLiteral("Best regards to the whole team"), QStringLiteral("Minutes of the meeting")},
+            false,
+            QStringLiteral("regards")};
 }
 
 Sample germanSample()
@@ -89,7 +95,9 @@ Sample germanSample()
              QStringLiteral("alex.beispiel@example.org"), QStringLiteral("Sehr geehrte Damen und Herren,"),
              QStringLiteral("Die Unterlagen finden Sie im Anhang.")},
             QStringLiteral("Arbeit.txt"),
-            true};
+            {QStringLiteral("Herzliche Grüße an das ganze Team"), QStringLiteral("Protokoll der Sitzung")},
+            true,
+            QStringLiteral("grusse")};
 }
 
 // The real dialog, started as the program starts it, in a folder with the sample sets.
@@ -99,7 +107,7 @@ struct Window {
         const QString snippets = fake.dir.path() + QStringLiteral("/_SnippetFiles/");
         QDir().mkpath(snippets);
         writeUnicodeTextFile(snippets + QStringLiteral("+Default.txt"), entries(sample.defaultSet));
-        writeUnicodeTextFile(snippets + sample.otherSetName, entries({QStringLiteral("empty")}));
+        writeUnicodeTextFile(snippets + sample.otherSetName, entries(sample.otherSet));
         QDir().mkpath(fake.dir.path() + QStringLiteral("/_Settings"));
         writeUnicodeTextFile(
             fake.dir.path() + QStringLiteral("/_Settings/Settings.txt"),
@@ -234,6 +242,12 @@ QImage partsPicture(const Window& w)
         const QPointF at(r.left() - 9, r.center().y());
         drawMarker(p, at, at, 20);
     }
+    {
+        // On the find field's empty right end, clear of its placeholder text.
+        const QRectF r = rect(ctl::FindField);
+        const QPointF at(r.right() - 12, r.center().y());
+        drawMarker(p, at, at, 21);
+    }
     return image;
 }
 
@@ -283,6 +297,24 @@ QImage editorPicture(const Window& w)
     QCoreApplication::processEvents();
     const QImage image = editor.grab().toImage();
     editor.reject();
+    return image;
+}
+
+// The top of the window while the find field holds a word: its hits from every set in place of
+// the snippet list.
+QImage findPicture(Window& w, const QString& query)
+{
+    auto* field = qobject_cast<QLineEdit*>(w.dialog->control(ctl::FindField));
+    field->setText(query);
+    FindBox& find = w.fake.parts.find;
+    waitUntil([&find] {
+        find.index().waitUntilIdle();
+        return find.index().ready() && !find.hits().empty();
+    });
+    const QRect list = w.rectOf(ctl::SnippetList);
+    const QImage whole = w.grab();
+    const QImage image = whole.copy(0, 0, whole.width(), int((list.top() + list.height() / 4) * whole.devicePixelRatio()));
+    field->clear();
     return image;
 }
 
@@ -445,12 +477,14 @@ int main(int argc, char* argv[])
         pictures.insert(QStringLiteral("parts-en.png"), partsPicture(en));
         pictures.insert(QStringLiteral("commands-en.png"), commandsPicture(en));
         pictures.insert(QStringLiteral("editor-en.png"), editorPicture(en));
+        pictures.insert(QStringLiteral("find-en.png"), findPicture(en, englishSample().findQuery));
     }
     {
         Window de(germanSample());
         pictures.insert(QStringLiteral("parts-de.png"), partsPicture(de));
         pictures.insert(QStringLiteral("commands-de.png"), commandsPicture(de));
         pictures.insert(QStringLiteral("editor-de.png"), editorPicture(de));
+        pictures.insert(QStringLiteral("find-de.png"), findPicture(de, germanSample().findQuery));
     }
     for (auto it = pictures.begin(); it != pictures.end(); ++it) {
         if (!it.value().save(QDir(outFolder).filePath(it.key()))) {
