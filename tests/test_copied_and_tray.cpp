@@ -254,11 +254,14 @@ void TestCopiedAndTray::trayOptionAndCloseWithoutTray()
     menuAction(menu, QStringLiteral("Keep running"))->trigger();
     QTRY_VERIFY(s.parts().settings.KeepInTray);
     QVERIFY(menuAction(menu, QStringLiteral("Keep running"))->isChecked());
-    // Without a tray (as here) the close closes, so the program is never out of reach.
-    QVERIFY(!s.dialog->trayIcon()->inTray());
+    // With a tray (Windows always has one) the close hides the window into it; without one (the
+    // offscreen platform) the close closes, so the program is never out of reach.
+    const bool tray = s.dialog->trayIcon()->inTray();
     s.dialog->close();
     QVERIFY(!s.dialog->isVisible());
-    QVERIFY(!s.dialog->keptInTray());
+    QCOMPARE(s.dialog->keptInTray(), tray);
+    if (tray)
+        s.dialog->QuitFromTray(); // the settings are written as the program ends
     QVERIFY(fileBytes(s.parts().folders.settingsFile()).contains(QByteArray("K\0e\0e\0p\0I\0n\0T\0r\0a\0y\0", 20)));
 }
 
