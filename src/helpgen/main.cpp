@@ -9,6 +9,7 @@
 // The output folder receives the two PDFs and the pictures.
 #include "app/CQuillboxDlg.h"
 #include "app/SnippetEditor.h"
+#include "app/TrayIcon.h"
 #include "common/FormatZeroPadded.h"
 #include "common/UnicodeTextFile.h"
 #include "program/fake/FakeProgram.h"
@@ -26,6 +27,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
@@ -318,6 +320,14 @@ QImage findPicture(Window& w, const QString& query)
     return image;
 }
 
+// The tray icon's menu as it opens over the tray: the sets, the active set's snippets, the option.
+QImage trayMenuPicture(const Window& w)
+{
+    QMenu* menu = w.dialog->trayIcon()->menu();
+    menu->adjustSize();
+    return menu->grab().toImage();
+}
+
 // Tables get thin borders and some air; the Markdown importer leaves them bare.
 void styleTables(QTextDocument& doc)
 {
@@ -478,6 +488,7 @@ int main(int argc, char* argv[])
         pictures.insert(QStringLiteral("commands-en.png"), commandsPicture(en));
         pictures.insert(QStringLiteral("editor-en.png"), editorPicture(en));
         pictures.insert(QStringLiteral("find-en.png"), findPicture(en, englishSample().findQuery));
+        pictures.insert(QStringLiteral("tray-en.png"), trayMenuPicture(en));
     }
     {
         Window de(germanSample());
@@ -485,6 +496,7 @@ int main(int argc, char* argv[])
         pictures.insert(QStringLiteral("commands-de.png"), commandsPicture(de));
         pictures.insert(QStringLiteral("editor-de.png"), editorPicture(de));
         pictures.insert(QStringLiteral("find-de.png"), findPicture(de, germanSample().findQuery));
+        pictures.insert(QStringLiteral("tray-de.png"), trayMenuPicture(de));
     }
     for (auto it = pictures.begin(); it != pictures.end(); ++it) {
         if (!it.value().save(QDir(outFolder).filePath(it.key()))) {
