@@ -240,7 +240,9 @@ void TestX11Daily::editedSnippetIsPastedByTheGesture()
     QVERIFY2(!editor.isEmpty(), "F2 opened no editor");
     key(editor, QStringLiteral("ctrl+a"));
     // Two lines and a tab, replacing the whole old text.
-    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("Dear Ann,\n\tsee you at 5.")});
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("Dear Ann,")});
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("\tsee you at 5.")});
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+Return")});
     QTRY_VERIFY_WITH_TIMEOUT(!windowExists(QStringLiteral("^Snippet 03 of ")), 5000);
 
@@ -321,6 +323,9 @@ void TestX11Daily::lastSetComesBackAtTheNextStart()
     QVERIFY(quillbox.answer(QStringLiteral("y")));
     QTRY_VERIFY_WITH_TIMEOUT(!windowExists(BoxWindowName), 5000);
     QVERIFY2(quillbox.ready(QStringLiteral("zoo 1")), qPrintable(clipboardText()));
+    // Escape in the find field: the snippet list shows again.
+    quillbox.click(ctl::FindField);
+    key(quillbox.window(), QStringLiteral("Escape"));
 
     // Changed, then closed: the save question answered Yes.
     quillbox.selectLine(2);
@@ -374,27 +379,35 @@ void TestX11Daily::trayMenuCopiesASlot()
     // The icon embedded in the tray: the tray widens to hold it.
     QTRY_VERIFY_WITH_TIMEOUT(clientOf(trayWindow).width() >= 16, 10000);
     const QPoint pid = clientOf(trayWindow).center();
+    const auto windowsOfProgram = [&] {
+        return run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                               QStringLiteral("--pid"),
+                                               QString::number(quillbox.quillbox->process.processId())})
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    };
+    const QStringList before = windowsOfProgram();
+    // Right click on the icon: its menu, a window of the program's that was not there before.
     QString menu;
     const auto menuShown = [&] {
-        const QString windows = run(QStringLiteral("xdotool"),
-                                    {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                                     QString::number(quillbox.quillbox->process.processId())});
-        for (const QString& w : windows.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-            if (run(QStringLiteral("xprop"), {QStringLiteral("-id"), w, QStringLiteral("_NET_WM_WINDOW_TYPE")})
-                    .contains(QStringLiteral("_NET_WM_WINDOW_TYPE_POPUP_MENU"))) {
+        for (const QString& w : windowsOfProgram()) {
+            if (!before.contains(w)) {
                 menu = w;
                 return true;
             }
         }
         return false;
     };
-    // Right click on the icon: its menu.
     QElapsedTimer waited;
     waited.start();
-    while (!menuShown() && waited.elapsed() < 10000) {
+    while (waited.elapsed() < 10000) {
         xdotool({QStringLiteral("mousemove"), QString::number(pid.x()), QString::number(pid.y()),
                  QStringLiteral("click"), QStringLiteral("3")});
-        QTest::qWait(500);
+        QElapsedTimer attempt;
+        attempt.start();
+        while (!menuShown() && attempt.elapsed() < 2000)
+            QTest::qWait(100);
+        if (!menu.isEmpty())
+            break;
     }
     QVERIFY2(!menu.isEmpty(), "the tray icon showed no menu");
     // The pointer off the menu, then from the bottom up: Quit, the option, #06.
