@@ -10,7 +10,7 @@ packages=(
   clang libclang-rt-14-dev
   dbus-daemon libglib2.0-bin
   sway xwayland foot wtype wl-clipboard jq libwayland-dev libwayland-bin wayland-protocols libxkbcommon-dev
-  xvfb openbox xdotool xclip x11-utils x11-xkb-utils xauth xterm imagemagick fonts-dejavu-core time
+  xvfb openbox trayer xdotool xclip x11-utils x11-xkb-utils xauth xterm imagemagick fonts-dejavu-core time
   poppler-utils
   kwin-wayland qtwayland5 xdg-desktop-portal-kde mutter xdg-desktop-portal-gnome
   xdg-desktop-portal pipewire wireplumber dbus-bin python3 python3-gi gir1.2-gtk-3.0 gir1.2-atspi-2.0

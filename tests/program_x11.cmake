@@ -14,3 +14,10 @@ quill_test(test_x11_entry X11 SOURCES test_x11_entry.cpp support/X11Session.cpp)
 add_dependencies(test_x11_entry quillbox typist async_editor)
 target_compile_definitions(test_x11_entry PRIVATE QUILLBOX_BINARY="$<TARGET_FILE:quillbox>"
   TYPIST_BINARY="$<TARGET_FILE:typist>" ASYNC_EDITOR_BINARY="$<TARGET_FILE:async_editor>")
+
+# The window's daily work on the real program: edit in place, find, clear and undo, the last
+# set at the next start, the tray menu.
+quill_test(test_x11_daily X11 SOURCES test_x11_daily.cpp support/X11Session.cpp LIBS quillui)
+add_dependencies(test_x11_daily quillbox paste_editor)
+target_compile_definitions(test_x11_daily PRIVATE QUILLBOX_BINARY="$<TARGET_FILE:quillbox>"
+  PASTE_EDITOR_PATH="$<TARGET_FILE:paste_editor>")
