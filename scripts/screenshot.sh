@@ -7,7 +7,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 folder="$(mktemp -d)"
 "$here/with-xvfb.sh" bash -c '
   cd "$1"
-  "$2" & pid=$!
+  "$2" --folder "$1" & pid=$!
   for _ in $(seq 1 100); do xdotool search --name "^Quillbox v" >/dev/null 2>&1 && break; sleep 0.1; done
   sleep 1
   import -window root "$3"
