@@ -137,7 +137,7 @@ void TestCommandsBox::opensPaths()
     const QStringList infoBefore = f.parts.reporter.info.lines();
 
     f.parts.commands.RunSelectedCommand(f.commands.entries.at(entry));
-    QCOMPARE(f.desktop.opened, QStringList{f.dir.path() + tail});
+    QCOMPARE(f.desktop.opened, QStringList{QDir::toNativeSeparators(f.dir.path() + tail)});
     QCOMPARE(f.parts.reporter.info.lines(), infoBefore);
     QVERIFY(f.boxes.boxes().isEmpty());
 }
@@ -170,7 +170,7 @@ void TestCommandsBox::failedOpenWritesInfoLine()
     f.desktop.result = OpenResultOfShellCode(result);
 
     f.parts.commands.RunSelectedCommand(f.commands.entries.at(0));
-    QCOMPARE(f.desktop.opened, QStringList{f.dir.path() + QStringLiteral("/_Help/Help.pdf")});
+    QCOMPARE(f.desktop.opened, QStringList{QDir::toNativeSeparators(f.dir.path() + QStringLiteral("/_Help/Help.pdf"))});
     QStringList expected = infoBefore;
     if (!line.isEmpty())
         expected << line;
@@ -242,7 +242,7 @@ void TestCommandsBox::guideWithoutPdfViewer()
     QFETCH(bool, box);
     FakeProgram f;
     startWithFiles(f, german);
-    const QString guide = f.dir.path() + QStringLiteral("/_Help/Hilfe.pdf");
+    const QString guide = QDir::toNativeSeparators(f.dir.path() + QStringLiteral("/_Help/Hilfe.pdf"));
     f.desktop.result = OpenResultOfShellCode(pdfLater ? 42 : pdfResult);
     f.desktop.browserResult = OpenResultOfShellCode(browserLater ? 42 : browserResult);
 
@@ -304,7 +304,7 @@ void TestCommandsBox::rereadThroughTheBox()
     f.parts.commands.RunSelectedCommand(QStringLiteral("Read the available Snippet Files again"));
     QCOMPARE(f.parts.reporter.info.lines().mid(infoBefore),
              (QStringList{QString(300, QLatin1Char('-')),
-                          "Found Snippet Files: ", "./_SnippetFiles/+Default.txt"}));
+                          "Found Snippet Files: ", QDir::toNativeSeparators("./_SnippetFiles/+Default.txt")}));
     QCOMPARE(f.commands.entries.size(), 11);
     QCOMPARE(f.commands.entries.last(), QStringLiteral("Load Snippet File: +Default.txt"));
     QCOMPARE(f.commands.selected, 0);
@@ -327,10 +327,10 @@ void TestCommandsBox::loadThroughTheBox()
 
     f.parts.commands.RunSelectedCommand(entry);
     const QString path = snippetFolder(f) + QStringLiteral("my set.txt");
-    QCOMPARE(f.parts.snippets.ActiveFilePath, path);
+    QCOMPARE(f.parts.snippets.ActiveFilePath, QDir::toNativeSeparators(path));
     QCOMPARE(f.list.lines.at(0), QStringLiteral("my set.txt:"));
     QCOMPARE(f.list.lines.at(2), QStringLiteral("#02: two"));
-    QCOMPARE(f.parts.reporter.info.lines().last(), path);
+    QCOMPARE(f.parts.reporter.info.lines().last(), QDir::toNativeSeparators(path));
     QVERIFY(f.boxes.boxes().isEmpty());
 }
 

@@ -8,6 +8,8 @@
 #include "texts/Reporter.h"
 #include "texts/TextTables.h"
 
+#include <QFileInfo>
+
 void CommandsBox::reportOpenFailure(OpenResult failure)
 {
     m_reporter.AppendInfoLine(m_texts.message(Msg::ShellExecuteError) + OpenFailureText(failure));
@@ -51,7 +53,7 @@ void CommandsBox::openGuide(const QString& path)
 
 void CommandsBox::openGuideInBrowser(const QString& path)
 {
-    const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    const QString name = QFileInfo(path).fileName(); // after the last separator: on Windows "\\" as well
     const auto viewerNeeded = [this, name] {
         m_reporter.showOk(m_texts.notice(Notice::PdfViewerNeeded).arg(name));
     };

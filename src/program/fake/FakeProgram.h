@@ -10,6 +10,7 @@
 #include "program/ProgramParts.h"
 #include "program/fake/FakeViews.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 
 // The program's parts wired to fakes and recording views, in a fresh application folder.
@@ -17,7 +18,9 @@
 // window's delays run on (monotonicClock); the language is applied.
 struct FakeProgram {
     FakeProgram()
-        : parts(Services{clock, boxes, clipboard, desktop, input, fileWatch, monotonicClock}, dir.path())
+        // The folder in the system's spelling, as the program keeps it.
+        : parts(Services{clock, boxes, clipboard, desktop, input, fileWatch, monotonicClock},
+                QDir::toNativeSeparators(dir.path()))
     {
         parts.texts.ApplyLanguage();
         parts.list.attach(&list);
