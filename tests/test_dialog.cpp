@@ -13,7 +13,9 @@
 #include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -367,6 +369,10 @@ void TestDialog::germanQuestionsHaveGermanButtons()
 
     s.dialog->button(ctl::Language)->click();
     QVERIFY(!s.parts().texts.isEnglish());
+    // Qt's own German texts come with Qt on Linux and with the packed program on Windows; the
+    // Windows test programs run without them.
+    if (!QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_de.qm")))
+        QSKIP("Qt's German texts (qtbase_de.qm) are not installed where these tests run");
     QCOMPARE(questionButtons(), (QStringList{QStringLiteral("&Ja"), QStringLiteral("&Nein")}));
     QCOMPARE(QCoreApplication::translate("QLineEdit", "&Undo"), QStringLiteral("&Rückgängig"));
 
@@ -400,7 +406,7 @@ void TestDialog::commandsBoxSwitchesFilesAskingFirst()
     QCOMPARE(fileBytes(s.snippetPath(QStringLiteral("+Default.txt"))), defaultBefore);
     QCOMPARE(s.dialog->lineText(0), QStringLiteral("other set.txt:"));
     QCOMPARE(s.dialog->toolTipText(1001), QStringLiteral("other one"));
-    QCOMPARE(p.reporter.info.lines().last(), s.snippetPath(QStringLiteral("other set.txt")));
+    QCOMPARE(p.reporter.info.lines().last(), QDir::toNativeSeparators(s.snippetPath(QStringLiteral("other set.txt"))));
 
     // Modified again, answer Yes: saved to the still active file before the switch.
     p.snippets.setSlot(3, QStringLiteral("kept"));
@@ -712,7 +718,7 @@ void TestDialog::firstStartListsTheSetJustMade()
     for (int i = 0; i < info->count(); ++i)
         shown << info->item(i)->text();
     QCOMPARE(shown, (QStringList{QStringLiteral("Found Snippet Files: "),
-                                 QStringLiteral("./_SnippetFiles/+Default.txt")}));
+                                 QDir::toNativeSeparators(QStringLiteral("./_SnippetFiles/+Default.txt"))}));
     QVERIFY(s.commands()->findText(QStringLiteral("Load Snippet File: +Default.txt")) >= 10);
 }
 
@@ -739,7 +745,7 @@ void TestDialog::longInformationLinesWrapAndShowWhole()
     };
     QTRY_VERIFY(info->visualItemRect(info->item(3)).isValid());
     // A long line wraps to the list's width: it stands whole in the list, several lines high,
-    // and needs no tip; nor does a short one.
+    // and needs no tip; nor does a short one shown whole (the fonts decide whether it still is).
     const QRect wrapped = info->visualItemRect(info->item(3));
     QVERIFY2(info->viewport()->rect().contains(wrapped), qPrintable(QStringLiteral("%1,%2 %3x%4")
                                                                        .arg(wrapped.x())
@@ -748,7 +754,10 @@ void TestDialog::longInformationLinesWrapAndShowWhole()
                                                                        .arg(wrapped.height())));
     QVERIFY(wrapped.height() >= 3 * info->visualItemRect(info->item(2)).height());
     QCOMPARE(info->horizontalScrollBar()->maximum(), 0);
-    QCOMPARE(tipAt(2), QString());
+    if (info->viewport()->rect().contains(info->visualItemRect(info->item(2))))
+        QCOMPARE(tipAt(2), QString());
+    else
+        QCOMPARE(tipAt(2), InfoLineToolTip(QStringLiteral("short")));
     QCOMPARE(tipAt(3), QString());
     QCOMPARE(info->item(3)->text(), line);
     // A line longer than the list is high shows whole in its tip.
@@ -1022,7 +1031,7 @@ void TestDialog::movingThroughCommandsRunsNothing()
     QCOMPARE(box->currentIndex(), 5);
     QVERIFY(s.fake.desktop.opened.isEmpty());
     QTest::keyClick(box, Qt::Key_Return);
-    QCOMPARE(s.fake.desktop.opened, QStringList{settingsFolder});
+    QCOMPARE(s.fake.desktop.opened, QStringList{QDir::toNativeSeparators(settingsFolder)});
     QVERIFY(s.dialog->isVisible());
 }
 
@@ -1044,7 +1053,7 @@ void TestDialog::theOpenedListRunsWhatIsChosen()
     QVERIFY(s.fake.desktop.opened.isEmpty());
     QTest::keyClick(view, Qt::Key_Return);
     QTRY_VERIFY(!view->isVisible());
-    QCOMPARE(s.fake.desktop.opened, QStringList{appFolder});
+    QCOMPARE(s.fake.desktop.opened, QStringList{QDir::toNativeSeparators(appFolder)});
 
     // A click on an entry of the opened list runs it.
     box->showPopup();
@@ -1053,7 +1062,7 @@ void TestDialog::theOpenedListRunsWhatIsChosen()
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, item.center());
     QTRY_VERIFY(!view->isVisible());
     QCOMPARE(s.fake.desktop.opened,
-             (QStringList{appFolder, s.fake.dir.path() + QStringLiteral("/_Settings/")}));
+             (QStringList{QDir::toNativeSeparators(appFolder), QDir::toNativeSeparators(s.fake.dir.path() + QStringLiteral("/_Settings/"))}));
 }
 
 void TestDialog::optionsFollowKeyboardAndAssistiveToggles_data()
