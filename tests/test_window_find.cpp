@@ -31,6 +31,9 @@ void TestWindowFind::typingShowsHitsEnterDeliversEscapeClears()
     QVERIFY(field->geometry().bottom() < s.list()->geometry().top());
     QCOMPARE(field->placeholderText(), s.parts().texts.label(Lbl::FindFieldPlaceholder));
 
+    // The shortcut works in the active window: made so first, as a click on it would.
+    QApplication::setActiveWindow(s.dialog.get());
+    QTRY_VERIFY(s.dialog->isActiveWindow());
     QTest::keyClick(s.dialog.get(), Qt::Key_F, Qt::ControlModifier);
     QTRY_VERIFY(field->hasFocus());
     QTest::keyClicks(field, QStringLiteral("cafe"));
