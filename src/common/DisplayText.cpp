@@ -13,3 +13,13 @@ QString CutForDisplay(QStringView text, qsizetype limit)
     shown.append(QChar(0x2026));
     return shown;
 }
+
+QString FirstLine(const QString& text, qsizetype limit)
+{
+    qsizetype end = 0;
+    while (end < text.size() && end < limit && text.at(end) != QLatin1Char('\n') && text.at(end) != QLatin1Char('\r'))
+        ++end;
+    QString line = text.left(end);
+    line.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    return line;
+}

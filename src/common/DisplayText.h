@@ -12,3 +12,7 @@ constexpr qsizetype DisplayLength = 600;
 // characters (a surrogate pair is never split) followed by "…", `limit` characters in all.
 // Costs time in the shown part only, whatever the text's length.
 QString CutForDisplay(QStringView text, qsizetype limit = DisplayLength);
+
+// The text up to its first line end (CR or LF), at most `limit` characters, tabs as blanks: a
+// snippet as one line of a menu or a list of hits.
+QString FirstLine(const QString& text, qsizetype limit);

@@ -1,5 +1,6 @@
 #include "snippets/SnippetIndex.h"
 
+#include "common/DisplayText.h"
 #include "common/FileNames.h"
 #include "snippets/SnippetFile.h"
 #include "snippets/SnippetFiles.h"
@@ -82,13 +83,7 @@ std::string FoldForFind(QStringView text)
 
 QString FindFirstLine(const QString& text)
 {
-    qsizetype end = 0;
-    while (end < text.size() && end < FindLineCharacters && text.at(end) != QLatin1Char('\n') &&
-           text.at(end) != QLatin1Char('\r'))
-        ++end;
-    QString line = text.left(end);
-    line.replace(QLatin1Char('\t'), QLatin1Char(' '));
-    return line;
+    return FirstLine(text, FindLineCharacters);
 }
 
 void IndexedSet::add(int number, const QString& text)

@@ -1,5 +1,6 @@
 #include "window/TrayMenu.h"
 
+#include "common/DisplayText.h"
 #include "common/FileNames.h"
 #include "common/FormatZeroPadded.h"
 #include "delivery/Delivery.h"
@@ -12,12 +13,8 @@
 
 QString FirstLineOf(const QString& text, int length)
 {
-    qsizetype end = 0;
-    while (end < text.size() && end <= length && text[end] != QLatin1Char('\n') && text[end] != QLatin1Char('\r'))
-        ++end;
-    QString line = CopiedPreview(text.left(end), length);
-    line.replace(QLatin1Char('\t'), QLatin1Char(' '));
-    return line;
+    // One character more than shown, so that a longer line gets its "…".
+    return CopiedPreview(FirstLine(text, length + 1), length);
 }
 
 QList<TrayMenuItem> TrayMenu::Items() const
