@@ -1,4 +1,4 @@
-quill_test(test_help_files LINUX SOURCES test_help_files.cpp fixtures/help/help.qrc)
+quill_test(test_help_files SOURCES test_help_files.cpp fixtures/help/help.qrc)
 if(TARGET test_help_files)
   set_target_properties(test_help_files PROPERTIES AUTORCC ON)
 endif()

@@ -7,7 +7,11 @@
 
 #include <QtTest>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include "common/SystemFiles.h"
+
+#include <windows.h>
+#else
 #include <unistd.h>
 #endif
 
@@ -22,6 +26,20 @@ QByteArray bytesOf(const QString& path)
 QString helpFolder(const FakeProgram& f)
 {
     return f.dir.path() + QStringLiteral("/_Help/");
+}
+
+// A symbolic link at link to target, which need not exist. On Windows QFile::link makes a shortcut
+// file instead, so the link is the file system's own, which an unprivileged user may make only in
+// developer mode (Wine answers that it made one and makes none): false where there is none.
+bool makeSymbolicLink(const QString& target, const QString& link)
+{
+#ifdef _WIN32
+    ::CreateSymbolicLinkW(windowsPath(link).c_str(), windowsPath(target).c_str(),
+                          SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
+    return QFileInfo(link).isSymbolicLink();
+#else
+    return QFile::link(target, link);
+#endif
 }
 
 } // namespace
@@ -90,11 +108,17 @@ void TestHelpFiles::aTakenNameIsNeverReplaced()
         QVERIFY(write(target, QByteArray()));
     else if (kind == QLatin1String("folder"))
         QVERIFY(QDir().mkdir(target));
-    else if (kind == QLatin1String("link")) {
-        QVERIFY(write(elsewhere, mine));
-        QVERIFY(QFile::link(elsewhere, target));
-    } else {
-        QVERIFY(QFile::link(f.dir.path() + QStringLiteral("/gone.pdf"), target));
+    else {
+        if (kind == QLatin1String("link"))
+            QVERIFY(write(elsewhere, mine));
+        const QString pointee = kind == QLatin1String("link") ? elsewhere : f.dir.path() + QStringLiteral("/gone.pdf");
+        if (!makeSymbolicLink(pointee, target)) {
+#ifdef _WIN32
+            QSKIP("this user may make no symbolic links here");
+#else
+            QFAIL("no symbolic link was made");
+#endif
+        }
     }
     const QFileInfo before(target);
 
