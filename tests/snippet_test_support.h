@@ -29,10 +29,11 @@ inline QStringList numberedEntries(const QString& stem, int count = SlotCount)
     return entries;
 }
 
-// The snippet folder of a program in a folder of its own (a FakeProgram), ending in a slash.
+// The snippet folder of a program in a folder of its own (a FakeProgram), ending in a separator,
+// in the system's spelling as the program keeps it.
 template <typename Program> QString snippetFolder(const Program& program)
 {
-    return program.dir.path() + QStringLiteral("/_SnippetFiles/");
+    return QDir::toNativeSeparators(program.dir.path() + QStringLiteral("/_SnippetFiles/"));
 }
 
 // UTF-16LE bytes of the text, low byte first, without a byte-order mark.

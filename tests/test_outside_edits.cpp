@@ -8,8 +8,7 @@
 
 #include <QtTest>
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <filesystem>
 
 namespace {
 
@@ -28,22 +27,23 @@ void startWithDefaultSet(FakeProgram& f)
     QCOMPARE(f.fileWatch.file(), defaultFile(f));
 }
 
-// As most editors save: a new file renamed over the old one.
+// As most editors save: a new file renamed over the old one (which Windows' rename replaces too).
 bool saveByRename(const QString& path, const QByteArray& bytes)
 {
     const QString temp = path + QStringLiteral(".editor-tmp");
-    return writeBytes(temp, bytes) &&
-           ::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) == 0;
+    if (!writeBytes(temp, bytes))
+        return false;
+    std::error_code error;
+    std::filesystem::rename(temp.toStdWString(), path.toStdWString(), error);
+    return !error;
 }
 
-// As other editors save: the old file cut and written again.
+// As other editors save: the old file cut and written again (the same file, never a new one).
 bool saveInPlace(const QString& path, const QByteArray& bytes)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_TRUNC);
-    if (fd < 0)
-        return false;
-    const bool written = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
-    return ::close(fd) == 0 && written;
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::ExistingOnly) &&
+           file.write(bytes) == bytes.size() && file.flush();
 }
 
 bool save(bool byRename, const QString& path, const QByteArray& bytes)
@@ -352,7 +352,7 @@ void TestOutsideEdits::tooLargeSetIsRefused()
     // Entries, then zeros far past any real set: a sparse file, no disk space needed.
     const QString big = snippetFolder(f) + QStringLiteral("big.txt");
     QVERIFY(writeBytes(big, snippetFileFixture({QStringLiteral("b1")})));
-    QVERIFY(::truncate(QFile::encodeName(big).constData(), (qint64(600) << 20) + 1) == 0);
+    QVERIFY(QFile::resize(big, (qint64(600) << 20) + 1));
     StartUp(f.parts);
     const QStringList listBefore = f.list.lines;
 
