@@ -1,4 +1,4 @@
-quill_test(test_snippet_file LINUX SOURCES test_snippet_file.cpp)
+quill_test(test_snippet_file SOURCES test_snippet_file.cpp)
 if(TARGET test_snippet_file)
   target_compile_definitions(test_snippet_file PRIVATE QUILLBOX_TESTS_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
 endif()

@@ -4,12 +4,17 @@
 #include "snippets/SnippetFiles.h"
 #include "snippets/SnippetList.h"
 
-#include <QStringEncoder>
 #include <QtTest>
 
+#ifdef _WIN32
+#include "common/SystemFiles.h"
+
+#include <windows.h>
+#else
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -40,6 +45,29 @@ QString openErrorBox(const QString& path, int error)
     return QStringLiteral("Error in file opening. File name: ") + path +
            QStringLiteral(". Windows error code: ") + QString::number(error);
 }
+
+#ifdef _WIN32
+// Holds the file open as another program may: sharing it only as share allows.
+class HeldFile {
+public:
+    HeldFile(const QString& path, DWORD share)
+        : m_handle(::CreateFileW(windowsPath(path).c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr))
+    {
+    }
+    ~HeldFile()
+    {
+        if (held())
+            ::CloseHandle(m_handle);
+    }
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+    bool held() const { return m_handle != INVALID_HANDLE_VALUE; }
+
+private:
+    HANDLE m_handle;
+};
+#endif
 
 } // namespace
 
@@ -389,8 +417,14 @@ void TestSnippetFile::saveKeepsTheFormatItCameIn()
         if (how == QLatin1String("UTF-8"))
             return (withMark ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + text.toUtf8();
         if (how == QLatin1String("Windows-1252")) {
-            QStringEncoder encoder("windows-1252");
-            return QByteArray(encoder.encode(text));
+            // By hand, as Qt without ICU (the Windows build's) has no such encoder: these texts
+            // hold Latin-1 letters and the euro sign only.
+            QByteArray bytes;
+            for (QChar c : text) {
+                Q_ASSERT(c.unicode() < 0x80 || (c.unicode() >= 0xA0 && c.unicode() < 0x100) || c == u'€');
+                bytes.append(c == u'€' ? '\x80' : char(c.unicode()));
+            }
+            return bytes;
         }
         QByteArray le = (withMark ? utf16Mark() : QByteArray()) + utf16le(text);
         if (how == QLatin1String("UTF-16BE")) {
@@ -547,41 +581,62 @@ void TestSnippetFile::missingFileReportInGerman()
                                           QStringLiteral(". Windows Fehlercode: 2")});
 }
 
+// Linux: a file the user may not read. Windows: a file another program holds open and shares with
+// no one.
 void TestSnippetFile::deniedReadIsReported()
 {
     FakeProgram f;
-    const QString path = f.dir.filePath(QStringLiteral("secret.txt"));
+    const QString path = QDir::toNativeSeparators(f.dir.filePath(QStringLiteral("secret.txt")));
     QVERIFY(writeBytes(path, snippetFileFixture({"hidden"})));
-    QVERIFY(::chmod(QFile::encodeName(f.dir.path()).constData(), 0755) == 0);
-    QVERIFY(::chmod(QFile::encodeName(path).constData(), 0) == 0);
     fillNumbered(f.parts.snippets, QStringLiteral("keep"));
 
     int found = -1;
+#ifdef _WIN32
+    const int expectedError = EBUSY;
+    {
+        HeldFile held(path, 0);
+        QVERIFY(held.held());
+        found = ReadSnippetFile(f.parts.snippets, f.parts.reporter, path);
+    }
+#else
+    const int expectedError = EACCES;
+    QVERIFY(::chmod(QFile::encodeName(f.dir.path()).constData(), 0755) == 0);
+    QVERIFY(::chmod(QFile::encodeName(path).constData(), 0) == 0);
     {
         UnprivilegedScope unprivileged;
         if (!unprivileged.ok())
             QSKIP("running as root without the right to act as another user");
         found = ReadSnippetFile(f.parts.snippets, f.parts.reporter, path);
     }
+#endif
     QCOMPARE(found, 0);
-    QCOMPARE(f.boxes.texts(), QStringList{openErrorBox(path, 13)});
+    QCOMPARE(f.boxes.texts(), QStringList{openErrorBox(path, expectedError)});
     QCOMPARE(f.parts.snippets.slot(1), QStringLiteral("keep1"));
 }
 
+// Linux: a set in a folder the user may not write to. Windows: a set an editor holds open, letting
+// others read it but never replace it.
 void TestSnippetFile::deniedWriteKeepsOldFile()
 {
     FakeProgram f;
-    const QString folder = f.dir.filePath(QStringLiteral("locked"));
+    const QString folder = QDir::toNativeSeparators(f.dir.filePath(QStringLiteral("locked")));
     QVERIFY(QDir().mkdir(folder));
-    const QString path = folder + QStringLiteral("/set.txt");
+    const QString path = folder + QDir::separator() + QStringLiteral("set.txt");
     const QByteArray old = snippetFileFixture({"old one"});
     QVERIFY(writeBytes(path, old));
-    QVERIFY(::chmod(QFile::encodeName(f.dir.path()).constData(), 0755) == 0);
-    QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0555) == 0);
     fillNumbered(f.parts.snippets, QStringLiteral("new"));
     f.parts.snippets.SnippetsModified = true;
 
     bool written = true;
+#ifdef _WIN32
+    {
+        HeldFile held(path, FILE_SHARE_READ);
+        QVERIFY(held.held());
+        written = WriteSnippetFile(f.parts.snippets, f.parts.reporter, path);
+    }
+#else
+    QVERIFY(::chmod(QFile::encodeName(f.dir.path()).constData(), 0755) == 0);
+    QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0555) == 0);
     {
         UnprivilegedScope unprivileged;
         if (!unprivileged.ok())
@@ -589,8 +644,15 @@ void TestSnippetFile::deniedWriteKeepsOldFile()
         written = WriteSnippetFile(f.parts.snippets, f.parts.reporter, path);
     }
     QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
+#endif
     QVERIFY(!written);
-    QCOMPARE(f.boxes.texts(), QStringList{openErrorBox(path, 13)});
+#ifdef _WIN32
+    // Windows says either, by how the other program shares the file.
+    if (f.boxes.texts() != QStringList{openErrorBox(path, EBUSY)})
+        QCOMPARE(f.boxes.texts(), QStringList{openErrorBox(path, EACCES)});
+#else
+    QCOMPARE(f.boxes.texts(), QStringList{openErrorBox(path, EACCES)});
+#endif
     QCOMPARE(fileBytes(path), old);
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"set.txt"});
     QVERIFY(f.parts.snippets.SnippetsModified);
@@ -622,6 +684,9 @@ void TestSnippetFile::directoryInTheWayStaysAndIsReported()
 
 void TestSnippetFile::writeErrorAfterOpenKeepsOldFile()
 {
+#ifdef _WIN32
+    QSKIP("a file-size limit that fails a write after the open is Linux's own (setrlimit)");
+#else
     FakeProgram f;
     const QString path = f.dir.filePath(QStringLiteral("set.txt"));
     const QByteArray old = snippetFileFixture({"old one", "old two"});
@@ -644,6 +709,7 @@ void TestSnippetFile::writeErrorAfterOpenKeepsOldFile()
     QCOMPARE(f.boxes.texts(), QStringList{openErrorBox(path, EFBIG)});
     QCOMPARE(fileBytes(path), old);
     QCOMPARE(QDir(f.dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"set.txt"});
+#endif
 }
 
 void TestSnippetFile::writingLeavesFlagsAlone_data()
