@@ -2,38 +2,28 @@
 
 #include "program/SingleInstance.h"
 
+#include "program/SingleInstanceProtocol.h"
+
 #include <QCryptographicHash>
-#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QSysInfo>
-#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
 #include <windows.h>
 
-// The same requests and answers as the Unix socket of Linux (SingleInstance.cpp), over a named
-// pipe: Qt's QLocalServer and QLocalSocket, the pipe open to this user only.
+// The same requests and answers as the Unix socket of Linux, over a named pipe: Qt's QLocalServer
+// and QLocalSocket, the pipe open to this user only.
+
+using namespace single_instance;
 
 namespace {
 
-const QByteArray RaiseRequest = "raise\n";
-const QByteArray RaiseAnswer = "raised\n";
-const QByteArray EntryRequest = "entry\n";
-const QByteArray EntryAnswer = "entry started\n";
-// Asks a copy for its folder; the answer is the folder's path, percent-encoded UTF-8, on one line.
-const QByteArray FolderRequest = "folder\n";
-// The longest answer to it: any path Windows takes (32767 characters), encoded.
+// The longest answer to a folder request: any path Windows takes (32767 characters), encoded.
 constexpr qsizetype LongestFolderAnswer = 9 * 32767 + 1;
-// No request is longer: a start that sends more without a line end is not one of ours.
-constexpr qsizetype LongestRequest = 16;
-
-// How long a lock file may stand unreadable: its copy writes it right after creating it.
-constexpr qint64 LockBeingWrittenMs = 1000;
 
 int remainingMs(const QDeadlineTimer& deadline)
 {
@@ -51,10 +41,10 @@ QString userTag()
         QCryptographicHash::hash(user.toLower().toUtf8(), QCryptographicHash::Sha1).toHex().left(8));
 }
 
-// One request to the copy listening on the pipe `name`: its answer, a line of at most `longest`
-// bytes (empty when none came).
-QByteArray exchange(const QString& name, const QByteArray& request, const QDeadlineTimer& deadline,
-                    qsizetype longest = 64)
+} // namespace
+
+QByteArray single_instance::exchange(const QString& name, const QByteArray& request,
+                                     const QDeadlineTimer& deadline, qsizetype longest)
 {
     QLocalSocket socket;
     socket.connectToServer(name);
@@ -70,19 +60,6 @@ QByteArray exchange(const QString& name, const QByteArray& request, const QDeadl
     }
     socket.abort();
     return answer;
-}
-
-bool ask(const QString& name, const QByteArray& request, const QByteArray& expected,
-         const QDeadlineTimer& deadline)
-{
-    return exchange(name, request, deadline) == expected;
-}
-
-} // namespace
-
-SingleInstance::SingleInstance(QString appFolder, QObject* parent)
-    : QObject(parent), m_folder(std::move(appFolder))
-{
 }
 
 SingleInstance::~SingleInstance()
@@ -124,60 +101,6 @@ QString SingleInstance::lockFilePath(const QString& appFolder)
 QString SingleInstance::socketPath(const QString& appFolder)
 {
     return baseName(appFolder);
-}
-
-bool SingleInstance::lockIsStale() const
-{
-    qint64 pid = 0;
-    QString host;
-    QString application;
-    if (!m_lock->getLockInfo(&pid, &host, &application)) {
-        const QFileInfo file(lockFilePath(m_folder));
-        return file.exists() &&
-               qAbs(file.lastModified().msecsTo(QDateTime::currentDateTime())) > LockBeingWrittenMs;
-    }
-    return pid <= 0 || host != QSysInfo::machineHostName();
-}
-
-SingleInstance::Claim SingleInstance::claim(int waitMs)
-{
-    const QString lockPath = lockFilePath(m_folder);
-    if (lockPath.isEmpty())
-        return Claim::First; // no folder of our own for a lock: better to run than to refuse
-    m_lock = std::make_unique<QLockFile>(lockPath);
-    m_lock->setStaleLockTime(0);
-    if (m_lock->tryLock(0))
-        return Claim::First;
-    if (m_lock->error() != QLockFile::LockFailedError) {
-        m_lock.reset();
-        return Claim::First;
-    }
-    if (lockIsStale() && m_lock->removeStaleLockFile() && m_lock->tryLock(0))
-        return Claim::First;
-
-    // The first copy may be starting and not yet listening: try again for a while.
-    const QDeadlineTimer deadline(waitMs);
-    do {
-        if (ask(socketPath(m_folder), RaiseRequest, RaiseAnswer, deadline))
-            return Claim::HandedOver;
-        QThread::msleep(100);
-    } while (!deadline.hasExpired());
-
-    qint64 pid = 0;
-    QString host;
-    QString application;
-    m_lock->getLockInfo(&pid, &host, &application);
-    m_message = QStringLiteral("Quillbox already runs in %1 (process %2) but does not answer; "
-                               "this copy ends so the two cannot save over each other's changes.")
-                    .arg(QDir::toNativeSeparators(m_folder))
-                    .arg(pid);
-    m_lock.reset();
-    return Claim::Refused;
-}
-
-bool SingleInstance::requestEntry(const QString& appFolder, int waitMs)
-{
-    return ask(socketPath(appFolder), EntryRequest, EntryAnswer, QDeadlineTimer(waitMs));
 }
 
 QStringList SingleInstance::runningFolders(int waitMs)
