@@ -19,9 +19,9 @@ class QTimer;
 // named after the folder in a folder only this user may enter; a later start in the same folder
 // asks the first to come to the front and ends. A lock that names no live copy of the program (a
 // crash's leftover, an empty or damaged file) never blocks a start.
-// On Linux the socket is a plain Unix socket in that folder (SingleInstancePosix.cpp); on Windows it is a
-// named pipe through Qt's QLocalServer, open to this user only (SingleInstanceWindows.cpp). The
-// requests, the answers and the limits are the same.
+// On Linux the socket is a plain Unix socket in that folder (SingleInstancePosix.cpp); on Windows
+// it is a named pipe through Qt's QLocalServer, open to this user only (SingleInstanceWindows.cpp).
+// The requests, the answers and the limits are the same (SingleInstance.cpp).
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
