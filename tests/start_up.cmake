@@ -1,5 +1,5 @@
 # The start-up rules: application folder, display system, Qt's own options.
-quill_test(test_start_up LINUX SOURCES test_start_up.cpp)
+quill_test(test_start_up SOURCES test_start_up.cpp)
 
 # The real program started the ways a user starts it: twice in one folder, after a crash, without a
 # display, in a Wayland session, from the desktop menu.

@@ -7,10 +7,15 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
 #include <cstring>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#endif
 
 class TestStartUp : public QObject {
     Q_OBJECT
@@ -18,22 +23,32 @@ private slots:
     void appFolder_data();
     void appFolder();
     void homeReachedThroughALinkIsStillHome();
+#ifndef _WIN32 // Windows has one display system: its build plans no X11 or Wayland session
     void displaySession_data();
     void displaySession();
+#endif
     void sessionLine_data();
     void sessionLine();
     void qtOptionsAreNotTheProgramsOptions_data();
     void qtOptionsAreNotTheProgramsOptions();
+#ifndef _WIN32 // a Wayland display is a Unix socket
     void waylandDisplayReached_data();
     void waylandDisplayReached();
+#endif
     void folderThatCannotBeMadeIsToldWithItsCause_data();
     void folderThatCannotBeMadeIsToldWithItsCause();
     void folderPathIsMadeOrTheFirstFailureNamed();
+#ifdef _WIN32 // drive letters and network shares
+    void folderOnAMissingDriveOrShareIsNamed_data();
+    void folderOnAMissingDriveOrShareIsNamed();
+#endif
 };
 
 // Paths in the table are relative to a scratch folder standing in for "/home/user"'s surroundings:
-// "home" is the home folder, "work" a folder that holds snippet sets, "downloads" one that holds
-// none, "/" the file system's root.
+// "home" is the home folder, which holds snippet sets of a start with --folder ~ (and is still never
+// taken unasked), "work" a folder that holds snippet sets, "downloads" one that holds none, "/" the
+// file system's root ("C:/" on Windows). "@" stands for the scratch folder, in the system's
+// spelling when the value has a backslash.
 void TestStartUp::appFolder_data()
 {
     QTest::addColumn<QString>("current");
@@ -64,6 +79,24 @@ void TestStartUp::appFolder_data()
     QTest::newRow("option beats the desktop start and the variable")
         << "home" << "@/snips" << "@/chosen" << true << "chosen";
     QTest::newRow("option cleaned") << "work" << "" << "@/chosen/./x/.." << false << "chosen";
+#ifdef _WIN32
+    // As a Windows user writes folders: backslashes, another drive, a network share, any letter case.
+    QTest::newRow("QUILLBOX_HOME with backslashes") << "downloads"
+                                                    << "@\\snips"
+                                                    << "" << false << "snips";
+    QTest::newRow("relative option with backslashes") << "work"
+                                                      << ""
+                                                      << "sets\\sub" << false << "work/sets/sub";
+    QTest::newRow("option on another drive") << "work"
+                                             << ""
+                                             << "Q:\\sets" << false << "Q:/sets";
+    QTest::newRow("option on a network share") << "work"
+                                               << ""
+                                               << "\\\\server\\share\\sets" << false << "//server/share/sets";
+    QTest::newRow("home folder in other letters' case") << "HOME"
+                                                        << ""
+                                                        << "" << false << "home/Quillbox";
+#endif
 }
 
 void TestStartUp::appFolder()
@@ -75,16 +108,16 @@ void TestStartUp::appFolder()
     QFETCH(QString, expected);
 
     QTemporaryDir dir;
-    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("home")));
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("home/_SnippetFiles")));
     QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("work/_SnippetFiles")));
     QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("downloads")));
     const auto resolve = [&](const QString& path) {
         if (path == QLatin1String("/"))
             return QDir::rootPath();
-        if (path.isEmpty())
-            return QString();
-        QString p = path;
-        return p.startsWith(QLatin1Char('@')) ? p.replace(0, 1, dir.path()) : p;
+        if (!path.startsWith(QLatin1Char('@')))
+            return path;
+        const bool native = path.contains(QLatin1Char('\\'));
+        return QString(path).replace(0, 1, native ? QDir::toNativeSeparators(dir.path()) : dir.path());
     };
     FolderEnvironment environment;
     environment.currentFolder =
@@ -95,20 +128,33 @@ void TestStartUp::appFolder()
     request.folder = resolve(folderOption);
     request.defaultFolder = defaultFolder;
 
-    QCOMPARE(ChooseAppFolder(environment, request), QDir::cleanPath(dir.filePath(expected)));
+    QCOMPARE(ChooseAppFolder(environment, request), QDir::cleanPath(QDir(dir.path()).filePath(expected)));
 }
 
 void TestStartUp::homeReachedThroughALinkIsStillHome()
 {
     QTemporaryDir dir;
-    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("home")));
-    QVERIFY(QFile::link(dir.filePath(QStringLiteral("home")), dir.filePath(QStringLiteral("link"))));
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("home/_SnippetFiles")));
+    const QString link = dir.filePath(QStringLiteral("link"));
+#ifdef _WIN32
+    // QFile::link makes a shortcut file there, which is no folder: a symbolic link to the folder is
+    // made instead (with developer mode, or by an administrator).
+    ::CreateSymbolicLinkW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(link).utf16()),
+                          reinterpret_cast<const wchar_t*>(
+                              QDir::toNativeSeparators(dir.filePath(QStringLiteral("home"))).utf16()),
+                          SYMBOLIC_LINK_FLAG_DIRECTORY | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
+    if (!QFileInfo(link + QStringLiteral("/_SnippetFiles")).isDir())
+        QSKIP("no folder link can be made here (Wine's CreateSymbolicLinkW answers success, makes none)");
+#else
+    QVERIFY(QFile::link(dir.filePath(QStringLiteral("home")), link));
+#endif
     FolderEnvironment environment;
-    environment.currentFolder = dir.filePath(QStringLiteral("link"));
+    environment.currentFolder = link;
     environment.homeFolder = dir.filePath(QStringLiteral("home"));
     QCOMPARE(ChooseAppFolder(environment, StartRequest{}), dir.filePath(QStringLiteral("home/Quillbox")));
 }
 
+#ifndef _WIN32
 void TestStartUp::displaySession_data()
 {
     QTest::addColumn<QString>("display");
@@ -166,6 +212,7 @@ void TestStartUp::displaySession()
     QCOMPARE(plan.startUpInfoLine.contains(QLatin1String("Quillbox runs through XWayland")), infoLine);
     QCOMPARE(plan.namedPlatform, named);
 }
+#endif
 
 void TestStartUp::sessionLine_data()
 {
@@ -185,6 +232,7 @@ void TestStartUp::sessionLine_data()
         << true << false << int(PasteWay::RemoteDesktop) << int(Notice::WaylandPastesThroughPortal);
     QTest::newRow("Wayland, permission refused")
         << true << false << int(PasteWay::X11Keys) << int(Notice::WaylandPastePermissionRefused);
+    QTest::newRow("Windows, SendInput") << false << true << int(PasteWay::SendInput) << -1;
 }
 
 void TestStartUp::sessionLine()
@@ -237,6 +285,7 @@ void TestStartUp::qtOptionsAreNotTheProgramsOptions()
     QCOMPARE(split.platformArgument, platform);
 }
 
+#ifndef _WIN32
 void TestStartUp::waylandDisplayReached_data()
 {
     QTest::addColumn<QString>("socket");  // "listening", "left behind" (bound, nobody listens) or "none"
@@ -283,20 +332,28 @@ void TestStartUp::waylandDisplayReached()
     if (fd >= 0)
         ::close(fd);
 }
+#endif
 
 // A first start where the sub-folders cannot be made: one box, naming the first folder and the
-// system's reason, not the missing files that follow from it.
+// system's reason in the system's words, not the missing files that follow from it.
 void TestStartUp::folderThatCannotBeMadeIsToldWithItsCause_data()
 {
     QTest::addColumn<QString>("blocked"); // the file that stands where a folder belongs
     QTest::addColumn<QString>("appFolder");
     QTest::addColumn<QString>("named");
+    QTest::addColumn<int>("error");
+    // Windows answers "path not found" for a folder below a file.
+#ifdef _WIN32
+    const int belowAFile = ENOENT;
+#else
+    const int belowAFile = ENOTDIR;
+#endif
     QTest::newRow("a file as the application folder") << "file"
                                                       << "file"
-                                                      << "file/_SnippetFiles";
+                                                      << "file/_SnippetFiles" << belowAFile;
     QTest::newRow("a file as the snippet folder") << "_SnippetFiles"
                                                   << ""
-                                                  << "_SnippetFiles";
+                                                  << "_SnippetFiles" << ENOTDIR;
 }
 
 void TestStartUp::folderThatCannotBeMadeIsToldWithItsCause()
@@ -304,18 +361,21 @@ void TestStartUp::folderThatCannotBeMadeIsToldWithItsCause()
     QFETCH(QString, blocked);
     QFETCH(QString, appFolder);
     QFETCH(QString, named);
+    QFETCH(int, error);
     FakeProgram program;
     QFile blocker(program.dir.filePath(blocked));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    program.parts.folders.appFolder = QDir::cleanPath(program.dir.filePath(appFolder));
+    program.parts.folders.appFolder =
+        QDir::toNativeSeparators(QDir::cleanPath(program.dir.filePath(appFolder)));
     StartUp(program.parts);
 
     QCOMPARE(program.boxes.texts(),
              QStringList{QStringLiteral("The folder %1 cannot be created: %2 (error %3). Snippet sets and "
                                         "settings cannot be saved there.")
-                             .arg(program.dir.filePath(named), qt_error_string(ENOTDIR))
-                             .arg(ENOTDIR)});
+                             .arg(QDir::toNativeSeparators(program.dir.filePath(named)),
+                                  QString::fromLocal8Bit(std::strerror(error)))
+                             .arg(error)});
 }
 
 void TestStartUp::folderPathIsMadeOrTheFirstFailureNamed()
@@ -330,7 +390,43 @@ void TestStartUp::folderPathIsMadeOrTheFirstFailureNamed()
     QCOMPARE(MakeFolderPath(dir.filePath(QStringLiteral("a/b/c")), error), QString());
     QVERIFY(QFileInfo(dir.filePath(QStringLiteral("a/b/c"))).isDir());
     QCOMPARE(MakeFolderPath(dir.filePath(QStringLiteral("a/b/c")), error), QString()); // already there
+    // In the system's spelling, as QUILLBOX_HOME or --folder give it.
+    QCOMPARE(MakeFolderPath(QDir::toNativeSeparators(dir.filePath(QStringLiteral("file/a"))), error),
+             blocker.fileName());
+    QCOMPARE(error, ENOTDIR);
+    QCOMPARE(MakeFolderPath(QDir::toNativeSeparators(dir.filePath(QStringLiteral("d/e"))), error), QString());
+    QVERIFY(QFileInfo(dir.filePath(QStringLiteral("d/e"))).isDir());
 }
+
+#ifdef _WIN32
+// A folder on a drive that is not there (a USB stick taken out) or on a share of a server that does
+// not answer: the folder on it is named, not the drive's or the share's root, which no program makes.
+void TestStartUp::folderOnAMissingDriveOrShareIsNamed_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("named");
+    QString drive;
+    for (char letter = 'Q'; letter <= 'Y' && drive.isEmpty(); ++letter) {
+        const QString root = QLatin1Char(letter) + QStringLiteral(":/");
+        if (!QDir::drives().contains(QFileInfo(root)))
+            drive = root;
+    }
+    QVERIFY(!drive.isEmpty());
+    QTest::newRow("drive not there") << drive + QStringLiteral("Quillbox/_SnippetFiles")
+                                     << drive + QStringLiteral("Quillbox");
+    QTest::newRow("share not there") << QStringLiteral("\\\\quillbox-no-server\\sets\\Quillbox\\_Settings")
+                                     << QStringLiteral("//quillbox-no-server/sets/Quillbox");
+}
+
+void TestStartUp::folderOnAMissingDriveOrShareIsNamed()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, named);
+    int error = 0;
+    QCOMPARE(MakeFolderPath(path, error), named);
+    QCOMPARE(error, ENOENT);
+}
+#endif
 
 QTEST_GUILESS_MAIN(TestStartUp)
 #include "test_start_up.moc"

@@ -60,11 +60,17 @@ bool isRootFolder(const QString& folder)
 
 bool sameFolder(const QString& a, const QString& b)
 {
+#ifdef _WIN32
+    // Windows' names are the same in any letter case, which its canonical paths keep as given.
+    const Qt::CaseSensitivity names = Qt::CaseInsensitive;
+#else
+    const Qt::CaseSensitivity names = Qt::CaseSensitive;
+#endif
     const QString ca = QFileInfo(a).canonicalFilePath();
     const QString cb = QFileInfo(b).canonicalFilePath();
     if (!ca.isEmpty() && !cb.isEmpty())
-        return ca == cb;
-    return QDir::cleanPath(a) == QDir::cleanPath(b);
+        return ca.compare(cb, names) == 0;
+    return QDir::cleanPath(a).compare(QDir::cleanPath(b), names) == 0;
 }
 
 } // namespace
