@@ -12,6 +12,10 @@
 // EEXIST when something of that name stands there already (a folder, or a file in the way).
 int makeFolder(const QString& path);
 
+// The system's words for an errno value from these calls (ENOTDIR: "Not a directory"), for messages.
+// Not qt_error_string, which on Windows reads the number as a Windows error code.
+QString errnoText(int error);
+
 // Removes a file; false when there was none or it could not be removed.
 bool removeFile(const QString& path);
 

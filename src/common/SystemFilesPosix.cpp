@@ -14,6 +14,11 @@ int makeFolder(const QString& path)
     return ::mkdir(nativeFileName(path).constData(), 0777) == 0 ? 0 : errno;
 }
 
+QString errnoText(int error)
+{
+    return qt_error_string(error);
+}
+
 bool removeFile(const QString& path)
 {
     return std::remove(nativeFileName(path).constData()) == 0;

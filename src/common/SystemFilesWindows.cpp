@@ -5,6 +5,7 @@
 #include <QDir>
 
 #include <cerrno>
+#include <cstring>
 #include <windows.h>
 
 std::wstring windowsPath(const QString& path)
@@ -71,6 +72,11 @@ int errnoOfWindowsError(unsigned long error)
 int makeFolder(const QString& path)
 {
     return ::CreateDirectoryW(windowsPath(path).c_str(), nullptr) ? 0 : errnoOfWindowsError(::GetLastError());
+}
+
+QString errnoText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 bool removeFile(const QString& path)

@@ -2,6 +2,7 @@
 
 #include "app/CQuillboxDlg.h"
 #include "app/EntryWindow.h"
+#include "common/SystemFiles.h"
 #include "common/Version.h"
 #include "platform/Clock.h"
 #include "platform/qt/QtClipboardService.h"
@@ -115,7 +116,7 @@ int CQuillboxApp::prepare()
         else
             DesktopSession::tell(textsOfThisDesktop()
                      .NoticeTable.at(int(Notice::FolderCannotBeMade))
-                     .arg(QDir::toNativeSeparators(notMade), qt_error_string(folderError))
+                     .arg(QDir::toNativeSeparators(notMade), errnoText(folderError))
                      .arg(folderError));
         return 1;
     }

@@ -305,7 +305,7 @@ void SnippetFiles::StartUpFiles(Settings& settings, TextTables& texts)
         if (!reported)
             m_reporter.LimitedMessageBox(
                 m_reporter.notice(Notice::FolderCannotBeMade)
-                    .arg(QDir::toNativeSeparators(QDir::cleanPath(path)), qt_error_string(error))
+                    .arg(QDir::toNativeSeparators(QDir::cleanPath(path)), errnoText(error))
                     .arg(error));
         reported = true;
     }
