@@ -9,29 +9,185 @@
 
 #include <QtTest>
 
-#include <csignal>
-#include <dirent.h>
+#include <cstring>
+#include <filesystem>
+#include <functional>
 #include <optional>
+#ifdef _WIN32
+#include "common/SystemFiles.h"
+
+#include <windows.h>
+#else
+#include <csignal>
 #include <sys/inotify.h>
 #include <sys/resource.h>
+#endif
 
 namespace {
 
-// The names of a folder in the order the system's directory reading delivers them.
+// The names of a folder in the order the system's directory reading delivers them (readdir on
+// Linux, FindFirstFile on Windows), read past Qt and the program.
 QStringList systemOrder(const QString& folder, const QStringList& keep)
 {
     QStringList names;
-    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
-    if (!dir)
-        return names;
-    while (const dirent* entry = ::readdir(dir)) {
-        const QString name = QFile::decodeName(entry->d_name);
+    std::error_code error;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(QDir(folder).filesystemAbsolutePath(), error)) {
+        const QString name = QFileInfo(entry.path()).fileName();
         if (keep.contains(name))
             names << name;
     }
-    ::closedir(dir);
     return names;
 }
+
+// The words messages give for an errno value as a failure's cause: the C library's (by way of Qt on
+// Linux, which has its own for a few); qt_error_string would read the number as a Windows error
+// code on Windows.
+QString errorText(int error)
+{
+#ifdef _WIN32
+    return QString::fromLocal8Bit(std::strerror(error));
+#else
+    return qt_error_string(error);
+#endif
+}
+
+// A found set as the information list names it: below the application folder, in the system's
+// spelling.
+QString listed(const QString& name)
+{
+    return QDir::toNativeSeparators(QStringLiteral("./_SnippetFiles/") + name);
+}
+
+// The folders made right in `folder` while the work runs, in the order the system reports them
+// (inotify on Linux, ReadDirectoryChangesW on Windows); nothing when it reports no changes here.
+std::optional<QStringList> foldersMadeDuring(const QString& folder, const std::function<void()>& work)
+{
+    QStringList made;
+#ifdef _WIN32
+    const HANDLE dir =
+        ::CreateFileW(windowsPath(folder).c_str(), FILE_LIST_DIRECTORY,
+                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                      FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr);
+    if (dir == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    OVERLAPPED pending{};
+    pending.hEvent = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    alignas(DWORD) char buffer[8192];
+    const auto ask = [&] {
+        ::ResetEvent(pending.hEvent);
+        return ::ReadDirectoryChangesW(dir, buffer, sizeof buffer, FALSE, FILE_NOTIFY_CHANGE_DIR_NAME,
+                                       nullptr, &pending, nullptr) != 0;
+    };
+    if (!ask()) {
+        ::CloseHandle(pending.hEvent);
+        ::CloseHandle(dir);
+        return std::nullopt;
+    }
+    work();
+    // The system goes on collecting changes between two questions; a second without one ends it.
+    bool asked = true;
+    while (asked && ::WaitForSingleObject(pending.hEvent, 1000) == WAIT_OBJECT_0) {
+        DWORD got = 0;
+        if (!::GetOverlappedResult(dir, &pending, &got, FALSE))
+            break;
+        for (DWORD at = 0; at + sizeof(FILE_NOTIFY_INFORMATION) <= got;) {
+            const auto* change = reinterpret_cast<const FILE_NOTIFY_INFORMATION*>(buffer + at);
+            if (change->Action == FILE_ACTION_ADDED)
+                made << QString::fromWCharArray(change->FileName,
+                                                int(change->FileNameLength / sizeof(WCHAR)));
+            if (change->NextEntryOffset == 0)
+                break;
+            at += change->NextEntryOffset;
+        }
+        asked = ask();
+    }
+    if (asked) {
+        // The buffer must outlive the question: wait until the system has let go of it.
+        DWORD got = 0;
+        ::CancelIoEx(dir, &pending);
+        ::GetOverlappedResult(dir, &pending, &got, TRUE);
+    }
+    ::CloseHandle(pending.hEvent);
+    ::CloseHandle(dir);
+#else
+    const int watcher = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (watcher < 0)
+        return std::nullopt;
+    if (::inotify_add_watch(watcher, QFile::encodeName(folder).constData(), IN_CREATE) < 0) {
+        ::close(watcher);
+        return std::nullopt;
+    }
+    work();
+    alignas(inotify_event) char buffer[8192];
+    for (;;) {
+        const ssize_t got = ::read(watcher, buffer, sizeof buffer);
+        if (got <= 0)
+            break;
+        for (ssize_t at = 0; at < got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            if (event->mask & IN_ISDIR)
+                made << QFile::decodeName(event->name);
+            at += ssize_t(sizeof(inotify_event) + event->len);
+        }
+    }
+    ::close(watcher);
+#endif
+    return made;
+}
+
+// While alive, the program keeps the copies of files it writes in place below `folder`
+// (XDG_CACHE_HOME on Linux, LOCALAPPDATA on Windows); the variable is as before afterwards.
+class CacheFolderScope {
+public:
+    explicit CacheFolderScope(const QString& folder)
+        : m_wasSet(qEnvironmentVariableIsSet(Variable)), m_before(qgetenv(Variable))
+    {
+        qputenv(Variable, QFile::encodeName(QDir::toNativeSeparators(folder)));
+    }
+    ~CacheFolderScope()
+    {
+        if (m_wasSet)
+            qputenv(Variable, m_before);
+        else
+            qunsetenv(Variable);
+    }
+    CacheFolderScope(const CacheFolderScope&) = delete;
+    CacheFolderScope& operator=(const CacheFolderScope&) = delete;
+
+private:
+#ifdef _WIN32
+    static constexpr const char* Variable = "LOCALAPPDATA";
+#else
+    static constexpr const char* Variable = "XDG_CACHE_HOME";
+#endif
+    bool m_wasSet;
+    QByteArray m_before;
+};
+
+#ifdef _WIN32
+// While alive, the file is open as a program that lets no other read it meanwhile holds it (a
+// backup, an editor's lock): what denies a read on Windows, as permission bits do on Linux.
+class HeldWithoutSharing {
+public:
+    explicit HeldWithoutSharing(const QString& path)
+        : m_handle(::CreateFileW(windowsPath(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr))
+    {
+    }
+    ~HeldWithoutSharing()
+    {
+        if (ok())
+            ::CloseHandle(m_handle);
+    }
+    HeldWithoutSharing(const HeldWithoutSharing&) = delete;
+    HeldWithoutSharing& operator=(const HeldWithoutSharing&) = delete;
+    bool ok() const { return m_handle != INVALID_HANDLE_VALUE; }
+
+private:
+    HANDLE m_handle;
+};
+#endif
 
 QString headingEnglish()
 {
@@ -71,20 +227,25 @@ private slots:
     void defaultFileWinsAmongOthers();
     void utf8SetWithoutMarkLoadsAndSavesInOwnFormat();
     void moreEntriesThanSlotsAreSaidOncePerLoad();
+#ifndef _WIN32
     void interruptedSaveInPlaceIsOfferedBackAtStart_data();
     void interruptedSaveInPlaceIsOfferedBackAtStart();
+#endif
     void interruptedSaveOfAnotherFolderIsLeftAlone();
     void firstFoundFileWithoutDefault();
     void settingsReadWhenPresent();
     void blockedSnippetFolder();
     void fileErrorsBeforeTheLanguageIsApplied_data();
     void fileErrorsBeforeTheLanguageIsApplied();
+#ifndef _WIN32
     void startUpDoesNotWaitOnAFifo_data();
     void startUpDoesNotWaitOnAFifo();
     void namesThatAreNotUtf8AreListedAndLoaded();
+#endif
 
     void switchAfterQuestion_data();
     void switchAfterQuestion();
+    void failedSaveAbandonsSwitch_data();
     void failedSaveAbandonsSwitch();
     void unreadableFileAbandonsSwitch_data();
     void unreadableFileAbandonsSwitch();
@@ -104,9 +265,16 @@ void TestSnippetFiles::discoveryFilters()
     QVERIFY(QDir().mkdir(dir.filePath(QStringLiteral("dir.txt"))));
     QVERIFY(QDir().mkdir(dir.filePath(QStringLiteral("sub"))));
 
-    QStringList found = FindSnippetFiles(dir.path() + QStringLiteral("/"));
+    QStringList found = FindSnippetFiles(QDir::toNativeSeparators(dir.path() + QStringLiteral("/")));
     found.sort();
+#ifdef _WIN32
+    // Names are told apart regardless of case there: "b.txt" wrote into "B.TXT", and an ending in
+    // any case is ".txt".
+    QCOMPARE(found, (QStringList{"+Default.txt", ".hidden.txt", "B.TXT", "a.txt", "abc.txt", "c.Txt",
+                                 "my set.txt"}));
+#else
     QCOMPARE(found, (QStringList{"+Default.txt", ".hidden.txt", "a.txt", "abc.txt", "b.txt", "my set.txt"}));
+#endif
 }
 
 void TestSnippetFiles::discoveryKeepsSystemOrder()
@@ -139,7 +307,7 @@ void TestSnippetFiles::reportAtStartupEmptiesTheList()
     f.parts.reporter.info.AppendInfoLine(QStringLiteral("earlier"));
     f.parts.files.ReportSnippetFiles(true);
     QCOMPARE(f.parts.reporter.info.lines(),
-             (QStringList{headingEnglish(), "./_SnippetFiles/b.txt", "./_SnippetFiles/a.txt"}));
+             (QStringList{headingEnglish(), listed("b.txt"), listed("a.txt")}));
 }
 
 void TestSnippetFiles::reportLaterAddsSeparator()
@@ -151,7 +319,7 @@ void TestSnippetFiles::reportLaterAddsSeparator()
     f.parts.files.ReportSnippetFiles(false);
     QCOMPARE(f.parts.reporter.info.lines(),
              (QStringList{"earlier", QString(300, QLatin1Char('-')),
-                          "Gefundene Textausschnitt Dateien: ", "./_SnippetFiles/b.txt"}));
+                          "Gefundene Textausschnitt Dateien: ", listed("b.txt")}));
 }
 
 void TestSnippetFiles::rereadWhileInfoListStopped()
@@ -185,7 +353,7 @@ void TestSnippetFiles::rereadLeavesTheSetAlone()
     QVERIFY(f.parts.snippets.SnippetsModified);
     QCOMPARE(f.list.lines, listBefore);
     QCOMPARE(f.parts.reporter.info.lines().mid(f.parts.reporter.info.lines().size() - 3),
-             (QStringList{QString(300, QLatin1Char('-')), headingEnglish(), "./_SnippetFiles/b.txt"}));
+             (QStringList{QString(300, QLatin1Char('-')), headingEnglish(), listed("b.txt")}));
     QCOMPARE(f.commands.entries.size(), 11);
 }
 
@@ -214,8 +382,7 @@ void TestSnippetFiles::firstStartInEmptyFolder()
     QCOMPARE(f.list.moveField, QStringLiteral("1"));
     QCOMPARE(f.list.pasteField, QStringLiteral("2"));
     // The set just made is a set found: listed under the heading and offered for loading.
-    QCOMPARE(f.parts.reporter.info.lines(),
-             (QStringList{headingEnglish(), QStringLiteral("./_SnippetFiles/+Default.txt")}));
+    QCOMPARE(f.parts.reporter.info.lines(), (QStringList{headingEnglish(), listed("+Default.txt")}));
     QCOMPARE(f.commands.entries.size(), 11);
     QCOMPARE(f.commands.entries.first(), QStringLiteral("Open Help.pdf"));
     QCOMPARE(f.commands.entries.last(), QStringLiteral("Load Snippet File: +Default.txt"));
@@ -223,7 +390,7 @@ void TestSnippetFiles::firstStartInEmptyFolder()
     QVERIFY(f.boxes.boxes().isEmpty());
 
     RereadSnippetFiles(f.parts);
-    QCOMPARE(f.parts.reporter.info.lines().last(), QStringLiteral("./_SnippetFiles/+Default.txt"));
+    QCOMPARE(f.parts.reporter.info.lines().last(), listed("+Default.txt"));
     QCOMPARE(f.commands.entries.last(), QStringLiteral("Load Snippet File: +Default.txt"));
 }
 
@@ -249,28 +416,11 @@ void TestSnippetFiles::foldersCreatedInOrder()
         QVERIFY(writeBytes(f.dir.filePath(name + QStringLiteral("/kept")), "kept"));
     }
 
-    // The kernel reports each folder made in the application folder, in the order made.
-    const int watcher = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (watcher < 0)
-        QSKIP("no inotify here");
-    QVERIFY(::inotify_add_watch(watcher, QFile::encodeName(f.dir.path()).constData(), IN_CREATE) >= 0);
-    StartUp(f.parts);
-    QStringList made;
-    alignas(inotify_event) char buffer[8192];
-    for (;;) {
-        const ssize_t got = ::read(watcher, buffer, sizeof buffer);
-        if (got <= 0)
-            break;
-        for (ssize_t at = 0; at < got;) {
-            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-            if (event->mask & IN_ISDIR)
-                made << QFile::decodeName(event->name);
-            at += ssize_t(sizeof(inotify_event) + event->len);
-        }
-    }
-    ::close(watcher);
-
-    QCOMPARE(made, created);
+    // The system reports each folder made in the application folder, in the order made.
+    const std::optional<QStringList> made = foldersMadeDuring(f.dir.path(), [&] { StartUp(f.parts); });
+    if (!made)
+        QSKIP("the system reports no changes in this folder");
+    QCOMPARE(*made, created);
     for (const QString& name : present)
         QCOMPARE(fileBytes(f.dir.filePath(name + QStringLiteral("/kept"))), QByteArray("kept"));
 }
@@ -297,7 +447,7 @@ void TestSnippetFiles::defaultFileWinsAmongOthers()
     QStringList expectedInfo{headingEnglish()};
     QStringList expectedBox = f.parts.commands.CommandsBoxEntries().mid(0, 10);
     for (const QString& name : order) {
-        expectedInfo << "./_SnippetFiles/" + name;
+        expectedInfo << listed(name);
         expectedBox << "Load Snippet File: " + name;
     }
     QCOMPARE(f.parts.reporter.info.lines(), expectedInfo);
@@ -356,6 +506,8 @@ void TestSnippetFiles::moreEntriesThanSlotsAreSaidOncePerLoad()
     QCOMPARE(f.parts.reporter.info.lines().count(line), 1);
 }
 
+#ifndef _WIN32
+// A folder that takes no new file and a write cut short: permission bits and a file-size limit.
 void TestSnippetFiles::interruptedSaveInPlaceIsOfferedBackAtStart_data()
 {
     QTest::addColumn<bool>("putBack");
@@ -432,6 +584,7 @@ void TestSnippetFiles::interruptedSaveInPlaceIsOfferedBackAtStart()
     StartUp(next.parts);
     QVERIFY(next.boxes.texts().isEmpty());
 }
+#endif
 
 void TestSnippetFiles::interruptedSaveOfAnotherFolderIsLeftAlone()
 {
@@ -439,8 +592,7 @@ void TestSnippetFiles::interruptedSaveOfAnotherFolderIsLeftAlone()
     FakeProgram other;
     FakeProgram f;
     const QString cache = f.dir.filePath(QStringLiteral("cache"));
-    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache));
-    const auto cleanUp = qScopeGuard([] { qunsetenv("XDG_CACHE_HOME"); });
+    const CacheFolderScope cacheFolder(cache);
     const QString copies = cache + QStringLiteral("/quillbox/saved-in-place/");
     const QString otherSet = snippetFolder(other) + QStringLiteral("+Default.txt");
     QVERIFY(QDir().mkpath(copies) && QDir().mkpath(snippetFolder(other)) && writeBytes(otherSet, "torn"));
@@ -479,7 +631,7 @@ void TestSnippetFiles::settingsReadWhenPresent()
     StartUp(f.parts);
     QCOMPARE(f.parts.texts.InterfaceLanguage, QStringLiteral("German"));
     QCOMPARE(f.parts.reporter.info.lines(),
-             (QStringList{"Gefundene Textausschnitt Dateien: ", "./_SnippetFiles/+Default.txt"}));
+             (QStringList{"Gefundene Textausschnitt Dateien: ", listed("+Default.txt")}));
     QCOMPARE(f.commands.entries.first(), QStringLiteral("Öffne Help.pdf"));
 }
 
@@ -495,7 +647,8 @@ void TestSnippetFiles::blockedSnippetFolder()
     // One box, with the cause: the files that cannot be written or read there follow from it.
     const QString box = QStringLiteral("The folder %1 cannot be created: %2 (error %3). Snippet sets and "
                                        "settings cannot be saved there.")
-                            .arg(f.dir.filePath(QStringLiteral("_SnippetFiles")), qt_error_string(ENOTDIR))
+                            .arg(QDir::toNativeSeparators(f.dir.filePath(QStringLiteral("_SnippetFiles"))),
+                                 errorText(ENOTDIR))
                             .arg(ENOTDIR);
     QCOMPARE(f.boxes.texts(), QStringList{box});
     QCOMPARE(fileBytes(f.dir.filePath(QStringLiteral("_SnippetFiles"))), QByteArray("not a folder"));
@@ -508,44 +661,61 @@ void TestSnippetFiles::blockedSnippetFolder()
 void TestSnippetFiles::fileErrorsBeforeTheLanguageIsApplied_data()
 {
     QTest::addColumn<QString>("folder"); // what stands in the application folder
-    QTest::addColumn<bool>("unprivileged");
     // Path below the folder, then the error number; a folder's path ends with "/".
     QTest::addColumn<QStringList>("boxes");
     const QString settings = QStringLiteral("/_Settings/Settings.txt");
     QTest::newRow("snippet folder is a file")
-        << "snippet folder is a file" << false << QStringList{"/_SnippetFiles/ " + QString::number(ENOTDIR)};
+        << "snippet folder is a file" << QStringList{"/_SnippetFiles/ " + QString::number(ENOTDIR)};
     QTest::newRow("settings file is a folder")
-        << "settings file is a folder" << false << QStringList{settings + " " + QString::number(EISDIR)};
+        << "settings file is a folder" << QStringList{settings + " " + QString::number(EISDIR)};
+#ifdef _WIN32
+    QTest::newRow("settings file held by another program")
+        << "settings file held" << QStringList{settings + " " + QString::number(EBUSY)};
+#else
     QTest::newRow("settings file unreadable")
-        << "settings file unreadable" << true << QStringList{settings + " " + QString::number(EACCES)};
+        << "settings file unreadable" << QStringList{settings + " " + QString::number(EACCES)};
     QTest::newRow("first start in a folder the user cannot write to")
-        << "read-only folder" << true << QStringList{"/_SnippetFiles/ " + QString::number(EACCES)};
+        << "read-only folder" << QStringList{"/_SnippetFiles/ " + QString::number(EACCES)};
+#endif
 }
 
 void TestSnippetFiles::fileErrorsBeforeTheLanguageIsApplied()
 {
     QFETCH(QString, folder);
-    QFETCH(bool, unprivileged);
     QFETCH(QStringList, boxes);
     FakeProgram f;
     f.parts.texts = TextTables(); // as the program starts: nothing applied yet
-    const QByteArray app = QFile::encodeName(f.dir.path());
+    const QString settingsFile = f.dir.filePath(QStringLiteral("_Settings/Settings.txt"));
+    const auto writeSettings = [&] {
+        return QDir().mkpath(f.dir.filePath(QStringLiteral("_Settings"))) &&
+               writeBytes(settingsFile, utf16Mark() + utf16le(QStringLiteral("Language = German\r\n")));
+    };
     if (folder == QLatin1String("snippet folder is a file")) {
         QVERIFY(writeBytes(f.dir.filePath(QStringLiteral("_SnippetFiles")), "not a folder"));
     } else if (folder == QLatin1String("settings file is a folder")) {
-        QVERIFY(QDir().mkpath(f.dir.filePath(QStringLiteral("_Settings/Settings.txt"))));
-    } else if (folder == QLatin1String("settings file unreadable")) {
-        QVERIFY(QDir().mkpath(f.dir.filePath(QStringLiteral("_Settings"))));
-        QVERIFY(writeBytes(f.dir.filePath(QStringLiteral("_Settings/Settings.txt")),
-                           utf16Mark() + utf16le(QStringLiteral("Language = German\r\n"))));
-        QVERIFY(::chmod(QFile::encodeName(f.dir.filePath(QStringLiteral("_Settings/Settings.txt"))).constData(),
-                        0) == 0);
+        QVERIFY(QDir().mkpath(settingsFile));
+    }
+#ifdef _WIN32
+    std::optional<HeldWithoutSharing> held;
+    if (folder == QLatin1String("settings file held")) {
+        QVERIFY(writeSettings());
+        held.emplace(settingsFile);
+        QVERIFY(held->ok());
+    }
+    StartUp(f.parts);
+    held.reset();
+#else
+    const QByteArray app = QFile::encodeName(f.dir.path());
+    const bool unprivileged =
+        folder == QLatin1String("settings file unreadable") || folder == QLatin1String("read-only folder");
+    if (folder == QLatin1String("settings file unreadable")) {
+        QVERIFY(writeSettings());
+        QVERIFY(::chmod(QFile::encodeName(settingsFile).constData(), 0) == 0);
         QVERIFY(::chmod(app.constData(), 0777) == 0);
         QVERIFY(::chmod(QFile::encodeName(f.dir.filePath(QStringLiteral("_Settings"))).constData(), 0777) == 0);
-    } else {
+    } else if (folder == QLatin1String("read-only folder")) {
         QVERIFY(::chmod(app.constData(), 0555) == 0);
     }
-
     {
         std::optional<UnprivilegedScope> scope;
         if (unprivileged) {
@@ -556,15 +726,16 @@ void TestSnippetFiles::fileErrorsBeforeTheLanguageIsApplied()
         StartUp(f.parts);
     }
     QVERIFY(::chmod(app.constData(), 0755) == 0);
+#endif
 
     QStringList expected;
     for (const QString& box : boxes) {
-        const QString path = f.dir.path() + box.section(QLatin1Char(' '), 0, 0);
+        const QString path = QDir::toNativeSeparators(f.dir.path() + box.section(QLatin1Char(' '), 0, 0));
         const int error = box.section(QLatin1Char(' '), 1).toInt();
-        if (path.endsWith(QLatin1Char('/')))
+        if (path.endsWith(QDir::separator()))
             expected << QStringLiteral("The folder %1 cannot be created: %2 (error %3). Snippet sets and "
                                        "settings cannot be saved there.")
-                            .arg(path.chopped(1), qt_error_string(error))
+                            .arg(path.chopped(1), errorText(error))
                             .arg(error);
         else
             expected << QStringLiteral("Error in file opening. File name: ") + path +
@@ -578,6 +749,8 @@ void TestSnippetFiles::fileErrorsBeforeTheLanguageIsApplied()
     QCOMPARE(f.commands.entries.first(), QStringLiteral("Open Help.pdf"));
 }
 
+#ifndef _WIN32
+// A FIFO in a set's place and names that are bytes rather than text: Linux only.
 void TestSnippetFiles::startUpDoesNotWaitOnAFifo_data()
 {
     QTest::addColumn<QString>("fifo");
@@ -663,6 +836,8 @@ void TestSnippetFiles::namesThatAreNotUtf8AreListedAndLoaded()
     QVERIFY(!QFileInfo::exists(snippetFolder(f) + shown));
 }
 
+#endif
+
 void TestSnippetFiles::switchAfterQuestion_data()
 {
     QTest::addColumn<bool>("yes");
@@ -704,24 +879,62 @@ void TestSnippetFiles::switchAfterQuestion()
     QCOMPARE(f.toolTips.tips.value(NumberButtonId(50)), QStringLiteral("b50"));
 }
 
+void TestSnippetFiles::failedSaveAbandonsSwitch_data()
+{
+    QTest::addColumn<bool>("folder"); // a folder in the file's place, else the file made read-only
+    QTest::addColumn<int>("error");
+    QTest::newRow("a folder in the file's place") << true << EISDIR;
+    QTest::newRow("the file is read-only") << false << EACCES;
+}
+
 void TestSnippetFiles::failedSaveAbandonsSwitch()
 {
+    QFETCH(bool, folder);
+    QFETCH(int, error);
     FakeProgram f;
     startWithTwoFiles(f);
     const QString defaultPath = snippetFolder(f) + QStringLiteral("+Default.txt");
-    QVERIFY(QFile::remove(defaultPath));
-    QVERIFY(QDir().mkdir(defaultPath)); // the save cannot replace a folder
+    const QByteArray oldBytes = fileBytes(defaultPath);
+    if (folder) {
+        QVERIFY(QFile::remove(defaultPath));
+        QVERIFY(QDir().mkdir(defaultPath)); // the save cannot replace a folder
+    } else {
+        // On Windows the read-only attribute, on Linux the file's write bits (to a user they bind).
+        QVERIFY(QFile::setPermissions(defaultPath, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    }
+    const auto writable = qScopeGuard([&] {
+        if (!folder)
+            QFile::setPermissions(defaultPath,
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    });
     f.parts.snippets.setSlot(3, QStringLiteral("changed"));
     f.parts.snippets.SnippetsModified = true;
     const QStringList infoBefore = f.parts.reporter.info.lines();
     const QStringList listBefore = f.list.lines;
     f.boxes.scriptAnswers({BoxAnswer::Yes});
 
-    QVERIFY(!f.parts.files.LoadSnippetFile(QStringLiteral("b.txt")));
+    bool switched = true;
+#ifdef _WIN32
+    switched = f.parts.files.LoadSnippetFile(QStringLiteral("b.txt"));
+#else
+    {
+        QVERIFY(::chmod(QFile::encodeName(f.dir.path()).constData(), 0755) == 0);
+        std::optional<UnprivilegedScope> unprivileged;
+        if (!folder) {
+            unprivileged.emplace();
+            if (!unprivileged->ok())
+                QSKIP("running as root without the right to act as another user");
+        }
+        switched = f.parts.files.LoadSnippetFile(QStringLiteral("b.txt"));
+    }
+#endif
+    QVERIFY(!switched);
 
     QCOMPARE(f.boxes.texts(), (QStringList{"+Default.txt was modified. Would you like to save the changes?",
                                            "Error in file opening. File name: " + defaultPath +
-                                               ". Windows error code: " + QString::number(EISDIR)}));
+                                               ". Windows error code: " + QString::number(error)}));
+    if (!folder)
+        QCOMPARE(fileBytes(defaultPath), oldBytes);
     QCOMPARE(f.parts.snippets.ActiveFilePath, defaultPath);
     QCOMPARE(f.parts.snippets.slot(3), QStringLiteral("changed"));
     QCOMPARE(f.parts.snippets.slot(4), QStringLiteral("d4"));
@@ -769,22 +982,38 @@ void TestSnippetFiles::deniedFileAbandonsSwitch()
     FakeProgram f;
     startWithTwoFiles(f);
     const QString path = snippetFolder(f) + QStringLiteral("b.txt");
+
+    bool switched = true;
+#ifdef _WIN32
+    // Held open by a program that lets no other read it meanwhile.
+    const int error = EBUSY;
+    {
+        const HeldWithoutSharing held(path);
+        QVERIFY(held.ok());
+        switched = f.parts.files.LoadSnippetFile(QStringLiteral("b.txt"));
+    }
+#else
+    const int error = EACCES;
     QVERIFY(::chmod(QFile::encodeName(f.dir.path()).constData(), 0755) == 0);
     QVERIFY(::chmod(QFile::encodeName(snippetFolder(f)).constData(), 0755) == 0);
     QVERIFY(::chmod(QFile::encodeName(path).constData(), 0) == 0);
-
-    bool switched = true;
     {
         UnprivilegedScope unprivileged;
         if (!unprivileged.ok())
             QSKIP("running as root without the right to act as another user");
         switched = f.parts.files.LoadSnippetFile(QStringLiteral("b.txt"));
     }
+#endif
     QVERIFY(!switched);
-    QCOMPARE(f.boxes.texts(),
-             QStringList{"Error in file opening. File name: " + path + ". Windows error code: 13"});
+    QCOMPARE(f.boxes.texts(), QStringList{"Error in file opening. File name: " + path +
+                                          ". Windows error code: " + QString::number(error)});
     QCOMPARE(f.parts.snippets.ActiveFileName, QStringLiteral("+Default.txt"));
     QCOMPARE(f.parts.snippets.slot(1), QStringLiteral("d1"));
+    // Once let go, the same file loads.
+    if (error == EBUSY) {
+        QVERIFY(f.parts.files.LoadSnippetFile(QStringLiteral("b.txt")));
+        QCOMPARE(f.parts.snippets.slot(1), QStringLiteral("b1"));
+    }
 }
 
 void TestSnippetFiles::unmodifiedSetSwitchesWithoutQuestion()
