@@ -8,12 +8,12 @@
 #include "snippets/SnippetFiles.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QLocalSocket>
 #include <QSignalSpy>
 #include <QStorageInfo>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QtTest>
 
 #include <cerrno>
@@ -35,16 +35,21 @@ HANDLE holdOpen(const QString& path)
                          FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-// Runs the work on a thread of Qt's own, as another process's start would run, while this
-// thread's event loop serves the first copy; answers the work's result.
+// Runs the work on a thread of its own, as another process's start would run, while this thread's
+// event loop serves the first copy; answers the work's result. A plain thread, not a QThread:
+// under Wine 8 a test whose QThreads had used local sockets hung at its exit, now and then, after
+// every test had passed.
 template <typename Work>
 auto besideTheEventLoop(Work work)
 {
     decltype(work()) result{};
-    std::unique_ptr<QThread> thread(QThread::create([&] { result = work(); }));
-    thread->start();
-    while (!thread->wait(10))
-        QCoreApplication::processEvents();
+    QEventLoop loop;
+    std::thread thread([&] {
+        result = work();
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec();
+    thread.join();
     return result;
 }
 
