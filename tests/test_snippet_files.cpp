@@ -40,16 +40,11 @@ QStringList systemOrder(const QString& folder, const QStringList& keep)
     return names;
 }
 
-// The words messages give for an errno value as a failure's cause: the C library's (by way of Qt on
-// Linux, which has its own for a few); qt_error_string would read the number as a Windows error
-// code on Windows.
+// The words messages give for an errno value as a failure's cause: the C library's, on both
+// systems (qt_error_string would read the number as a Windows error code on Windows).
 QString errorText(int error)
 {
-#ifdef _WIN32
     return QString::fromLocal8Bit(std::strerror(error));
-#else
-    return qt_error_string(error);
-#endif
 }
 
 // A found set as the information list names it: below the application folder, in the system's
