@@ -12,7 +12,11 @@
 #include <functional>
 #include <future>
 #include <thread>
-#ifndef _WIN32
+#ifdef _WIN32
+#include "common/SystemFiles.h"
+
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -77,6 +81,31 @@ inline QByteArray fileBytes(const QString& path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+#ifdef _WIN32
+// While alive, the file is open as another program may hold it: an editor's lock that lets others
+// only read it (FILE_SHARE_READ), or a backup that lets no one at all (0). What denies a read or a
+// replace on Windows, as permission bits do on Linux.
+class HeldFile {
+public:
+    HeldFile(const QString& path, DWORD share)
+        : m_handle(::CreateFileW(windowsPath(path).c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr))
+    {
+    }
+    ~HeldFile()
+    {
+        if (ok())
+            ::CloseHandle(m_handle);
+    }
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+    bool ok() const { return m_handle != INVALID_HANDLE_VALUE; }
+
+private:
+    HANDLE m_handle;
+};
+#endif
 
 // Permission bits, users and FIFOs: Linux only.
 #ifndef _WIN32

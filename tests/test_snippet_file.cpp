@@ -6,11 +6,7 @@
 
 #include <QtTest>
 
-#ifdef _WIN32
-#include "common/SystemFiles.h"
-
-#include <windows.h>
-#else
+#ifndef _WIN32
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -45,29 +41,6 @@ QString openErrorBox(const QString& path, int error)
     return QStringLiteral("Error in file opening. File name: ") + path +
            QStringLiteral(". Windows error code: ") + QString::number(error);
 }
-
-#ifdef _WIN32
-// Holds the file open as another program may: sharing it only as share allows.
-class HeldFile {
-public:
-    HeldFile(const QString& path, DWORD share)
-        : m_handle(::CreateFileW(windowsPath(path).c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr))
-    {
-    }
-    ~HeldFile()
-    {
-        if (held())
-            ::CloseHandle(m_handle);
-    }
-    HeldFile(const HeldFile&) = delete;
-    HeldFile& operator=(const HeldFile&) = delete;
-    bool held() const { return m_handle != INVALID_HANDLE_VALUE; }
-
-private:
-    HANDLE m_handle;
-};
-#endif
 
 } // namespace
 
@@ -595,7 +568,7 @@ void TestSnippetFile::deniedReadIsReported()
     const int expectedError = EBUSY;
     {
         HeldFile held(path, 0);
-        QVERIFY(held.held());
+        QVERIFY(held.ok());
         found = ReadSnippetFile(f.parts.snippets, f.parts.reporter, path);
     }
 #else
@@ -631,7 +604,7 @@ void TestSnippetFile::deniedWriteKeepsOldFile()
 #ifdef _WIN32
     {
         HeldFile held(path, FILE_SHARE_READ);
-        QVERIFY(held.held());
+        QVERIFY(held.ok());
         written = WriteSnippetFile(f.parts.snippets, f.parts.reporter, path);
     }
 #else

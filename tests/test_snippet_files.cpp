@@ -160,30 +160,6 @@ private:
     QByteArray m_before;
 };
 
-#ifdef _WIN32
-// While alive, the file is open as a program that lets no other read it meanwhile holds it (a
-// backup, an editor's lock): what denies a read on Windows, as permission bits do on Linux.
-class HeldWithoutSharing {
-public:
-    explicit HeldWithoutSharing(const QString& path)
-        : m_handle(::CreateFileW(windowsPath(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr))
-    {
-    }
-    ~HeldWithoutSharing()
-    {
-        if (ok())
-            ::CloseHandle(m_handle);
-    }
-    HeldWithoutSharing(const HeldWithoutSharing&) = delete;
-    HeldWithoutSharing& operator=(const HeldWithoutSharing&) = delete;
-    bool ok() const { return m_handle != INVALID_HANDLE_VALUE; }
-
-private:
-    HANDLE m_handle;
-};
-#endif
-
 QString headingEnglish()
 {
     return QStringLiteral("Found Snippet Files: ");
@@ -691,10 +667,10 @@ void TestSnippetFiles::fileErrorsBeforeTheLanguageIsApplied()
         QVERIFY(QDir().mkpath(settingsFile));
     }
 #ifdef _WIN32
-    std::optional<HeldWithoutSharing> held;
+    std::optional<HeldFile> held;
     if (folder == QLatin1String("settings file held")) {
         QVERIFY(writeSettings());
-        held.emplace(settingsFile);
+        held.emplace(settingsFile, 0);
         QVERIFY(held->ok());
     }
     StartUp(f.parts);
@@ -983,7 +959,7 @@ void TestSnippetFiles::deniedFileAbandonsSwitch()
     // Held open by a program that lets no other read it meanwhile.
     const int error = EBUSY;
     {
-        const HeldWithoutSharing held(path);
+        const HeldFile held(path, 0);
         QVERIFY(held.ok());
         switched = f.parts.files.LoadSnippetFile(QStringLiteral("b.txt"));
     }
