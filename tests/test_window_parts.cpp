@@ -4,7 +4,9 @@
 #include "app/FlatGroupBox.h"
 #include "app/LineBreakDelegate.h"
 #include "platform/VirtualKeys.h"
+#ifndef _WIN32
 #include "platform/qt/QtDesktopService.h"
+#endif
 #include "support/StartedDialog.h"
 #include "window/KeyMapping.h"
 
@@ -47,12 +49,15 @@ private slots:
     void labelAlignment();
     void keyMapping_data();
     void keyMapping();
+#ifndef _WIN32 // the desktop's opener program; Windows opens with the shell's own handler
     void desktopOpenerAnswersShellCodes();
     void desktopOpenerReportsAFailedHandlerLater_data();
     void desktopOpenerReportsAFailedHandlerLater();
+#endif
     void systemKeys_data();
     void systemKeys();
     void lineBreakSymbolsAreDrawnWhateverTheFonts();
+    void groupBoxLooksAsTheStyleDrawsIt_data();
     void groupBoxLooksAsTheStyleDrawsIt();
     void longLineShowsAsIfLaidOutWhole();
     void entryWindowSpeaksTheInterfaceLanguage();
@@ -156,6 +161,7 @@ void TestWindowParts::keyMapping()
     QCOMPARE(VirtualKeyForKeyPress(qtKey, keypad, keycode), virtualKey);
 }
 
+#ifndef _WIN32
 void TestWindowParts::desktopOpenerAnswersShellCodes()
 {
     QTemporaryDir dir;
@@ -227,6 +233,8 @@ void TestWindowParts::desktopOpenerReportsAFailedHandlerLater()
     }
 }
 
+#endif
+
 void TestWindowParts::systemKeys_data()
 {
     QTest::addColumn<int>("qtKey");
@@ -281,14 +289,24 @@ void TestWindowParts::lineBreakSymbolsAreDrawnWhateverTheFonts()
 
 // The group boxes paint their own frame, cheaply, but must look as the style's own: the title in
 // the same place, the frame's lines and fill within a few shades (only the rounded corners differ).
+void TestWindowParts::groupBoxLooksAsTheStyleDrawsIt_data()
+{
+    // The window's own size, and the smaller and larger ones it takes when scaled to a screen; each
+    // system's fonts give titles of other heights at the same size.
+    QTest::addColumn<int>("pointSize");
+    for (int size : {6, 8, 10, 14})
+        QTest::addRow("%d pt", size) << size;
+}
+
 void TestWindowParts::groupBoxLooksAsTheStyleDrawsIt()
 {
+    QFETCH(int, pointSize);
     std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
     for (const QSize size : {QSize(72, 665), QSize(120, 60)}) {
         QWidget window;
         window.setStyle(fusion.get());
         QFont font = window.font();
-        font.setPointSize(8);
+        font.setPointSize(pointSize);
         window.setFont(font);
         window.resize(2 * size.width() + 20, size.height() + 20);
         QGroupBox styled(QStringLiteral("01-25"), &window);
@@ -312,7 +330,9 @@ void TestWindowParts::groupBoxLooksAsTheStyleDrawsIt()
                 largest = std::max(largest, difference);
             }
         }
-        QVERIFY2(largest <= 12 && differing <= 24,
+        // Only the rounded corners' shaded pixels may differ, slightly: six or seven in each, by
+        // how the window's colour blends there. A line one pixel off differs along its length.
+        QVERIFY2(largest <= 12 && differing <= 4 * 7,
                  qPrintable(QStringLiteral("%1 pixels differ, by up to %2").arg(differing).arg(largest)));
     }
 }
