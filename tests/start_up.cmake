@@ -11,4 +11,4 @@ if(TARGET quillx11 AND TARGET Qt6::DBus)
 endif()
 
 # One copy per folder: leftover locks, the starts the first copy serves, the private runtime folder.
-quill_test(test_single_instance LINUX SOURCES test_single_instance.cpp)
+quill_test(test_single_instance SOURCES test_single_instance.cpp)

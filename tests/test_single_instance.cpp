@@ -1,8 +1,10 @@
 // One copy per folder: what a second start finds in the runtime folder (locks left by a crash,
 // damaged or foreign), how the first copy serves the starts that knock, and where the lock and
-// the socket live without XDG_RUNTIME_DIR.
+// the socket live without XDG_RUNTIME_DIR. The leftover locks are tried on Windows too; its pipe
+// and its runtime folder are test_windows_files' part.
 #include "program/SingleInstance.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -11,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#ifndef _WIN32
 #include <cerrno>
 #include <fcntl.h>
 #include <pwd.h>
@@ -18,7 +21,6 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
-#include <utime.h>
 
 namespace {
 
@@ -79,6 +81,7 @@ QString modeOf(const QString& path)
 }
 
 } // namespace
+#endif
 
 class TestSingleInstance : public QObject {
     Q_OBJECT
@@ -87,9 +90,11 @@ private slots:
     void cleanup();
     void leftoverLocks_data();
     void leftoverLocks();
+#ifndef _WIN32 // the Unix socket and the runtime folder's permissions
     void silentAndSurplusStartsAreDropped();
     void privateRuntimeFolder_data();
     void privateRuntimeFolder();
+#endif
 
 private:
     QTemporaryDir* m_runtime = nullptr;
@@ -100,7 +105,11 @@ void TestSingleInstance::init()
 {
     m_runtime = new QTemporaryDir;
     m_app = new QTemporaryDir;
+#ifdef _WIN32
+    qputenv("LOCALAPPDATA", QDir::toNativeSeparators(m_runtime->path()).toUtf8());
+#else
     qputenv("XDG_RUNTIME_DIR", m_runtime->path().toLocal8Bit());
+#endif
 }
 
 void TestSingleInstance::cleanup()
@@ -111,14 +120,19 @@ void TestSingleInstance::cleanup()
 
 void TestSingleInstance::leftoverLocks_data()
 {
-    QTest::addColumn<QByteArray>("content"); // of the lock file; %HOST% is this machine's name
+    // Of the lock file: %HOST% is this machine's name as a lock gives it, %PID% this test's process,
+    // which is no copy of the program, unless the lock names it as %APP%, its own name.
+    QTest::addColumn<QByteArray>("content");
     QTest::addColumn<int>("ageSeconds");
     QTest::addColumn<bool>("stale");
     QTest::newRow("empty") << QByteArray() << 10 << true;
     QTest::newRow("garbage") << QByteArray("\x01\xff garbage\nno pid here") << 10 << true;
     QTest::newRow("process gone") << QByteArray("999999\nquillbox\n%HOST%\n") << 10 << true;
     QTest::newRow("process gone, other host") << QByteArray("999999\nquillbox\nold-name\n") << 10 << true;
-    QTest::newRow("live process of another program") << QByteArray("1\nquillbox\n%HOST%\n") << 10 << true;
+    QTest::newRow("live process of another program") << QByteArray("%PID%\nquillbox\n%HOST%\n") << 10 << true;
+    // A copy that runs but does not answer: never taken over, not even where the host's name and the
+    // computer's differ.
+    QTest::newRow("live copy") << QByteArray("%PID%\n%APP%\n%HOST%\n") << 10 << false;
     // Written a moment ago: its copy may be writing it right now.
     QTest::newRow("empty, just made") << QByteArray() << 0 << false;
 }
@@ -132,14 +146,20 @@ void TestSingleInstance::leftoverLocks()
     QVERIFY(lock.startsWith(m_runtime->path()));
     QFile file(lock);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content.replace("%HOST%", QSysInfo::machineHostName().toUtf8()));
+#ifdef _WIN32
+    const QString host = qEnvironmentVariable("COMPUTERNAME"); // not always the host name there
+#else
+    const QString host = QSysInfo::machineHostName();
+#endif
+    file.write(content.replace("%HOST%", host.toUtf8())
+                   .replace("%PID%", QByteArray::number(QCoreApplication::applicationPid()))
+                   .replace("%APP%", QCoreApplication::applicationName().toUtf8()));
+    // A file just written keeps the time of its writing.
+    QVERIFY(file.flush());
+    if (ageSeconds > 0)
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds),
+                                 QFileDevice::FileModificationTime));
     file.close();
-    // Set in whole seconds, a time "now" may already lie most of a second back: a file just
-    // written keeps the time of its writing instead.
-    if (ageSeconds > 0) {
-        const utimbuf times{::time(nullptr) - ageSeconds, ::time(nullptr) - ageSeconds};
-        QCOMPARE(::utime(QFile::encodeName(lock).constData(), &times), 0);
-    }
 
     SingleInstance instance(m_app->path());
     // A live copy would be asked, and waited for, until the time given runs out: a leftover is not.
@@ -152,6 +172,7 @@ void TestSingleInstance::leftoverLocks()
     }
 }
 
+#ifndef _WIN32
 void TestSingleInstance::silentAndSurplusStartsAreDropped()
 {
     const int before = openSockets();
@@ -253,6 +274,7 @@ void TestSingleInstance::privateRuntimeFolder()
     QCOMPARE(instance.claim(), SingleInstance::Claim::First);
     QVERIFY(instance.listen());
 }
+#endif
 
 QTEST_GUILESS_MAIN(TestSingleInstance)
 #include "test_single_instance.moc"

@@ -13,6 +13,21 @@
 
 using namespace single_instance;
 
+namespace {
+
+// This machine's name as QLockFile writes it into a lock: on Windows the computer's name, which
+// may differ from the host name (in letter case, or entirely), elsewhere the host name.
+QString lockHostName()
+{
+#ifdef _WIN32
+    return qEnvironmentVariable("COMPUTERNAME");
+#else
+    return QSysInfo::machineHostName();
+#endif
+}
+
+} // namespace
+
 SingleInstance::SingleInstance(QString appFolder, QObject* parent)
     : QObject(parent), m_folder(std::move(appFolder))
 {
@@ -32,7 +47,7 @@ bool SingleInstance::lockIsStale() const
         return file.exists() &&
                qAbs(file.lastModified().msecsTo(QDateTime::currentDateTime())) > LockBeingWrittenMs;
     }
-    return pid <= 0 || host != QSysInfo::machineHostName();
+    return pid <= 0 || host != lockHostName();
 }
 
 SingleInstance::Claim SingleInstance::claim(int waitMs)
