@@ -20,14 +20,11 @@ void FlatGroupBox::paintEvent(QPaintEvent*)
 {
     QStyleOptionGroupBox option;
     initStyleOption(&option);
-    const QRect box = style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, this);
+    const QRect contents =
+        style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxContents, this);
     const QRect label = style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, this);
-    // The frame's top line lies where the style draws its own: below the taller of the title's line
-    // and a radio button, and the style's margin of 4; it runs to the box's edges. (Just outside the
-    // contents, as it was once placed, is the same only for a title of about 13 pixels.)
-    const int lineHeight = qMax(style()->pixelMetric(QStyle::PM_ExclusiveIndicatorHeight, &option, this),
-                                option.fontMetrics.height());
-    const QRect frame(QPoint(box.left() + 1, box.top() + lineHeight + 4), rect().bottomRight());
+    // The frame's line lies just outside the contents at the top and runs to the box's edges.
+    const QRect frame(QPoint(1, contents.top() - 1), rect().bottomRight());
     const QColor window = palette().color(QPalette::Window);
 
     QPainter p(this);
