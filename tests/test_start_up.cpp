@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstring>
 #ifdef _WIN32
+#include "common/SystemFiles.h"
+
 #include <windows.h>
 #else
 #include <sys/socket.h>
@@ -139,9 +141,8 @@ void TestStartUp::homeReachedThroughALinkIsStillHome()
 #ifdef _WIN32
     // QFile::link makes a shortcut file there, which is no folder: a symbolic link to the folder is
     // made instead (with developer mode, or by an administrator).
-    ::CreateSymbolicLinkW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(link).utf16()),
-                          reinterpret_cast<const wchar_t*>(
-                              QDir::toNativeSeparators(dir.filePath(QStringLiteral("home"))).utf16()),
+    ::CreateSymbolicLinkW(windowsPath(link).c_str(),
+                          windowsPath(dir.filePath(QStringLiteral("home"))).c_str(),
                           SYMBOLIC_LINK_FLAG_DIRECTORY | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
     if (!QFileInfo(link + QStringLiteral("/_SnippetFiles")).isDir())
         QSKIP("no folder link can be made here (Wine's CreateSymbolicLinkW answers success, makes none)");
